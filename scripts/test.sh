@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds tenzu and runs every test:
+#  1. the normal build (gcc): unit, command-line and window tests;
+#  2. a clang build with AddressSanitizer + UndefinedBehaviorSanitizer: the unit
+#     tests again, then every libFuzzer target for a bounded time on its seed corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+JOBS=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$JOBS"
+ctest --test-dir build --output-on-failure -j "$JOBS"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER=clang++ -DTENZU_SANITIZE=ON -DTENZU_FUZZ=ON \
+  -DTENZU_BUILD_GUI=OFF -DTENZU_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+
+bash scripts/fuzz.sh build-asan "${TENZU_FUZZ_SECONDS:-20}"

@@ -1,0 +1,192 @@
+#include "archive/archive.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "util/sjis.h"
+
+namespace tenzu {
+
+bool ByteWriter::Flush() {
+  if (!file_ || buf_.empty()) return ok_;
+  if (ok_ && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size()) ok_ = false;
+  flushed_ += buf_.size();
+  buf_.clear();
+  return ok_;
+}
+
+namespace {
+
+// The byte / u16 / u32 length form shared by narrow and wide strings, after
+// the first byte (already read, 0xFF). `wideMarker` is set when the u16 is 0xFFFE.
+bool ReadLongLength(ByteReader& in, uint64_t& len, bool& wideMarker) {
+  uint16_t w = 0;
+  if (!in.U16(w)) return false;
+  if (w == 0xFFFE) {
+    wideMarker = true;
+    return true;
+  }
+  if (w < 0xFFFF) {
+    len = w;
+    return true;
+  }
+  uint32_t d = 0;
+  if (!in.U32(d)) return false;
+  len = d;
+  return true;
+}
+
+bool ReadLength(ByteReader& in, uint64_t& len, bool& wide) {
+  uint8_t b = 0;
+  if (!in.U8(b)) return false;
+  if (b < 0xFF) {
+    len = b;
+    return true;
+  }
+  bool marker = false;
+  if (!ReadLongLength(in, len, marker)) return false;
+  if (!marker) return true;
+  // Wide-character string: the length in characters follows in the same form.
+  wide = true;
+  if (!in.U8(b)) return false;
+  if (b < 0xFF) {
+    len = b;
+    return true;
+  }
+  marker = false;
+  if (!ReadLongLength(in, len, marker)) return false;
+  return !marker;  // a second wide marker is not a length
+}
+
+}  // namespace
+
+bool ReadArchiveString(ByteReader& in, std::string& out) {
+  uint64_t len = 0;
+  bool wide = false;
+  if (!ReadLength(in, len, wide)) return false;
+  if (!wide) {
+    if (len > in.Remaining()) return false;
+    return in.Bytes(static_cast<size_t>(len), out);
+  }
+  if (len > in.Remaining() / 2) return false;
+  std::string raw;
+  if (!in.Bytes(static_cast<size_t>(len) * 2, raw)) return false;
+  out = Utf16LeToCp932(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
+  return true;
+}
+
+void WriteArchiveString(ByteWriter& out, std::string_view s) {
+  const size_t n = s.size();
+  if (n < 0xFF) {
+    out.U8(static_cast<uint8_t>(n));
+  } else if (n < 0xFFFE) {
+    out.U8(0xFF);
+    out.U16(static_cast<uint16_t>(n));
+  } else {
+    out.U8(0xFF);
+    out.U16(0xFFFF);
+    out.U32(static_cast<uint32_t>(n));
+  }
+  out.Bytes(s);
+}
+
+bool ReadArchiveCount(ByteReader& in, int32_t& count) {
+  uint16_t w = 0;
+  if (!in.U16(w)) return false;
+  if (w != 0xFFFF) {
+    count = w;
+    return true;
+  }
+  uint32_t d = 0;
+  if (!in.U32(d)) return false;
+  count = static_cast<int32_t>(d);
+  return true;
+}
+
+void WriteArchiveCount(ByteWriter& out, uint32_t count) {
+  if (count < 0xFFFF) {
+    out.U16(static_cast<uint16_t>(count));
+  } else {
+    out.U16(0xFFFF);
+    out.U32(count);
+  }
+}
+
+bool ReadObjectTag(ByteReader& in, TObjectTag& tag) {
+  uint16_t w = 0;
+  if (!in.U16(w)) return false;
+  if (w == 0xFFFF) {
+    uint16_t len = 0;
+    if (!in.U16(tag.Schema) || !in.U16(len)) return false;
+    if (len > kMaxClassNameLength) return false;
+    tag.NewClass = true;
+    tag.ClassNumber = 0;
+    return in.Bytes(len, tag.Name);
+  }
+  tag.NewClass = false;
+  tag.Name.clear();
+  if (w == 0x7FFF) {
+    uint32_t d = 0;
+    if (!in.U32(d)) return false;
+    tag.ClassNumber = d & 0x7FFFFFFFu;
+    return true;
+  }
+  tag.ClassNumber = static_cast<uint32_t>(w) - 0x8000u;  // wraps for tags below 0x8000
+  if (w < 0x8000) tag.ClassNumber = 0xFFFFFFFFu;          // names no class
+  return true;
+}
+
+void WriteNewClass(ByteWriter& out, TArchiveState& state, int slot, std::string_view name,
+                   uint16_t schema) {
+  out.U16(0xFFFF);
+  out.U16(schema);
+  out.U16(static_cast<uint16_t>(name.size()));
+  out.Bytes(name);
+  state.ClassIndex[static_cast<size_t>(slot)] = state.NextIndex;
+  ++state.NextIndex;
+}
+
+void WriteClassRef(ByteWriter& out, uint32_t classNumber) {
+  if (classNumber < 0x7FFF) {
+    out.U16(static_cast<uint16_t>(0x8000u + classNumber));
+  } else {
+    out.U16(0x7FFF);
+    out.U32(0x80000000u + classNumber);
+  }
+}
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+  out.clear();
+  FilePtr f(std::fopen(path.c_str(), "rb"));
+  if (!f) return false;
+  struct stat st {};
+  if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  size_t want = static_cast<size_t>(st.st_size);
+  if (want > maxBytes) want = maxBytes;
+  out.resize(want);
+  size_t got = want ? std::fread(out.data(), 1, want, f.get()) : 0;
+  if (got != want) {
+    if (std::ferror(f.get())) return false;
+    out.resize(got);  // the file shrank while being read
+  }
+  return true;
+}
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  return ReadFrom(path, SIZE_MAX, out);
+}
+
+bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+  return ReadFrom(path, maxBytes, out);
+}
+
+}  // namespace tenzu
