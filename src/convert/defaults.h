@@ -1,0 +1,17 @@
+// The default tables of a new JWW drawing.
+#pragma once
+
+#include "model/jwwdata.h"
+
+namespace tenzu {
+
+// Each expects the tables sized (SizeJwwTables) and assigns every field it touches.
+void SetDefaultLayers(TJwwData& jww);
+void SetDefaultPens(TJwwData& jww);
+void SetDefaultLineTypes(TJwwData& jww);
+void SetDefaultColorExNos(TJwwData& jww);
+void SetDefaultLineTypeExNos(TJwwData& jww);
+void SetDefaultTextKinds(TJwwData& jww);
+void SetDefaultHeaderWords(TJwwData& jww);
+
+}  // namespace tenzu

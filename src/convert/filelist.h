@@ -1,0 +1,39 @@
+// The rows of the file list: what the window's grid and `tenzu-cli list` show
+// for one folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tenzu {
+
+struct TFileRow {
+  std::string Name;  // file name as the file system gives it, without folder
+  int64_t Size = 0;  // file size in bytes
+  std::string Kind;  // upper-cased extension with its dot, "" without one
+  std::string Memo;  // drawing memo, CP932 bytes, already passed through CleanText
+  std::string Time;  // local modification time "yyyy/mm/dd hh:mm:ss", seconds cut to even
+  std::string Attr;  // attribute letters ("R " for a file the user cannot write)
+};
+
+// Mask of filter index 0..3: "*.*", "*.jw?", "*.jww", "*.jws"; any other index is "*.*".
+const char* FilterMask(int filterIndex);
+// Matches a file name against the mask of a filter index, ignoring letter case.
+bool MatchesFilter(const std::string& name, int filterIndex);
+
+// The drawing memo of one file, chosen by its extension (JWC, JWK, JWW/JW$,
+// BAK/BK? sniffing); empty when the file has none or cannot be read.
+std::string GetFileMemo(const std::string& path);
+
+// Lists the regular, non-hidden files of a folder matching the filter, in the
+// file system's order. `escPressed` is polled before each file; when it
+// returns true the listing stops and the result is false (rows so far kept).
+bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<TFileRow>& rows,
+                    const std::function<bool()>& escPressed = {});
+
+// The size written in decimal, preceded by blanks to `width` characters.
+std::string PadSize(int64_t size, int width);
+
+}  // namespace tenzu

@@ -1,0 +1,26 @@
+// JWS figure files: signature probe and full read into the JWS document.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "model/jwsdata.h"
+
+namespace tenzu {
+
+// Offsets and thresholds of the JWS layout.
+constexpr int32_t kJwsPenWidthVersion = 351;  // attribute blocks carry PenWidth from here on
+constexpr int32_t kJwsSxfVersion = 420;       // dimensions carry their SXF part from here on
+
+// True exactly when the file's first 7 bytes are "JwsData".
+bool IsJwsFile(const std::string& path);
+
+// Reads the whole file into `jws` (cleared first). True when everything up to
+// the last block definition was read.
+bool ReadJwsFile(const std::string& path, TJwsData& jws);
+
+// The same parse over bytes in memory. On false, `error` (when given) says why.
+bool ParseJws(std::span<const uint8_t> data, TJwsData& jws, std::string* error = nullptr);
+
+}  // namespace tenzu

@@ -1,0 +1,49 @@
+// JWW drawing files: header layout, writer and header readers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "archive/archive.h"
+#include "model/jwwdata.h"
+
+namespace tenzu {
+
+// Version thresholds of the JWW format.
+constexpr int32_t kJwwMinReadVersion = 220;
+constexpr int32_t kJww223 = 223;
+constexpr int32_t kJww225 = 225;
+constexpr int32_t kJww230 = 230;
+constexpr int32_t kJwwJumpVersion = 300;  // eight jump entries with group words and the Aux fields
+constexpr int32_t kJwwSkyVersion = 300;
+constexpr int32_t kJwwPenWidthVersion = 351;
+constexpr int32_t kJwwExtVersion = 420;  // extended colours/line types, SXF dimensions
+constexpr int32_t kJwwPrintLevelVersion = 600;
+constexpr int32_t kJwwImageVersion = 700;
+constexpr int32_t kJwwNewDrawingVersion = 420;
+
+// Writers: build into `out`, change nothing in the document.
+void WriteJwwHeader(ByteWriter& out, int32_t version, const TJwwData& jww);
+void WriteJwwBody(ByteWriter& out, int32_t version, const TJwwData& jww);
+void WriteEntBase(ByteWriter& out, int32_t version, int kind, const TEntBase& base);
+
+// Writes the whole file crash-safely: under a temporary name in the target's
+// folder, renamed over the target only when complete. False (and no file of
+// the target's name changed, no temporary file left) on any failure.
+bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww);
+
+// Test seam: when set, the writer of this thread reports a write error once
+// that many bytes have gone to the file.
+void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes);
+
+// Readers: header only, never the drawing.
+bool IsJwwFile(const std::string& path);
+bool ReadJwwListInfo(const std::string& path, TJwwData& jww);
+bool ReadJwwFile(const std::string& path, TJwwData& jww);
+// The same over bytes in memory.
+bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww);
+bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww);
+
+}  // namespace tenzu
