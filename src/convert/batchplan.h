@@ -1,0 +1,32 @@
+// Which selected rows of a folder listing convert, and into which files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tenzu {
+
+// The platform's path separator; folder texts always end with it.
+constexpr char kPathSeparator = '/';
+
+// The folder text with exactly one trailing separator added when missing.
+std::string WithTrailingSeparator(std::string folder);
+
+// True when the name's extension (from its last ".") is ".JWS" in any letter case.
+bool HasJwsExtension(const std::string& name);
+
+// The name with its extension replaced by ".jww" (lower case); the rest keeps its case.
+std::string JwwTargetName(const std::string& name);
+
+struct TBatchItem {
+  std::string Source;  // list folder + name
+  std::string Target;  // save folder + name with ".jww"
+};
+
+// The (source, target) pairs of the selected names, in order: names with a
+// ".JWS" extension whose file starts with the JWS signature.
+std::vector<TBatchItem> PlanBatch(const std::string& listFolder,
+                                  const std::vector<std::string>& selectedNames,
+                                  const std::string& saveFolder);
+
+}  // namespace tenzu

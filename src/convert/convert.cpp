@@ -1,0 +1,130 @@
+#include "convert/convert.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "convert/defaults.h"
+#include "formats/jwsunit.h"
+#include "formats/jwwunit.h"
+
+namespace tenzu {
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Steps of a new drawing: reset, sized tables, the default tables, signature
+// and version 420.
+void NewDrawingHeader(TJwwData& jww) {
+  ClearJwwData(jww);
+  SizeJwwTables(jww);
+  SetDefaultLayers(jww);
+  SetDefaultPens(jww);
+  SetDefaultLineTypes(jww);
+  SetDefaultColorExNos(jww);
+  SetDefaultLineTypeExNos(jww);
+  SetDefaultTextKinds(jww);
+  SetDefaultHeaderWords(jww);
+  jww.Header.Signature = "JwwData.";
+  jww.Header.Version = kJwwNewDrawingVersion;
+}
+
+void ZeroSxfParts(TEntList& list) {
+  for (TEntSunpo& d : list.Sunpos) {
+    d.SxfLine1 = TEntSen{};
+    d.SxfLine2 = TEntSen{};
+    d.SxfPoint1 = TEntTen{};
+    d.SxfPoint2 = TEntTen{};
+    d.SxfPoint3 = TEntTen{};
+    d.SxfPoint4 = TEntTen{};
+  }
+}
+
+}  // namespace
+
+std::string ConvertingStatusText(const std::string& source, const std::string& target) {
+  return "ファイル「" + source + "」→「" + target + "」変換中です。";
+}
+
+void CopyEntBase(TEntBase& destination, const TEntBase& source) {
+  destination.Group = source.Group;
+  destination.PenStyle = source.PenStyle;
+  destination.PenColor = source.PenColor;
+  destination.PenWidth = source.PenWidth;
+  destination.Layer = source.Layer;
+  destination.LayerGroup = source.LayerGroup;
+  destination.Flag = source.Flag;
+}
+
+std::string ReplaceExtension(const std::string& path, const std::string& newExtension) {
+  const size_t slash = path.find_last_of('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < nameStart) return path + newExtension;
+  return path.substr(0, dot) + newExtension;
+}
+
+void BackupTarget(const std::string& target) {
+  if (!FileExists(target)) return;
+  const std::string bak = ReplaceExtension(target, ".BAK");
+  std::remove(bak.c_str());
+  std::rename(target.c_str(), bak.c_str());
+}
+
+TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
+                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                const TStatusCallback& status) {
+  TConvertOutcome outcome;
+  if (status) status(ConvertingStatusText(source, target));
+
+  if (!ReadJwsFile(source, jws)) {
+    outcome.Result = TConvertResult::JwsUnreadable;
+    ClearJwwData(jww);
+    ClearJwsData(jws);
+    return outcome;
+  }
+
+  BackupTarget(target);
+  NewDrawingHeader(jww);
+
+  if (!settings.ReferenceFile.empty() && FileExists(settings.ReferenceFile)) {
+    if (ReadJwwFile(settings.ReferenceFile, jww)) {
+      outcome.ReferenceUsed = true;
+    } else {
+      // A damaged or foreign reference: go on as a new drawing.
+      outcome.ReferenceRefused = true;
+      NewDrawingHeader(jww);
+    }
+  }
+
+  // Scales of the 16 layer groups; nothing else of the groups changes.
+  for (size_t g = 0; g < jww.LayerGroups.size() && g < kLayerGroupCount; ++g) {
+    if (settings.ScaleMode == kScaleModeFixed) {
+      jww.LayerGroups[g].Scale = settings.ScaleValue;
+    } else if (settings.ScaleMode == kScaleModeJws) {
+      jww.LayerGroups[g].Scale = g < jws.LayerGroups.size() ? jws.LayerGroups[g].Scale : 0.0;
+    }
+  }
+
+  // The drawing passes over whole: every entity value stays as read. The JWS
+  // document is emptied right after, so its lists are moved, not copied.
+  static_cast<TEntList&>(jww) = std::move(static_cast<TEntList&>(jws));
+  jww.BlockDefCount = jws.BlockDefCount;
+  jww.BlockDefs = std::move(jws.BlockDefs);
+  if (jww.Header.Version < kJwwExtVersion) {
+    // An older header's version carries no SXF part in dimensions.
+    ZeroSxfParts(jww);
+    for (TEntBlockDef& def : jww.BlockDefs) ZeroSxfParts(def);
+  }
+
+  outcome.Result = WriteJwwFile(target, jww.Header.Version, jww) ? TConvertResult::Converted
+                                                                 : TConvertResult::WriteFailed;
+  ClearJwwData(jww);
+  ClearJwsData(jws);
+  return outcome;
+}
+
+}  // namespace tenzu

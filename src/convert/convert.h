@@ -1,0 +1,50 @@
+// Conversion of one JWS file into one JWW file.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "convert/unitval.h"
+#include "model/jwsdata.h"
+#include "model/jwwdata.h"
+
+namespace tenzu {
+
+enum class TConvertResult {
+  Converted,      // the target was written
+  JwsUnreadable,  // the source could not be read as a JWS file; nothing was touched
+  WriteFailed,    // the target could not be written; no target file is left
+};
+
+struct TConvertOutcome {
+  TConvertResult Result = TConvertResult::JwsUnreadable;
+  // The reference file named an existing file that is not a readable JWW
+  // header; the defaults of a new drawing were used instead.
+  bool ReferenceRefused = false;
+  // The output header came from the reference file.
+  bool ReferenceUsed = false;
+};
+
+using TStatusCallback = std::function<void(const std::string& utf8Text)>;
+
+// The status text shown while one file converts.
+std::string ConvertingStatusText(const std::string& source, const std::string& target);
+
+// Converts `source` into `target` with the given settings, using the two
+// documents passed in (both are left empty on return). The status text goes
+// to `status` before the work starts.
+TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
+                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                const TStatusCallback& status = {});
+
+// Moves an existing target aside to the same path with the extension ".BAK",
+// replacing an older file of that name. Failures are ignored.
+void BackupTarget(const std::string& target);
+
+// The path with its extension (from the last "." of the file name) replaced.
+std::string ReplaceExtension(const std::string& path, const std::string& newExtension);
+
+// Copies the seven attribute fields.
+void CopyEntBase(TEntBase& destination, const TEntBase& source);
+
+}  // namespace tenzu
