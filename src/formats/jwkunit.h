@@ -1,0 +1,55 @@
+// JWK files (an older Jw_cad generation): the fixed 400-byte header, read for
+// the two memo lines that the file list shows. JWK files carry no signature.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tenzu {
+
+// The header: two blocks of 200 bytes.
+inline constexpr size_t kJwkBlockSize = 200;
+inline constexpr size_t kJwkBlockCount = 2;
+inline constexpr size_t kJwkHeaderSize = kJwkBlockSize * kJwkBlockCount;
+inline constexpr size_t kJwkLine1Count = 9;
+
+// A header number: a 32-bit signed integer or a single, by its field.
+using TJwkValue = std::variant<int32_t, float>;
+
+struct TJwkHeader {
+  std::string IdText;  // block 0 bytes 1-40, all bytes kept
+  std::string Memo1;   // block 0 bytes 41-72
+  std::string Memo2;   // block 0 bytes 73-104
+  std::array<TJwkValue, kJwkLine1Count> Line1Values;
+};
+
+// The JWK header document: the raw blocks of the last file read, the parsed
+// header and the working list of the field split.
+struct TJwkData {
+  std::array<std::string, kJwkBlockCount> HeaderLines;
+  TJwkHeader Header;
+  std::vector<std::string> FieldTexts;
+};
+
+// Reset values of every field; HeaderLines and FieldTexts empty.
+void InitJwkData(TJwkData& jwk);
+// The same reset, for the end of the run.
+void FreeJwkData(TJwkData& jwk);
+
+// Reads the first 400 bytes of a file and parses them. False (record reset)
+// when the file cannot be read or is shorter than 400 bytes.
+bool ReadJwkHeader(const std::string& path, TJwkData& jwk);
+// The same over bytes in memory (only the first 400 are looked at).
+bool ParseJwkHeader(std::span<const uint8_t> data, TJwkData& jwk);
+
+// Splits a block into `count` comma-separated field texts in `jwk.FieldTexts`
+// by the same rule as the JWC header.
+void SplitJwkFields(TJwkData& jwk, std::string_view line, size_t count);
+
+}  // namespace tenzu
