@@ -1,0 +1,87 @@
+// The JWW header layout, described once as data.
+//
+// The header is a fixed sequence of rows. Each row names the versions that
+// contain it and lists its fields in file order; a row repeats over an outer
+// index (a group, a pen, an extended colour ...) and each item of the row may
+// repeat over an inner index (the 16 layers of a group, the ten segments of a
+// line type). Every field knows its type on disk and where it lives in
+// TJwwData. The header writer and both header readers walk this one
+// description, so what is written and what is read cannot drift apart.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "archive/archive.h"
+#include "model/jwwdata.h"
+
+namespace tenzu::jwwlayout {
+
+enum class FieldType : uint8_t {
+  Signature,    // 8 bytes, stored as read; written padded with zero bytes or cut to 8
+  Version,      // i32: the writer writes its version argument, the reader stores it
+  Memo,         // archive string, written as stored (never cleaned)
+  Name,         // archive string, cleaned by CleanTextForWrite on writing
+  I32,
+  U32,
+  F64,
+  Zeros,        // `zeroBytes` zero bytes on writing, skipped on reading
+  HeaderWord6,  // i32, clamped to -101 on writing when the version is 420 or less
+  PrintWord,    // i32 combined print word: PrintFlag + 10 * PrintFlagLevel
+};
+
+// Where a field lives in the document for the given outer and inner index.
+using Accessor = void* (*)(TJwwData& jww, size_t outer, size_t inner);
+
+struct Field {
+  FieldType type;
+  Accessor at;          // unused for Zeros
+  uint16_t zeroBytes;   // for Zeros only
+};
+
+struct Item {
+  uint16_t innerCount;
+  std::span<const Field> fields;
+};
+
+struct Row {
+  const char* label;   // row number of the layout ("6", "17a" ...)
+  int32_t minVersion;  // the row is present when minVersion <= version <= maxVersion
+  int32_t maxVersion;
+  uint16_t outerCount;
+  std::span<const Item> items;
+  bool listInfo;  // part of what ReadJwwListInfo walks (rows 1 to 28)
+};
+
+// The rows in file order.
+std::span<const Row> HeaderRows();
+
+inline bool RowPresent(const Row& row, int32_t version) {
+  return version >= row.minVersion && version <= row.maxVersion;
+}
+
+// On-disk width of a fixed-width field (0 for strings).
+size_t FixedWidth(const Field& f);
+
+// Bytes a row takes for a version when every string in it is empty.
+size_t RowSizeWithEmptyStrings(const Row& row, int32_t version);
+
+// Table sizes the header needs, checked before writing.
+bool TablesSizedForHeader(const TJwwData& jww);
+
+// Walkers. The writer reads the document only; the readers store into it.
+void WriteHeaderRows(ByteWriter& out, int32_t version, const TJwwData& jww);
+
+// Reads rows [firstRow, lastRow) with the thresholds applied to `version`.
+// False when the data ends first; what was read before stays stored.
+[[nodiscard]] bool ReadHeaderRows(ByteReader& in, int32_t version, TJwwData& jww, size_t firstRow,
+                                  size_t lastRow);
+
+// Reads Signature, Version and Memo and steps over the rest of the listInfo
+// rows without storing them.
+[[nodiscard]] bool ReadListInfoRows(ByteReader& in, TJwwData& jww);
+
+// Index of the first row after the version word (the Memo row).
+constexpr size_t kRowAfterVersion = 2;
+
+}  // namespace tenzu::jwwlayout
