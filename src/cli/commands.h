@@ -1,0 +1,13 @@
+// Subcommands of tenzu-cli. Each adds itself to the application; `exitCode`
+// receives the command's exit status once it has run (0 success, 1 a file
+// failed; usage errors are reported by main with status 2).
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace tenzu::cli {
+
+// `info [--json] FILE...`: what a JW file holds.
+void AddInfoCommand(CLI::App& app, int& exitCode);
+
+}  // namespace tenzu::cli

@@ -1,0 +1,22 @@
+// The `info` command's per-kind reports. Each kind of JW file has its own
+// reporter; the dispatcher in info.cpp probes the kinds in turn.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace tenzu::cli {
+
+// What `info` shows for one file: the JSON object (always with "path" and
+// "ok", and "error" when ok is false) and the same as plain text lines.
+struct InfoReport {
+  nlohmann::ordered_json json;
+  std::string text;   // shown on stdout in text mode when ok
+  std::string error;  // shown on stderr when not ok
+};
+
+// JWS figure file: kind, version, layer-group scales, entity counts per kind,
+// block definitions with their names and counts. False when the read fails.
+bool InfoJws(const std::string& path, InfoReport& report);
+
+}  // namespace tenzu::cli
