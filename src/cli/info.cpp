@@ -46,6 +46,13 @@ std::string Number(double v) {
 // Tries each kind of file the command knows. Kinds are probed by their
 // signature; the first that accepts the file reports on it.
 bool InfoFile(const std::string& path, InfoReport& report) {
+  std::vector<uint8_t> head;
+  if (!ReadFilePrefix(path, 1, head)) {
+    report.json["ok"] = false;
+    report.error = "cannot read the file";
+    report.json["error"] = report.error;
+    return false;
+  }
   if (IsJwsFile(path)) return InfoJws(path, report);
   // Further kinds of file (JWW, JWC, JWK) are probed here, each with its own
   // Info<Kind> reporter declared in cli/info.h.
