@@ -1,0 +1,36 @@
+// libFuzzer target: the JWS parser over arbitrary bytes. A successful parse
+// must leave a consistent document.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "formats/jwsunit.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void CheckList(const tenzu::TEntList& l) {
+  Check(l.Refs.size() == static_cast<size_t>(l.EntCount));
+  Check(static_cast<int64_t>(l.SenCount) + l.EnkoCount + l.TenCount + l.MojiCount + l.SunpoCount +
+            l.SolidCount + l.BlockCount == l.EntCount);
+  Check(l.Sens.size() == static_cast<size_t>(l.SenCount) && l.Mojis.size() == static_cast<size_t>(l.MojiCount));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tenzu::TJwsData jws;
+  std::string error;
+  const bool ok = tenzu::ParseJws(std::span<const uint8_t>(data, size), jws, &error);
+  Check(ok == error.empty());
+  Check(jws.LayerGroups.size() == 16);
+  if (ok) {
+    CheckList(jws);
+    Check(jws.BlockDefs.size() == static_cast<size_t>(jws.BlockDefCount));
+    for (const auto& d : jws.BlockDefs) CheckList(d);
+  }
+  return 0;
+}
