@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "support/append.h"
 #include "model/jwsdata.h"
 
 namespace tenzu::testing {
@@ -215,12 +216,5 @@ inline std::vector<uint8_t> WriteJws(const TJwsData& d, JwsWriteOptions opt = {}
   return w.Bytes();
 }
 
-// Appends an entity to a container the way the reader does (Refs grows by one).
-template <class Rec>
-void Append(TEntList& l, Rec r) {
-  l.Refs.emplace_back();
-  AddEntity(l, l.EntCount, std::move(r));
-  ++l.EntCount;
-}
 
 }  // namespace tenzu::testing

@@ -11,6 +11,7 @@
 #include "archive/archive.h"
 #include "convert/defaults.h"
 #include "formats/jwwunit.h"
+#include "support/append.h"
 #include "model/jwwdata.h"
 
 namespace tenzu::testing {
@@ -232,12 +233,5 @@ inline TEntMoji Text(const std::string& text, TEntBase b = Attr(1, 1)) {
   return m;
 }
 
-// Appends a record at the end of a container's list.
-template <class Rec>
-void Append(TEntList& list, Rec rec) {
-  list.Refs.emplace_back();
-  AddEntity(list, list.EntCount, std::move(rec));
-  ++list.EntCount;
-}
 
 }  // namespace tenzu::testing
