@@ -1,0 +1,165 @@
+#include "convert/filelist.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "formats/jwcunit.h"
+#include "formats/jwkunit.h"
+#include "formats/jwwunit.h"
+#include "model/jwwdata.h"
+#include "util/func.h"
+
+namespace tenzu {
+
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
+// The extension of a file name with its dot, "" without one.
+std::string_view Extension(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+// Wildcard match without regard to the case of ASCII letters: "*" any run of
+// characters, "?" one character or, at the end of the name, none (so "*.jw?"
+// also takes a name ending in ".jw", as the Windows file search does).
+bool WildcardMatch(std::string_view name, std::string_view mask) {
+  size_t n = 0, m = 0;
+  size_t starMask = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || UpperAscii(mask[m]) == UpperAscii(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starMask = m++;
+      starName = n;
+    } else if (starMask != std::string_view::npos) {
+      m = starMask + 1;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && (mask[m] == '*' || mask[m] == '?')) ++m;
+  return m == mask.size();
+}
+
+std::string JwcMemo(const std::string& path) {
+  TJwcData jwc;
+  if (!ReadJwcHeader(path, jwc)) return {};
+  return CleanText(jwc.Header.Memo1 + " " + jwc.Header.Memo2);
+}
+
+std::string JwkMemo(const std::string& path) {
+  TJwkData jwk;
+  if (!ReadJwkHeader(path, jwk)) return {};
+  return CleanText(jwk.Header.Memo1 + " " + jwk.Header.Memo2);
+}
+
+std::string JwwMemo(const std::string& path) {
+  TJwwData jww;
+  if (!ReadJwwListInfo(path, jww)) return {};
+  return CleanText(jww.Header.Memo);
+}
+
+// Local time of the last change, at the two-second steps of the DOS date and
+// time stamp that the list shows.
+std::string FormatTime(time_t t) {
+  struct tm local {};
+  if (!localtime_r(&t, &local)) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec & ~1);
+  return text;
+}
+
+// "R " when the file cannot be written: no write permission for its owner
+// (which even the administrator's write access does not override in the
+// list), or none for the current user.
+std::string Attributes(const std::string& path, const struct stat& st) {
+  const bool readOnly = (st.st_mode & S_IWUSR) == 0 || (geteuid() != 0 && access(path.c_str(), W_OK) != 0);
+  return readOnly ? "R " : "";
+}
+
+}  // namespace
+
+const char* FilterMask(int filterIndex) {
+  switch (filterIndex) {
+    case 1: return "*.jw?";
+    case 2: return "*.jww";
+    case 3: return "*.jws";
+    default: return "*.*";
+  }
+}
+
+bool MatchesFilter(const std::string& name, int filterIndex) {
+  const std::string_view mask = FilterMask(filterIndex);
+  if (mask == "*.*") return true;  // every name, with or without an extension
+  return WildcardMatch(name, mask);
+}
+
+std::string GetFileMemo(const std::string& path) {
+  const std::string ext = UpperAscii(Extension(path));
+  if (ext == ".JWC") return JwcMemo(path);
+  if (ext == ".JWK") return JwkMemo(path);
+  if (ext == ".JWW" || ext == ".JW$") return JwwMemo(path);
+  if (ext == ".BAK" || ext.starts_with(".BK")) {
+    if (IsJwcFile(path)) return JwcMemo(path);
+    if (IsJwwFile(path)) return JwwMemo(path);
+  }
+  return {};
+}
+
+bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<TFileRow>& rows,
+                    const std::function<bool()>& escPressed) {
+  rows.clear();
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base.push_back('/');
+  DIR* dir = opendir(base.empty() ? "." : base.c_str());
+  if (!dir) return true;  // a folder that has vanished lists no files
+  bool finished = true;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.') continue;  // hidden, "." and ".."
+    if (!MatchesFilter(name, filterIndex)) continue;
+    const std::string path = base + name;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (escPressed && escPressed()) {
+      finished = false;
+      break;
+    }
+    TFileRow row;
+    row.Name = name;
+    row.Size = static_cast<int64_t>(st.st_size);
+    row.Kind = UpperAscii(Extension(name));
+    row.Memo = GetFileMemo(path);
+    row.Time = FormatTime(st.st_mtime);
+    row.Attr = Attributes(path, st);
+    rows.push_back(std::move(row));
+  }
+  closedir(dir);
+  return finished;
+}
+
+std::string PadSize(int64_t size, int width) {
+  std::string digits = std::to_string(size);
+  if (width > 0 && digits.size() < static_cast<size_t>(width))
+    digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
+  return digits;
+}
+
+}  // namespace tenzu
