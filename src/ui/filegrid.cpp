@@ -1,0 +1,155 @@
+#include "ui/filegrid.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <numeric>
+
+#include "convert/rowsort.h"
+#include "util/sjis.h"
+
+namespace tenzu {
+
+QString GridCaption(int column) {
+  switch (column) {
+    case ColName: return QStringLiteral("ファイル名");
+    case ColSize: return QStringLiteral("Bytes");
+    case ColKind: return QStringLiteral("種類");
+    case ColMemo: return QStringLiteral("図面メモ");
+    case ColTime: return QStringLiteral("更新日時");
+    case ColAttr: return QStringLiteral("属性");
+    default: return QString();
+  }
+}
+
+QString DecodeMemo(const std::string& cp932) {
+  // "windows-31j" is code page 932 itself (NEC and IBM extensions, the
+  // Windows mapping of the wave dash and the yen sign).
+  QStringDecoder decoder("windows-31j");
+  if (decoder.isValid()) {
+    QString text = decoder(QByteArrayView(cp932.data(), static_cast<qsizetype>(cp932.size())));
+    if (!decoder.hasError()) return text;
+  }
+  const std::string utf8 = Cp932ToUtf8(cp932);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+int HeaderColumnAt(const std::vector<int>& widths, int x, int lineWidth) {
+  int x0 = 0;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    const int x1 = x0 + widths[c];
+    if (x0 < x && x < x1) return static_cast<int>(c);
+    x0 = x1 + lineWidth;
+  }
+  return -1;
+}
+
+int SizeDigitWidth(int columnWidth, int digitPixels) {
+  const int c = std::max(3, digitPixels);
+  return std::max(3, columnWidth / c);
+}
+
+namespace {
+QString FromName(const std::string& bytes) {
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+QString FromAscii(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+const std::string kEmpty;
+}  // namespace
+
+TFileGridModel::TFileGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int TFileGridModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return std::max(1, FileRowCount());
+}
+
+int TFileGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kGridColumns;
+}
+
+QVariant TFileGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+    if (role == Qt::ToolTipRole && index.column() != ColMemo) return {};
+    return CellText(index.row(), index.column());
+  }
+  if (role == Qt::TextAlignmentRole) {
+    // Every cell is drawn left-aligned: the size column is right-aligned by
+    // its leading blanks in the fixed-pitch font.
+    return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  }
+  return {};
+}
+
+QVariant TFileGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) return GridCaption(section);
+  return section + 1;
+}
+
+void TFileGridModel::Clear() {
+  beginResetModel();
+  rows_.clear();
+  endResetModel();
+}
+
+void TFileGridModel::SetRows(const std::vector<TFileRow>& rows, int digitWidth) {
+  beginResetModel();
+  rows_.clear();
+  rows_.reserve(rows.size());
+  sizeWidth_ = digitWidth;
+  for (const TFileRow& file : rows) {
+    Row row;
+    row.size = file.Size;
+    row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Kind, file.Memo, file.Time, file.Attr};
+    row.shown = {FromName(file.Name), FromAscii(row.cells[ColSize]), FromName(file.Kind),
+                 DecodeMemo(file.Memo), FromAscii(file.Time), FromAscii(file.Attr)};
+    rows_.push_back(std::move(row));
+  }
+  endResetModel();
+}
+
+const std::string& TFileGridModel::CellBytes(int row, int column) const {
+  if (row < 0 || row >= FileRowCount() || column < 0 || column >= kGridColumns) return kEmpty;
+  return rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+}
+
+QString TFileGridModel::CellText(int row, int column) const {
+  if (row < 0 || row >= FileRowCount() || column < 0 || column >= kGridColumns) return {};
+  return rows_[static_cast<size_t>(row)].shown[static_cast<size_t>(column)];
+}
+
+bool TFileGridModel::RepadSizes(int digitWidth) {
+  if (digitWidth == sizeWidth_ || rows_.empty()) {
+    sizeWidth_ = digitWidth;
+    return false;
+  }
+  sizeWidth_ = digitWidth;
+  for (Row& row : rows_) {
+    if (row.cells[ColSize].empty()) continue;
+    row.cells[ColSize] = PadSize(row.size, digitWidth);
+    row.shown[ColSize] = FromAscii(row.cells[ColSize]);
+  }
+  emit dataChanged(index(0, ColSize), index(FileRowCount() - 1, ColSize), {Qt::DisplayRole});
+  return true;
+}
+
+void TFileGridModel::SortByColumn(int column, bool descending) {
+  if (column < 0 || column >= kGridColumns || rows_.size() < 2) return;
+  std::vector<std::string> keys;
+  keys.reserve(rows_.size());
+  for (const Row& row : rows_) keys.push_back(SortKey(row.cells[static_cast<size_t>(column)]));
+  const std::vector<size_t> order = SelectionSortOrder(keys, descending);
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  for (size_t from : order) sorted.push_back(std::move(rows_[from]));
+  rows_ = std::move(sorted);
+  // The rows change in place: the selection and the current row stay at the
+  // same row numbers, they do not follow the moved rows.
+  emit dataChanged(index(0, 0), index(FileRowCount() - 1, kGridColumns - 1), {Qt::DisplayRole});
+}
+
+}  // namespace tenzu

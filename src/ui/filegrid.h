@@ -1,0 +1,76 @@
+// The file list's data: one row per listed file with the six cells of the
+// grid, kept as the bytes the list was built from (file names as the file
+// system gives them, memos in code page 932) and as the texts shown.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/filelist.h"
+
+namespace tenzu {
+
+constexpr int kGridColumns = 6;
+// Column indices of the grid.
+enum TGridColumn { ColName = 0, ColSize = 1, ColKind = 2, ColMemo = 3, ColTime = 4, ColAttr = 5 };
+
+// The header caption of a column.
+QString GridCaption(int column);
+
+// Memo bytes (code page 932) as display text.
+QString DecodeMemo(const std::string& cp932);
+
+// The column under a header click at x, counting from the first visible
+// column whose left edge is at x = 0: x must lie strictly inside a column, so
+// a click exactly on a border (or past the last column) gives -1. `widths`
+// are the widths of the visible columns in order; `lineWidth` the gap between
+// them.
+int HeaderColumnAt(const std::vector<int>& widths, int x, int lineWidth = 0);
+
+// Characters of the size column: its pixel width divided by the width of one
+// digit (at least 3 pixels), and at least 3 characters.
+int SizeDigitWidth(int columnWidth, int digitPixels);
+
+class TFileGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit TFileGridModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+  // Back to the header and one empty row.
+  void Clear();
+  // Replaces the rows; sizes are padded to `digitWidth` characters.
+  void SetRows(const std::vector<TFileRow>& rows, int digitWidth);
+  // Number of file rows (the empty row of an empty list not counted).
+  int FileRowCount() const { return static_cast<int>(rows_.size()); }
+  // The cell as stored (bytes) and as shown; empty for the empty row.
+  const std::string& CellBytes(int row, int column) const;
+  QString CellText(int row, int column) const;
+  // Pads every size again to `digitWidth` characters; returns whether any
+  // text changed.
+  bool RepadSizes(int digitWidth);
+  int SizeWidth() const { return sizeWidth_; }
+  // Orders the rows as the selection sort over the upper-cased texts of one
+  // column does, ascending or descending.
+  void SortByColumn(int column, bool descending);
+
+ private:
+  struct Row {
+    std::array<std::string, kGridColumns> cells;
+    std::array<QString, kGridColumns> shown;
+    int64_t size = 0;
+  };
+  std::vector<Row> rows_;
+  int sizeWidth_ = 0;
+};
+
+}  // namespace tenzu

@@ -1,0 +1,67 @@
+// The window's contact points with the desktop: message boxes, the beep, the
+// shell open, the Esc poll and the folder choice. The window calls only this
+// interface, so tests replace it with a scripted one.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace tenzu {
+
+enum class TMsgSymbol { Information, Error, Question };
+enum class TMsgButtons { Ok, YesNo };
+enum class TMsgAnswer { Ok, Yes, No, Closed };
+
+class TUiSeam {
+ public:
+  virtual ~TUiSeam() = default;
+  // A modal message box; returns the button the user chose.
+  virtual TMsgAnswer MessageBox(QWidget* parent, TMsgSymbol symbol, TMsgButtons buttons,
+                                const QString& text) = 0;
+  // The simple system beep.
+  virtual void Beep() = 0;
+  // Asks the desktop to open a local file with its associated program.
+  virtual void OpenFile(const QString& path) = 0;
+  // Forgets Esc presses seen before a scan or listing starts.
+  virtual void BeginEscWatch() {}
+  // True when the Esc key is down now (or was pressed since the last poll).
+  virtual bool EscPressed() = 0;
+  // A folder picker opening in `startFolder`; returns the chosen folder or an
+  // empty text when the user cancels.
+  virtual QString ChooseFolder(QWidget* parent, const QString& title,
+                               const QString& startFolder) = 0;
+};
+
+// The real desktop. The Esc state comes from an application-wide event
+// filter: key presses and releases of Esc are recorded as they pass. When the
+// window has not processed events for a while, a poll processes the pending
+// ones itself, swallowing every other input event so that no command can start
+// in the middle of a listing, only repaints and the Esc key get through.
+class TDesktopSeam : public QObject, public TUiSeam {
+  Q_OBJECT
+ public:
+  TDesktopSeam();
+  ~TDesktopSeam() override;
+
+  TMsgAnswer MessageBox(QWidget* parent, TMsgSymbol symbol, TMsgButtons buttons,
+                        const QString& text) override;
+  void Beep() override;
+  void OpenFile(const QString& path) override;
+  void BeginEscWatch() override;
+  bool EscPressed() override;
+  QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool escDown_ = false;
+  bool escLatched_ = false;  // a press seen since the last poll
+  bool polling_ = false;     // inside the poll's own event processing
+  QElapsedTimer sincePump_;
+};
+
+}  // namespace tenzu

@@ -1,0 +1,641 @@
+#include "ui/unit1.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCollator>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "convert/filelist.h"
+
+namespace tenzu {
+
+namespace {
+
+// The raw bytes of a node's text (the folder name as the file system gives
+// it; the root holds the full search folder).
+constexpr int kRawRole = Qt::UserRole + 1;
+// Pending events are processed at most this often during a tree scan.
+constexpr qint64 kPumpIntervalMs = 10;
+
+const QString kAskFolder = QStringLiteral("検索フォルダを指定して下さい。");
+
+QString PickFamily(const QStringList& wanted) {
+  const QStringList present = QFontDatabase::families();
+  for (const QString& family : wanted)
+    if (present.contains(family, Qt::CaseInsensitive)) return family;
+  return QString();
+}
+
+// The window font: "ＭＳ Ｐゴシック" 12 px, else a proportional Japanese Gothic.
+QFont WindowFont() {
+  QFont font = QApplication::font();
+  const QString family = PickFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                     QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                     QStringLiteral("Noto Sans CJK JP"),
+                                     QStringLiteral("IPAGothic")});
+  if (!family.isEmpty()) font.setFamily(family);
+  font.setPixelSize(12);
+  return font;
+}
+
+// The grid font: "ＭＳ ゴシック" 13 px, else a fixed-pitch Japanese Gothic, else
+// the system's fixed-pitch font. The size column's alignment depends on it.
+QFont GridFont() {
+  const QString family = PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                                     QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                     QStringLiteral("Noto Sans Mono CJK JP")});
+  QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(family);
+  font.setFixedPitch(true);
+  font.setPixelSize(13);
+  return font;
+}
+
+// The picture of every tree node: a yellow folder.
+QIcon FolderIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(128, 96, 0));
+  painter.setBrush(QColor(240, 200, 40));
+  painter.drawRect(1, 2, 6, 3);
+  painter.drawRect(1, 4, 13, 9);
+  return QIcon(pixmap);
+}
+
+QByteArray RawOf(const QTreeWidgetItem* node) { return node->data(0, kRawRole).toByteArray(); }
+
+QString ShowPath(const std::string& bytes) {
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// Whether a directory entry is a folder. Symbolic links are not followed, so
+// a link loop cannot make the scan endless.
+bool IsFolder(const std::string& folder, const dirent* entry) {
+#ifdef _DIRENT_HAVE_D_TYPE
+  if (entry->d_type == DT_DIR) return true;
+  if (entry->d_type != DT_UNKNOWN) return false;
+#endif
+  struct stat info {};
+  const std::string full = folder + entry->d_name;
+  return lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  if (OnPaintSection) OnPaintSection(logicalIndex);
+  QHeaderView::paintSection(painter, rect, logicalIndex);
+}
+
+TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
+  setFont(WindowFont());
+  folderIcon_ = FolderIcon();
+  BuildMenu();
+  BuildControls();
+  setGeometry(192, 107, 696, 478);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildMenu() {
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  auto action = [this](QMenu* menu, const char* name, const QString& caption, auto slot) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, this, slot);
+    return item;
+  };
+  MnuFile = MainMenu1->addMenu(QStringLiteral("ファイル (&F)"));
+  MnuFile->setObjectName(QStringLiteral("MnuFile"));
+  MnuFileSFolder = action(MnuFile, "MnuFileSFolder", QStringLiteral("検索フォルダの指定 (&S)"),
+                          &TForm1::MnuFileSFolderClick);
+  MnuFileType = MnuFile->addMenu(QStringLiteral("ファイルの種類 (&T)"));
+  MnuFileType->setObjectName(QStringLiteral("MnuFileType"));
+  MnuFileType0 = action(MnuFileType, "MnuFileType0", QStringLiteral("全てのファイル(*.*) (&0)"),
+                        &TForm1::MnuFileType0Click);
+  MnuFileType1 = action(MnuFileType, "MnuFileType1", QStringLiteral("(*.jw?) (&1)"),
+                        &TForm1::MnuFileType1Click);
+  MnuFileType2 = action(MnuFileType, "MnuFileType2", QStringLiteral("(*.jww) (&2)"),
+                        &TForm1::MnuFileType2Click);
+  MnuFileType3 = action(MnuFileType, "MnuFileType3", QStringLiteral("(*.jws) (&3)"),
+                        &TForm1::MnuFileType3Click);
+  MnuFileSave = action(MnuFile, "MnuFileSave", QStringLiteral("保存先フォルダの指定 (&H)"),
+                       &TForm1::Button3Click);
+  MnuFile->addSeparator()->setObjectName(QStringLiteral("N1"));
+  MnuExit = action(MnuFile, "MnuExit", QStringLiteral("終了 (&X)"), &TForm1::MnuExitClick);
+  MnuSet = MainMenu1->addMenu(QStringLiteral("設定 (&S)"));
+  MnuSet->setObjectName(QStringLiteral("MnuSet"));
+  MnuSetJWW = action(MnuSet, "MnuSetJWW", QStringLiteral("変換設定 (&1)"), &TForm1::Button1Click);
+}
+
+void TForm1::BuildControls() {
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setHandleWidth(3);
+  Splitter1->setChildrenCollapsible(false);
+  setCentralWidget(Splitter1);
+
+  // Left pane: the search folder above the folder tree.
+  Panel1 = new QWidget(Splitter1);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* left = new QVBoxLayout(Panel1);
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(0);
+  Panel2 = new QWidget(Panel1);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel2->setFixedHeight(20);
+  Edit1 = new QLineEdit(Panel2);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setGeometry(0, 0, 161, 20);
+  Edit1->setReadOnly(true);
+  Edit1->setFocusPolicy(Qt::NoFocus);
+  Edit1->installEventFilter(this);
+  TreeView1 = new QTreeWidget(Panel1);
+  TreeView1->setObjectName(QStringLiteral("TreeView1"));
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setColumnCount(1);
+  TreeView1->setIndentation(19);
+  TreeView1->setIconSize(QSize(16, 16));
+  TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  TreeView1->setUniformRowHeights(true);
+  TreeView1->viewport()->installEventFilter(this);
+  left->addWidget(Panel2);
+  left->addWidget(TreeView1, 1);
+  Panel1->installEventFilter(this);
+
+  // Right pane: the command bar above the file list.
+  Panel3 = new QWidget(Splitter1);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  auto* right = new QVBoxLayout(Panel3);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->setSpacing(0);
+  Panel4 = new QWidget(Panel3);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  Panel4->setFixedHeight(48);
+  Label1 = new QLabel(QStringLiteral("ファイルの種類"), Panel4);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->move(4, 4);
+  ComboBox1 = new QComboBox(Panel4);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setGeometry(88, 0, 105, 20);
+  ComboBox1->addItems({QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
+                       QStringLiteral("*.JWW"), QStringLiteral("*.JWS")});
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
+  Button2 = new QPushButton(QStringLiteral("全選択"), Panel4);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setGeometry(216, 2, 67, 20);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  Button1 = new QPushButton(QStringLiteral("変換設定"), Panel4);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(304, 2, 97, 20);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  Button4 = new QPushButton(QStringLiteral("変換"), Panel4);
+  Button4->setObjectName(QStringLiteral("Button4"));
+  Button4->setGeometry(408, 2, 75, 44);
+  QFont big = font();
+  big.setPixelSize(19);
+  Button4->setFont(big);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  Label2 = new QLabel(QStringLiteral("保存先フォルダ"), Panel4);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->move(4, 28);
+  Edit2 = new QLineEdit(Panel4);
+  Edit2->setObjectName(QStringLiteral("Edit2"));
+  Edit2->setGeometry(88, 24, 273, 20);
+  Edit2->setReadOnly(true);
+  Button3 = new QPushButton(QStringLiteral("参照"), Panel4);
+  Button3->setObjectName(QStringLiteral("Button3"));
+  Button3->setGeometry(368, 24, 33, 22);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+
+  GridModel = new TFileGridModel(this);
+  StringGrid1 = new QTableView(Panel3);
+  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  StringGrid1->setFont(GridFont());
+  StringGrid1Header = new TGridHeader(StringGrid1);
+  StringGrid1->setHorizontalHeader(StringGrid1Header);
+  StringGrid1->setModel(GridModel);
+  StringGrid1->verticalHeader()->hide();
+  StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 4);
+  StringGrid1->verticalHeader()->setMinimumSectionSize(StringGrid1->fontMetrics().height() + 2);
+  StringGrid1->setShowGrid(false);
+  StringGrid1->setWordWrap(false);
+  StringGrid1->setTextElideMode(Qt::ElideNone);
+  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  StringGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  StringGrid1Header->setSectionResizeMode(QHeaderView::Interactive);
+  StringGrid1Header->setSectionsClickable(false);
+  StringGrid1Header->setHighlightSections(false);
+  StringGrid1Header->setStretchLastSection(false);
+  StringGrid1Header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const int widths[kGridColumns] = {120, 64, 40, 200, 130, 40};
+  for (int c = 0; c < kGridColumns; ++c) StringGrid1->setColumnWidth(c, widths[c]);
+  StringGrid1Header->OnPaintSection = [this](int logicalIndex) {
+    if (logicalIndex == ColSize) StringGrid1DrawCell();
+  };
+  StringGrid1Header->viewport()->installEventFilter(this);
+  StringGrid1->viewport()->installEventFilter(this);
+  right->addWidget(Panel4);
+  right->addWidget(StringGrid1, 1);
+
+  Splitter1->addWidget(Panel1);
+  Splitter1->addWidget(Panel3);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({160, 696 - 160 - 3});
+
+  StatusBar1 = statusBar();
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+}
+
+QString TForm1::StatusText() const { return StatusBar1->currentMessage(); }
+
+void TForm1::SetStatusText(const QString& text) {
+  if (text.isEmpty())
+    StatusBar1->clearMessage();
+  else
+    StatusBar1->showMessage(text);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormShow() {
+  FolderReady = false;
+  ListShown = false;
+  SortDescending = false;
+  ScanAborted = false;
+  {
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->setCurrentIndex(0);
+  }
+  Settings = TConvertSettings{};
+  QString programFolder = QCoreApplication::applicationDirPath();
+  if (!programFolder.endsWith(QLatin1Char('/'))) programFolder += QLatin1Char('/');
+  const QByteArray programBytes = QFile::encodeName(programFolder);
+  Settings.ProgramFolder.assign(programBytes.constData(), static_cast<size_t>(programBytes.size()));
+  SearchFolder = programFolder;
+  SaveFolder.clear();
+  IniPath = programFolder + QStringLiteral("tenzu.ini");
+  Edit2->setText(SaveFolder);
+  SetStatusText(kAskFolder);
+}
+
+void TForm1::FormClose() {
+  // A scan still running (the window closed while it processed events) stops.
+  ScanAborted = true;
+}
+
+void TForm1::Panel1Resize() { Edit1->resize(Panel1->contentsRect().width(), Edit1->height()); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == Panel1 && Edit1 && type == QEvent::Resize) {
+    Panel1Resize();
+  } else if (watched == Edit1 && type == QEvent::MouseButtonPress) {
+    MnuFileSFolderClick();
+    return true;
+  } else if (TreeView1 && watched == TreeView1->viewport() && type == QEvent::MouseButtonRelease) {
+    // The selection moved on the press; the click lists what is selected now.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      const bool handled = QMainWindow::eventFilter(watched, event);
+      TreeView1Click();
+      return handled;
+    }
+  } else if (StringGrid1Header && watched == StringGrid1Header->viewport() &&
+             type == QEvent::MouseButtonPress) {
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    StringGrid1MouseDown(pos.x(), pos.y());
+  } else if (StringGrid1 && watched == StringGrid1->viewport() && type == QEvent::MouseButtonDblClick) {
+    StringGrid1DblClick();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::RefuseNoFolder() {
+  seam_.Beep();
+  seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok, kAskFolder);
+  SetStatusText(kAskFolder);
+}
+
+void TForm1::MnuFileSFolderClick() {
+  if (scanning_) return;  // no second scan while one runs
+  SetStatusText(QString());
+  StatusBar1->repaint();
+  const QString chosen = seam_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), SearchFolder);
+  if (chosen.isEmpty()) return;
+  SearchFolder = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
+  Edit1->setText(SearchFolder);
+  BuildFolderTree();
+}
+
+void TForm1::PumpEvents() {
+  if (pumpTimer_.elapsed() < kPumpIntervalMs) return;
+  QCoreApplication::processEvents();
+  pumpTimer_.restart();
+}
+
+void TForm1::BuildFolderTree() {
+  if (scanning_) return;
+  SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
+  StatusBar1->repaint();
+  if (!QFileInfo(SearchFolder).isDir()) {
+    seam_.Beep();
+    seam_.MessageBox(this, TMsgSymbol::Information, TMsgButtons::Ok,
+                     QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
+    SetStatusText(kAskFolder);
+    return;
+  }
+  ListShown = false;
+  GridModel->Clear();
+  FolderReady = false;
+  ScanAborted = false;
+
+  scanning_ = true;
+  TreeView1->setEnabled(false);
+  TreeView1->clear();
+  // The tree is built detached from the view and handed over once at the end:
+  // inserting node by node into a shown tree costs a view update per node.
+  const QByteArray rootBytes = QFile::encodeName(SearchFolder);
+  auto* root = new QTreeWidgetItem(QStringList(SearchFolder));
+  root->setData(0, kRawRole, rootBytes);
+  root->setIcon(0, folderIcon_);
+  seam_.BeginEscWatch();
+  pumpTimer_.start();
+  AddSubFolders(rootBytes.toStdString(), root);
+
+  // Depth-first pre-order: a folder's children are scanned right after it,
+  // first child first, so the nodes are visited in the order of their
+  // absolute index without ever searching a node by that index.
+  std::vector<std::pair<QTreeWidgetItem*, std::string>> pending;
+  const auto pushChildren = [&pending](QTreeWidgetItem* node, const std::string& path) {
+    for (int c = node->childCount() - 1; c >= 0; --c) {
+      QTreeWidgetItem* child = node->child(c);
+      pending.emplace_back(child, path + RawOf(child).toStdString() + '/');
+    }
+  };
+  pushChildren(root, rootBytes.toStdString());
+  while (!pending.empty()) {
+    if (!ScanAborted && seam_.EscPressed()) ScanAborted = true;
+    if (ScanAborted) break;
+    auto [node, path] = std::move(pending.back());
+    pending.pop_back();
+    AddSubFolders(path, node);
+    pushChildren(node, path);
+  }
+
+  SortTree(root);
+  TreeView1->addTopLevelItem(root);
+  root->setExpanded(true);
+  TreeView1->setEnabled(true);
+  scanning_ = false;
+  SetStatusText(ScanAborted ? QStringLiteral("フォルダ検索を中断しました。") : QString());
+  FolderReady = true;
+}
+
+void TForm1::AddSubFolders(const std::string& path, QTreeWidgetItem* node) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return;  // an unreadable or vanished folder has no children
+  int entries = 0;
+  while (const dirent* entry = readdir(dir)) {
+    // ".", ".." and hidden entries (names starting with ".") are never listed.
+    if (entry->d_name[0] == '.') continue;
+    if (++entries > 1) {
+      PumpEvents();
+      if (seam_.EscPressed()) {
+        ScanAborted = true;
+        break;
+      }
+    }
+    if (!IsFolder(path, entry)) continue;
+    const QByteArray name(entry->d_name);
+    auto* child = new QTreeWidgetItem(node, QStringList(QFile::decodeName(name)));
+    child->setData(0, kRawRole, name);
+    child->setIcon(0, folderIcon_);
+  }
+  closedir(dir);
+}
+
+void TForm1::SortTree(QTreeWidgetItem* root) {
+  QCollator collator;
+  std::vector<QTreeWidgetItem*> pending{root};
+  while (!pending.empty()) {
+    QTreeWidgetItem* node = pending.back();
+    pending.pop_back();
+    if (node->childCount() > 1) {
+      QList<QTreeWidgetItem*> children = node->takeChildren();
+      std::stable_sort(children.begin(), children.end(),
+                       [&collator](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+                         return collator.compare(a->text(0), b->text(0)) < 0;
+                       });
+      node->addChildren(children);
+    }
+    for (int c = 0; c < node->childCount(); ++c) pending.push_back(node->child(c));
+  }
+}
+
+QTreeWidgetItem* TForm1::NodeAt(int absoluteIndex) const {
+  if (absoluteIndex < 0) return nullptr;
+  int i = 0;
+  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it, ++i)
+    if (i == absoluteIndex) return *it;
+  return nullptr;
+}
+
+int TForm1::AbsoluteIndex(const QTreeWidgetItem* node) const {
+  if (!node) return -1;
+  int i = 0;
+  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it, ++i)
+    if (*it == node) return i;
+  return -1;
+}
+
+int TForm1::SelectedNodeIndex() const {
+  const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+  return selected.isEmpty() ? -1 : AbsoluteIndex(selected.first());
+}
+
+std::string TForm1::GetNodePath(int absoluteIndex) const {
+  const QTreeWidgetItem* node = NodeAt(absoluteIndex);
+  if (!node) return {};
+  std::string path = RawOf(node).toStdString();
+  if (node->parent() == nullptr) return path;  // the root already ends with "/"
+  path += '/';
+  for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent()) {
+    const std::string text = RawOf(up).toStdString();
+    path = up->parent() == nullptr ? text + path : text + '/' + path;
+  }
+  return path;
+}
+
+void TForm1::ListFolderFiles(const std::string& path) {
+  const QString shown = ShowPath(path);
+  SetStatusText(QStringLiteral("フォルダ「") + shown + QStringLiteral("」を検索中(ESC:中断)"));
+  StatusBar1->repaint();
+  ListShown = false;
+  GridModel->Clear();
+  const int digits = SizeDigitWidth(StringGrid1->columnWidth(ColSize), 8);
+  std::vector<TFileRow> rows;
+  seam_.BeginEscWatch();
+  const bool finished = ListFolderRows(path, ComboBox1->currentIndex(), rows,
+                                       [this] { return seam_.EscPressed(); });
+  GridModel->SetRows(rows, digits);
+  if (finished)
+    SetStatusText(QString::number(rows.size()) + QStringLiteral(" Files  パス名「") + shown +
+                  QStringLiteral("」"));
+  else
+    SetStatusText(QStringLiteral("検索を中断しました。"));
+  ListShown = !rows.empty();
+}
+
+void TForm1::TreeView1Click() {
+  if (!FolderReady) {
+    RefuseNoFolder();
+    return;
+  }
+  const int index = SelectedNodeIndex();
+  if (index >= 0) ListFolderFiles(GetNodePath(index));
+}
+
+void TForm1::ComboBox1Change() {
+  if (FolderReady && SelectedNodeIndex() >= 0) TreeView1Click();
+}
+
+void TForm1::SetFilterFromMenu(int index) {
+  {
+    const QSignalBlocker block(ComboBox1);  // not a change of the box
+    ComboBox1->setCurrentIndex(index);
+  }
+  if (FolderReady) TreeView1Click();
+}
+
+void TForm1::MnuFileType0Click() { SetFilterFromMenu(0); }
+void TForm1::MnuFileType1Click() { SetFilterFromMenu(1); }
+void TForm1::MnuFileType2Click() { SetFilterFromMenu(2); }
+void TForm1::MnuFileType3Click() { SetFilterFromMenu(3); }
+
+void TForm1::MnuExitClick() {
+  if (seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::YesNo,
+                       QStringLiteral("終了します。よろしいですか？")) == TMsgAnswer::Yes)
+    close();
+}
+
+void TForm1::Button1Click() {
+  // The conversion settings dialog is not part of this window yet.
+}
+
+void TForm1::Button2Click() {
+  if (!FolderReady) {
+    RefuseNoFolder();
+    return;
+  }
+  if (!ListShown) {
+    seam_.Beep();
+    seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok,
+                     QStringLiteral("ファイル一覧が表示されていません。"));
+    return;
+  }
+  StringGrid1->selectAll();
+}
+
+void TForm1::Button3Click() {
+  const QString chosen = seam_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), Edit2->text());
+  if (chosen.isEmpty()) return;
+  SaveFolder = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
+  Edit2->setText(SaveFolder);
+}
+
+void TForm1::Button4Click() {
+  // The batch conversion is not wired to this window yet.
+}
+
+void TForm1::StringGrid1MouseDown(int x, int y) {
+  if (!ListShown || y >= StringGrid1Header->height()) return;
+  // Columns from the first visible one, whose left edge counts as x = 0.
+  const int firstVisual = std::max(0, StringGrid1Header->visualIndexAt(0));
+  const int origin = StringGrid1Header->sectionViewportPosition(StringGrid1Header->logicalIndex(firstVisual));
+  std::vector<int> widths;
+  for (int v = firstVisual; v < StringGrid1Header->count(); ++v)
+    widths.push_back(StringGrid1Header->sectionSize(StringGrid1Header->logicalIndex(v)));
+  const int hit = HeaderColumnAt(widths, x - origin);
+  if (hit < 0) return;  // exactly on a border
+  const int column = StringGrid1Header->logicalIndex(firstVisual + hit);
+  if (column == ColAttr) {
+    // Listing again restores the file system's order.
+    const int index = SelectedNodeIndex();
+    if (index >= 0) ListFolderFiles(GetNodePath(index));
+    return;
+  }
+  StringGrid1->setUpdatesEnabled(false);
+  GridModel->SortByColumn(column, SortDescending);
+  StringGrid1->setUpdatesEnabled(true);
+  SortDescending = !SortDescending;
+}
+
+void TForm1::StringGrid1DblClick() {
+  if (!FolderReady) {
+    RefuseNoFolder();
+    return;
+  }
+  if (!ListShown) {
+    seam_.Beep();
+    SetStatusText(QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
+    return;
+  }
+  const std::string& name = GridModel->CellBytes(StringGrid1->currentIndex().row(), ColName);
+  const int index = SelectedNodeIndex();
+  if (name.empty() || index < 0) return;
+  seam_.OpenFile(ShowPath(GetNodePath(index) + name));
+}
+
+void TForm1::StringGrid1DrawCell() {
+  if (!ListShown) return;
+  const int digit = StringGrid1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  GridModel->RepadSizes(SizeDigitWidth(StringGrid1->columnWidth(ColSize), digit));
+}
+
+}  // namespace tenzu

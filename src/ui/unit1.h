@@ -1,0 +1,154 @@
+// The main window: search folder and folder tree on the left, the command bar
+// and the file list on the right, a status bar at the bottom.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "convert/unitval.h"
+#include "ui/filegrid.h"
+#include "ui/seam.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tenzu {
+
+// The grid's header row. Painting the header cell of the size column is the
+// moment at which the sizes are padded again to the column's current width.
+class TGridHeader : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit TGridHeader(QWidget* parent = nullptr);
+  std::function<void(int)> OnPaintSection;
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TForm1(TUiSeam& seam, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Window state.
+  bool FolderReady = false;     // a folder tree has been built
+  bool ListShown = false;       // the file list holds at least one file row
+  bool SortDescending = false;  // the next header-click sort is descending
+  bool ScanAborted = false;     // Esc stopped the current folder-tree scan
+  QString IniPath;              // the settings file beside the executable
+  QString SearchFolder;         // the chosen search folder, ending with "/"
+  QString SaveFolder;           // the chosen save folder, shown in Edit2
+  TConvertSettings Settings;    // the conversion settings
+
+  // Controls.
+  QWidget* Panel1 = nullptr;
+  QWidget* Panel2 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QTreeWidget* TreeView1 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QWidget* Panel3 = nullptr;
+  QWidget* Panel4 = nullptr;
+  QLabel* Label1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QTableView* StringGrid1 = nullptr;
+  TGridHeader* StringGrid1Header = nullptr;
+  TFileGridModel* GridModel = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* MnuFile = nullptr;
+  QAction* MnuFileSFolder = nullptr;
+  QMenu* MnuFileType = nullptr;
+  QAction* MnuFileType0 = nullptr;
+  QAction* MnuFileType1 = nullptr;
+  QAction* MnuFileType2 = nullptr;
+  QAction* MnuFileType3 = nullptr;
+  QAction* MnuFileSave = nullptr;
+  QAction* MnuExit = nullptr;
+  QMenu* MnuSet = nullptr;
+  QAction* MnuSetJWW = nullptr;
+
+  // Rebuilds the folder tree from SearchFolder.
+  void BuildFolderTree();
+  // Adds the direct subfolders of `path` (bytes, ending with "/") as children
+  // of `node`.
+  void AddSubFolders(const std::string& path, QTreeWidgetItem* node);
+  // Full path (bytes) of the node at a pre-order position, ending with "/";
+  // empty when there is no such node.
+  std::string GetNodePath(int absoluteIndex) const;
+  // Pre-order position of a node in the tree, -1 when it is not in the tree.
+  int AbsoluteIndex(const QTreeWidgetItem* node) const;
+  // Pre-order position of the selected node, -1 when none is selected.
+  int SelectedNodeIndex() const;
+  // Fills the grid with the files of `path` (bytes, ending with "/").
+  void ListFolderFiles(const std::string& path);
+  // True while a folder-tree scan runs.
+  bool Scanning() const { return scanning_; }
+
+  QString StatusText() const;
+  void SetStatusText(const QString& text);
+
+ public slots:
+  void FormShow();
+  void FormClose();
+  void Panel1Resize();
+  void MnuFileSFolderClick();
+  void TreeView1Click();
+  void ComboBox1Change();
+  void MnuFileType0Click();
+  void MnuFileType1Click();
+  void MnuFileType2Click();
+  void MnuFileType3Click();
+  void MnuExitClick();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  // A press at (x, y) in the header row's coordinates.
+  void StringGrid1MouseDown(int x, int y);
+  void StringGrid1DblClick();
+  // The header cell of the size column is painted: pad the sizes again.
+  void StringGrid1DrawCell();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void SetFilterFromMenu(int index);
+  void RefuseNoFolder();
+  void PumpEvents();
+  void SortTree(QTreeWidgetItem* root);
+  QTreeWidgetItem* NodeAt(int absoluteIndex) const;
+
+  TUiSeam& seam_;
+  bool shown_ = false;
+  bool scanning_ = false;
+  QElapsedTimer pumpTimer_;
+  QIcon folderIcon_;
+};
+
+}  // namespace tenzu

@@ -1,0 +1,50 @@
+// A scripted desktop for window tests: records boxes, beeps and opened files,
+// answers folder choices and questions, and reports Esc after a set number of
+// polls.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "ui/seam.h"
+
+namespace tenzu::testing {
+
+class FakeSeam : public TUiSeam {
+ public:
+  struct Box {
+    TMsgSymbol symbol;
+    TMsgButtons buttons;
+    QString text;
+  };
+  std::vector<Box> boxes;
+  int beeps = 0;
+  std::vector<QString> opened;
+  QString folderAnswer;  // empty: the user cancels
+  QString lastTitle, lastStart;
+  TMsgAnswer answer = TMsgAnswer::Ok;
+  int escAfterPolls = -1;  // Esc is down from poll escAfterPolls + 1 on; -1 never
+  int polls = 0;
+  int escReported = 0;
+
+  TMsgAnswer MessageBox(QWidget*, TMsgSymbol symbol, TMsgButtons buttons, const QString& text) override {
+    boxes.push_back({symbol, buttons, text});
+    return answer;
+  }
+  void Beep() override { ++beeps; }
+  void OpenFile(const QString& path) override { opened.push_back(path); }
+  bool EscPressed() override {
+    ++polls;
+    const bool down = escAfterPolls >= 0 && polls > escAfterPolls;
+    if (down) ++escReported;
+    return down;
+  }
+  QString ChooseFolder(QWidget*, const QString& title, const QString& start) override {
+    lastTitle = title;
+    lastStart = start;
+    return folderAnswer;
+  }
+  void Reset() { *this = FakeSeam(); }
+};
+
+}  // namespace tenzu::testing

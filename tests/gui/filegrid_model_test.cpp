@@ -1,0 +1,194 @@
+// The file list's model and the pure helpers of the grid, without a screen.
+#include <QSignalSpy>
+#include <QTest>
+#include <random>
+
+#include "ui/filegrid.h"
+
+using namespace tenzu;
+
+namespace {
+
+TFileRow Row(std::string name, int64_t size, std::string memo = {}, std::string time = {},
+             std::string attr = {}) {
+  TFileRow r;
+  r.Name = std::move(name);
+  r.Size = size;
+  const size_t dot = r.Name.rfind('.');
+  if (dot != std::string::npos)
+    for (size_t i = dot; i < r.Name.size(); ++i)
+      r.Kind += static_cast<char>(toupper(static_cast<unsigned char>(r.Name[i])));
+  r.Memo = std::move(memo);
+  r.Time = std::move(time);
+  r.Attr = std::move(attr);
+  return r;
+}
+
+std::vector<std::string> Column(const TFileGridModel& m, int column) {
+  std::vector<std::string> out;
+  for (int r = 0; r < m.FileRowCount(); ++r) out.push_back(m.CellBytes(r, column));
+  return out;
+}
+
+std::string Upper(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+// The grid's selection sort, row by row, as the list sorted it when it was
+// quadratic: the reference for the model's fast sort.
+std::vector<std::vector<std::string>> LiteralSelectionSort(std::vector<std::vector<std::string>> rows,
+                                                           int column, bool descending) {
+  auto less = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) {
+                                          return static_cast<unsigned char>(x) <
+                                                 static_cast<unsigned char>(y);
+                                        });
+  };
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
+    std::string best = Upper(rows[i][static_cast<size_t>(column)]);
+    size_t bestRow = rows.size();
+    for (size_t j = i + 1; j < rows.size(); ++j) {
+      const std::string t = Upper(rows[j][static_cast<size_t>(column)]);
+      if (descending ? less(best, t) : less(t, best)) {
+        best = t;
+        bestRow = j;
+      }
+    }
+    if (bestRow != rows.size()) std::swap(rows[i], rows[bestRow]);
+  }
+  return rows;
+}
+
+std::vector<std::vector<std::string>> AllCells(const TFileGridModel& m) {
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 0; r < m.FileRowCount(); ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < kGridColumns; ++c) row.push_back(m.CellBytes(r, c));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+class FileGridModelTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void EmptyListShowsHeaderAndOneEmptyRow() {
+    TFileGridModel m;
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(m.columnCount(), 6);
+    QCOMPARE(m.FileRowCount(), 0);
+    const QStringList captions{"ファイル名", "Bytes", "種類", "図面メモ", "更新日時", "属性"};
+    for (int c = 0; c < 6; ++c) {
+      QCOMPARE(m.headerData(c, Qt::Horizontal).toString(), captions[c]);
+      QCOMPARE(m.data(m.index(0, c)).toString(), QString());
+    }
+    m.SetRows({Row("a.jww", 1)}, 8);
+    m.Clear();
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(m.FileRowCount(), 0);
+  }
+
+  void CellsKeepBytesAndShowDecodedText() {
+    TFileGridModel m;
+    // A UTF-8 file name, a Shift-JIS memo ("図面 ｱ" with a half-width kana).
+    m.SetRows({Row("\xE5\x9B\xB3\xE9\x9D\xA2.jww", 1234, "\x90\x7d\x96\xca \xB1",
+                   "2024/01/02 03:04:06", "R ")},
+              8);
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(m.data(m.index(0, ColName)).toString(), QStringLiteral("図面.jww"));
+    QCOMPARE(m.data(m.index(0, ColSize)).toString(), QStringLiteral("    1234"));
+    QCOMPARE(m.data(m.index(0, ColKind)).toString(), QStringLiteral(".JWW"));
+    QCOMPARE(m.data(m.index(0, ColMemo)).toString(), QStringLiteral("図面 ｱ"));
+    QCOMPARE(m.CellBytes(0, ColMemo), std::string("\x90\x7d\x96\xca \xB1"));
+    QCOMPARE(m.data(m.index(0, ColTime)).toString(), QStringLiteral("2024/01/02 03:04:06"));
+    QCOMPARE(m.data(m.index(0, ColAttr)).toString(), QStringLiteral("R "));
+    // Code page 932's own mappings: the wave dash and the NEC circled one.
+    QCOMPARE(DecodeMemo("\x81\x60\x87\x40"), QStringLiteral("\uFF5E\u2460"));
+    // Every cell is drawn left-aligned; the blanks right-align the sizes.
+    QCOMPARE(m.data(m.index(0, ColSize), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  }
+
+  void RepadSizesToANewWidth() {
+    TFileGridModel m;
+    m.SetRows({Row("a", 5), Row("b", 123456789012LL), Row("c", 0)}, 8);
+    QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"       5", "123456789012", "       0"}));
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QVERIFY(m.RepadSizes(9));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"        5", "123456789012", "        0"}));
+    QCOMPARE(m.data(m.index(0, ColSize)).toString(), QStringLiteral("        5"));
+    // The same width again changes nothing and signals nothing.
+    QVERIFY(!m.RepadSizes(9));
+    QCOMPARE(changed.count(), 1);
+  }
+
+  void SortMatchesTheLiteralSelectionSortOnRowsWithTies() {
+    std::mt19937 random(7);
+    const std::vector<std::string> names{"a.jww", "A.JWW", "b.jws", "B.jws", "c", "a.jw"};
+    const std::vector<std::string> memos{"", "\x90\x7d", "\x90\x7d\x96\xca", "\xB1", "\xEA\xA4", "abc", "ABC"};
+    std::vector<TFileRow> rows;
+    for (int i = 0; i < 300; ++i) {
+      TFileRow r = Row(names[random() % names.size()], static_cast<int64_t>(random() % 5) * 10,
+                       memos[random() % memos.size()], "2024/01/0" + std::to_string(random() % 3),
+                       (random() % 2) ? "R " : "");
+      r.Name += std::to_string(i % 4);  // many equal names, distinct rows via the other cells
+      rows.push_back(r);
+    }
+    for (int column = 0; column < 5; ++column) {
+      for (bool descending : {false, true}) {
+        TFileGridModel m;
+        m.SetRows(rows, 8);
+        const auto expected = LiteralSelectionSort(AllCells(m), column, descending);
+        m.SortByColumn(column, descending);
+        QVERIFY2(AllCells(m) == expected,
+                 qPrintable(QStringLiteral("column %1 descending %2").arg(column).arg(descending)));
+        // Shown texts move with their rows.
+        for (int r = 0; r < m.FileRowCount(); ++r)
+          QCOMPARE(m.data(m.index(r, ColMemo)).toString(), DecodeMemo(m.CellBytes(r, ColMemo)));
+      }
+    }
+  }
+
+  void MemoSortsByShiftJisBytesNotByUnicode() {
+    // Half-width kana 0xB1 sorts before the level-2 kanji 0xEA 0xA4 as bytes,
+    // although U+FF71 comes after U+7199 as Unicode.
+    TFileGridModel m;
+    m.SetRows({Row("1", 1, "\xEA\xA4"), Row("2", 1, "\xB1"), Row("3", 1, "b"), Row("4", 1, "A")}, 8);
+    m.SortByColumn(ColMemo, false);
+    QCOMPARE(Column(m, ColName), (std::vector<std::string>{"4", "3", "2", "1"}));
+    m.SortByColumn(ColMemo, true);
+    QCOMPARE(Column(m, ColName), (std::vector<std::string>{"1", "2", "3", "4"}));
+  }
+
+  void HeaderColumnAtHasStrictBorders() {
+    const std::vector<int> widths{64, 30, 100};
+    struct Case {
+      int x, lineWidth, column;
+    } cases[] = {
+        {0, 0, -1},  {1, 0, 0},   {63, 0, 0},  {64, 0, -1}, {65, 0, 1},    {93, 0, 1},
+        {94, 0, -1}, {95, 0, 2},  {193, 0, 2}, {194, 0, -1}, {500, 0, -1}, {-3, 0, -1},
+        {64, 1, -1}, {65, 1, -1}, {66, 1, 1},
+    };
+    for (const Case& c : cases)
+      QVERIFY2(HeaderColumnAt(widths, c.x, c.lineWidth) == c.column,
+               qPrintable(QStringLiteral("x=%1 line=%2").arg(c.x).arg(c.lineWidth)));
+    QCOMPARE(HeaderColumnAt({}, 5), -1);
+  }
+
+  void SizeDigitWidthHasFloors() {
+    QCOMPARE(SizeDigitWidth(64, 8), 8);
+    QCOMPARE(SizeDigitWidth(64, 7), 9);
+    QCOMPARE(SizeDigitWidth(10, 8), 3);   // at least 3 characters
+    QCOMPARE(SizeDigitWidth(64, 1), 21);  // a digit counts at least 3 pixels
+    QCOMPARE(SizeDigitWidth(64, 0), 21);
+  }
+};
+
+QTEST_GUILESS_MAIN(FileGridModelTest)
+#include "filegrid_model_test.moc"

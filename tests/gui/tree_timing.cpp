@@ -1,0 +1,59 @@
+// Not a test: times the folder-tree build of the main window over a tree of
+// folders against `find -type d` over the same tree, in one run.
+// Usage: tree_timing [FOLDER_COUNT]  (default 20000; the tree is made under /tmp)
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/fake_seam.h"
+#include "ui/unit1.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
+  const QString root = QStringLiteral("/tmp/tenzu-tree-%1").arg(count);
+  if (!QDir(root).exists()) {
+    // 20 top folders, 25 below each, the rest one more level down: 20000
+    // folders of a typical drawing archive depth.
+    int made = 0;
+    for (int a = 0; made < count; ++a) {
+      const QString top = root + QStringLiteral("/project%1").arg(a, 3, 10, QLatin1Char('0'));
+      QDir().mkpath(top), ++made;
+      for (int b = 0; b < 25 && made < count; ++b) {
+        const QString mid = top + QStringLiteral("/floor%1").arg(b);
+        QDir().mkpath(mid), ++made;
+        for (int c = 0; c < 39 && made < count; ++c) QDir().mkpath(mid + QStringLiteral("/part%1").arg(c)), ++made;
+      }
+    }
+  }
+  auto timeFind = [&root] {
+    QElapsedTimer t;
+    t.start();
+    QProcess find;
+    find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("d")});
+    find.waitForFinished(-1);
+    const qsizetype lines = find.readAllStandardOutput().count('\n');
+    return std::make_pair(t.nsecsElapsed() / 1e6, lines);
+  };
+  tenzu::testing::FakeSeam seam;
+  tenzu::TForm1 form(seam);
+  form.show();
+  for (int round = 0; round < 3; ++round) {
+    const auto [findMs, findLines] = timeFind();
+    seam.folderAnswer = root;
+    QElapsedTimer t;
+    t.start();
+    form.MnuFileSFolderClick();
+    const double treeMs = t.nsecsElapsed() / 1e6;
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it) ++nodes;
+    std::printf("round %d: find -type d %.1f ms (%lld folders), tree %.1f ms (%d nodes), ratio %.2f\n", round,
+                findMs, static_cast<long long>(findLines), treeMs, nodes, treeMs / findMs);
+  }
+  return 0;
+}

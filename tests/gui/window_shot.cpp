@@ -1,0 +1,81 @@
+// Not a test: shows the real main window with a listed folder of sample files
+// and saves a picture of it, for looking at fonts, menus, alignment and the
+// status bar. Usage: window_shot [OUTPUT.png]  (default /tmp/tenzu-window.png)
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstdio>
+
+#include "gui/fake_seam.h"
+#include "support/jww_fixtures.h"
+#include "ui/unit1.h"
+
+namespace {
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string OldHeader(size_t size, const std::string& id, const std::string& memo1, const std::string& memo2) {
+  std::string b(size, '\0');
+  b.replace(0, id.size(), id);
+  b.replace(40, memo1.size(), memo1);
+  b.replace(72, memo2.size(), memo2);
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tenzu"));
+  const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tenzu-window.png");
+
+  QTemporaryDir temp;
+  const QString root = temp.path() + QStringLiteral("/図面");
+  const QString list = root + QStringLiteral("/2024年 計画");
+  for (const char* sub : {"2024年 計画/詳細", "archive/old", "buildings", ".cache"})
+    QDir().mkpath(root + "/" + QString::fromUtf8(sub));
+  const QDir samples(QStringLiteral(TENZU_TEST_DATA "/samples"));
+  for (const QString& kind : samples.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QDir folder(samples.filePath(kind));
+    for (const QString& name : folder.entryList(QDir::Files)) QFile::copy(folder.filePath(name), list + "/" + name);
+  }
+  tenzu::TJwwData jww = tenzu::testing::NewJwwDrawing();
+  jww.Header.Memo = "\x88\xea\x8a\x4b\x95\xbd\x96\xca\x90\x7d";  // 一階平面図
+  tenzu::WriteJwwFile(QFile::encodeName(list + "/plan1F.jww").toStdString(), 420, jww);
+  WriteBytes(list + "/old.jwc", OldHeader(800, "jw_cad(c)data.......", "\x8b\x8c\x90\x7d\x96\xca", "1998"));
+  WriteBytes(list + "/site.JWK", OldHeader(400, "jw_cad", "\x94\x7a\x92\x75\x90\x7d", ""));
+  WriteBytes(list + "/notes.txt", std::string(12345, 'n'));
+
+  tenzu::testing::FakeSeam seam;
+  seam.folderAnswer = root;
+  tenzu::TForm1 form(seam);
+  form.show();
+  form.MnuFileSFolderClick();
+  for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it)
+    if ((*it)->text(0) == QStringLiteral("2024年 計画")) form.TreeView1->setCurrentItem(*it);
+  form.TreeView1Click();
+  form.StringGrid1->selectRow(1);
+  QApplication::processEvents();
+  if (!form.grab().save(output)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+    return 1;
+  }
+  // The file menu opened, as a second picture.
+  form.MnuFile->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
+  QApplication::processEvents();
+  QString menuOut = output;
+  menuOut.replace(QStringLiteral(".png"), QStringLiteral("-menu.png"));
+  form.MnuFile->grab().save(menuOut);
+  std::printf("%s\n%s\n", qPrintable(output), qPrintable(menuOut));
+  return 0;
+}
