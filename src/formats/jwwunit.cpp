@@ -313,8 +313,9 @@ ssize_t FaultWrite(void* c, const char* buf, size_t size) {
   const size_t room = f->limit > f->written ? f->limit - f->written : 0;
   const size_t n = size < room ? size : room;
   if (n == 0) {
+    // A short count (not -1, which stdio mistakes for a large count) marks the stream failed.
     errno = EIO;
-    return -1;
+    return 0;
   }
   const ssize_t got = ::write(f->fd, buf, n);
   if (got > 0) f->written += static_cast<size_t>(got);
@@ -502,6 +503,7 @@ bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww)
   } catch (...) {
     ok = false;
   }
+  if (std::ferror(f)) ok = false;
   if (std::fclose(f) != 0) ok = false;
   // Renaming over the target replaces it in one step: a reader sees the old
   // file or the complete new one, never a part.
