@@ -10,4 +10,7 @@ namespace tenzu::cli {
 // `info [--json] FILE...`: what a JW file holds.
 void AddInfoCommand(CLI::App& app, int& exitCode);
 
+// `convert -o SAVE_FOLDER [...] SOURCE...`: JWS files into JWW drawings.
+void AddConvertCommand(CLI::App& app, int& exitCode);
+
 }  // namespace tenzu::cli

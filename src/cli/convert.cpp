@@ -1,0 +1,157 @@
+// `tenzu-cli convert`: the batch conversion from scripts.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "cli/commands.h"
+#include "convert/batchplan.h"
+#include "convert/batchrun.h"
+#include "convert/unitval.h"
+#include "formats/jwsunit.h"
+
+namespace fs = std::filesystem;
+
+namespace tenzu::cli {
+namespace {
+
+struct ConvertOptions {
+  std::string SaveFolder;
+  std::string Reference;
+  std::string ScaleMode = "jws";
+  double ScaleValue = 1.0;
+  unsigned Jobs = 0;
+  bool Quiet = false;
+  std::vector<std::string> Sources;
+};
+
+std::string ParentFolder(const std::string& file) {
+  fs::path p = fs::path(file).parent_path();
+  return p.empty() ? std::string(".") : p.string();
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  bool same = fs::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+int RunConvert(const ConvertOptions& o) {
+  std::error_code ec;
+  if (!fs::is_directory(o.SaveFolder, ec)) {
+    std::cerr << "tenzu-cli: save folder does not exist: " << o.SaveFolder << "\n";
+    return 2;
+  }
+  TConvertSettings settings;
+  settings.ReferenceFile = o.Reference;
+  settings.ScaleMode = o.ScaleMode == "fixed" ? kScaleModeFixed
+                       : o.ScaleMode == "reference" ? kScaleModeReference
+                                                    : kScaleModeJws;
+  if (CheckedScaleValue(o.ScaleValue) != o.ScaleValue) {
+    std::cerr << "tenzu-cli: --scale-value must be greater than 0 and at most 999999\n";
+    return 2;
+  }
+  settings.ScaleValue = o.ScaleValue;
+  if (!o.Reference.empty() && !fs::is_regular_file(o.Reference, ec)) {
+    std::cerr << "tenzu-cli: reference file not found, using the defaults of a new drawing: "
+              << o.Reference << "\n";
+  }
+
+  const std::string save = WithTrailingSeparator(o.SaveFolder);
+  std::vector<TBatchItem> items;
+  size_t skipped = 0;
+  for (const std::string& src : o.Sources) {
+    std::vector<std::pair<std::string, std::string>> files;  // folder, name
+    if (fs::is_directory(src, ec)) {
+      if (SameFolder(src, o.SaveFolder)) {
+        std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << src << "\n";
+        return 2;
+      }
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(src, ec)) {
+        std::error_code fec;
+        if (!entry.is_regular_file(fec)) continue;
+        std::string name = entry.path().filename().string();
+        if (HasJwsExtension(name)) names.push_back(std::move(name));
+      }
+      if (ec) {
+        std::cerr << "tenzu-cli: cannot read folder " << src << ": " << ec.message() << "\n";
+        return 2;
+      }
+      std::sort(names.begin(), names.end());
+      for (auto& n : names) files.emplace_back(WithTrailingSeparator(src), std::move(n));
+    } else if (fs::exists(src, ec)) {
+      const std::string folder = ParentFolder(src);
+      if (SameFolder(folder, o.SaveFolder)) {
+        std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << src << "\n";
+        return 2;
+      }
+      files.emplace_back(WithTrailingSeparator(folder), fs::path(src).filename().string());
+    } else {
+      std::cerr << "tenzu-cli: no such file or folder: " << src << "\n";
+      return 2;
+    }
+    for (auto& [folder, name] : files) {
+      const std::string source = folder + name;
+      if (!IsJwsFile(source)) {
+        std::cerr << "tenzu-cli: skipped, not a JWS file: " << source << "\n";
+        ++skipped;
+        continue;
+      }
+      items.push_back(TBatchItem{source, save + JwwTargetName(name)});
+    }
+  }
+
+  const bool showProgress = !o.Quiet && ::isatty(2);
+  bool warnedReference = false;
+  size_t failed = 0;
+  unsigned jobs = o.Jobs ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());
+  RunBatch(items, settings, jobs, [&](size_t i, const TConvertOutcome& r, size_t done) {
+    if (showProgress) std::cerr << "\r\033[K";
+    if (r.ReferenceRefused && !warnedReference) {
+      warnedReference = true;
+      std::cerr << "tenzu-cli: reference file is not a readable JWW file, using the defaults of a new drawing: "
+                << settings.ReferenceFile << "\n";
+    }
+    if (r.Result == TConvertResult::JwsUnreadable) {
+      ++failed;
+      std::cerr << "tenzu-cli: failed, not a readable JWS file: " << items[i].Source << "\n";
+    } else if (r.Result == TConvertResult::WriteFailed) {
+      ++failed;
+      std::cerr << "tenzu-cli: failed, cannot write " << items[i].Target << " (from "
+                << items[i].Source << ")\n";
+    }
+    if (showProgress) std::cerr << "[" << done << "/" << items.size() << "] " << items[i].Source << std::flush;
+  });
+  if (showProgress) std::cerr << "\r\033[K";
+  if (!o.Quiet) {
+    std::cout << "converted " << (items.size() - failed) << " of " << items.size() << " JWS files";
+    std::cout << " (" << failed << " failed, " << skipped << " skipped)\n";
+  }
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<ConvertOptions>();
+  CLI::App* sub = app.add_subcommand("convert", "Convert JWS files into JWW drawings");
+  sub->add_option("-o,--output", o->SaveFolder, "Save folder (must exist, must differ from the source folders)")
+      ->required();
+  sub->add_option("--reference", o->Reference, "Reference JWW file whose header the outputs take");
+  sub->add_option("--scale-mode", o->ScaleMode, "Layer-group scales: fixed, jws (the file's own) or reference")
+      ->check(CLI::IsMember({"fixed", "jws", "reference"}));
+  sub->add_option("--scale-value", o->ScaleValue, "N of the fixed scale 1/N (0 < N <= 999999)");
+  sub->add_option("-j,--jobs", o->Jobs, "Parallel conversions (default: number of cores)")
+      ->check(CLI::Range(1u, 256u));
+  sub->add_flag("-q,--quiet", o->Quiet, "No progress line and no summary");
+  sub->add_option("SOURCE", o->Sources, "JWS files or folders of JWS files")->required();
+  sub->callback([o, &exitCode] { exitCode = RunConvert(*o); });
+}
+
+}  // namespace tenzu::cli
