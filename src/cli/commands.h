@@ -13,4 +13,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode);
 // `convert -o SAVE_FOLDER [...] SOURCE...`: JWS files into JWW drawings.
 void AddConvertCommand(CLI::App& app, int& exitCode);
 
+// `list [--type all|jw?|jww|jws] FOLDER`: the file list's rows of one folder.
+void AddListCommand(CLI::App& app, int& exitCode);
+
 }  // namespace tenzu::cli

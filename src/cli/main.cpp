@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   tenzu::cli::AddInfoCommand(app, exitCode);
   tenzu::cli::AddConvertCommand(app, exitCode);
+  tenzu::cli::AddListCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
