@@ -1,0 +1,80 @@
+// libFuzzer target: the full JWW header read over arbitrary bytes, then the
+// writer on what was read. A header that was read completely, written with
+// its own version and read again, holds exactly what the writer promises:
+// every value as read, except cleaned names, the clamped HeaderWord6 and the
+// combined print word.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "formats/jwwunit.h"
+#include "util/func.h"
+
+namespace {
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::vector<uint8_t> Write(const tenzu::TJwwData& j) {
+  tenzu::ByteWriter w;
+  tenzu::WriteJwwHeader(w, j.Header.Version, j);
+  tenzu::WriteJwwBody(w, j.Header.Version, j);
+  return w.TakeBuffer();
+}
+
+tenzu::TJwwData AsWrittenBack(tenzu::TJwwData j) {
+  using tenzu::CleanTextForWrite;
+  const int32_t v = j.Header.Version;
+  for (auto& g : j.LayerGroups) g.Name = CleanTextForWrite(g.Name);
+  for (auto& l : j.Layers) l.Name = CleanTextForWrite(l.Name);
+  for (auto& c : j.ColorExNos) c.Name = CleanTextForWrite(c.Name);
+  for (auto& t : j.LineTypeExNos) t.Name = CleanTextForWrite(t.Name);
+  if (v <= 420 && j.Header.HeaderWord6 < -101) j.Header.HeaderWord6 = -101;
+  int32_t word = j.Header.PrintFlag;
+  if (v >= 600) {
+    const int32_t level = j.Header.PrintFlagLevel <= 0 ? 1 : j.Header.PrintFlagLevel;
+    word = static_cast<int32_t>(static_cast<uint32_t>(word) + 10u * static_cast<uint32_t>(level));
+  }
+  j.Header.PrintFlagLevel = word / 10;
+  j.Header.PrintFlag = word % 10;
+  return j;
+}
+
+bool SameHeader(const tenzu::TJwwData& a, const tenzu::TJwwData& b) {
+  // Doubles compared by bits: a NaN read from a file must come back as the same NaN.
+  auto bits = [](const tenzu::TJwwData& j) {
+    tenzu::ByteWriter w;
+    tenzu::WriteJwwHeader(w, j.Header.Version, j);
+    return w.TakeBuffer();
+  };
+  return a.Header.Memo == b.Header.Memo && a.Header.Signature == b.Header.Signature &&
+         a.Header.PrintFlag == b.Header.PrintFlag &&
+         a.Header.PrintFlagLevel == b.Header.PrintFlagLevel &&
+         a.Header.HeaderWord6 == b.Header.HeaderWord6 && a.Layers.size() == b.Layers.size() &&
+         bits(a) == bits(b);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tenzu::TJwwData j;
+  if (!tenzu::ParseJwwHeader(std::span<const uint8_t>(data, size), j)) {
+    // Whatever a failed read left must still be writable.
+    Write(j);
+    return 0;
+  }
+  const std::vector<uint8_t> once = Write(j);
+  tenzu::TJwwData again;
+  Check(tenzu::ParseJwwHeader(once, again));
+  Check(again.Header.Version == j.Header.Version);
+  const tenzu::TJwwData want = AsWrittenBack(j);
+  Check(again.Layers == want.Layers);
+  for (size_t k = 0; k < want.LayerGroups.size(); ++k)
+    Check(again.LayerGroups[k].Name == want.LayerGroups[k].Name);
+  Check(again.ColorExNos.size() == want.ColorExNos.size());
+  for (size_t k = 0; k < want.ColorExNos.size(); ++k)
+    Check(again.ColorExNos[k].Name == want.ColorExNos[k].Name);
+  for (size_t k = 0; k < want.LineTypeExNos.size(); ++k)
+    Check(again.LineTypeExNos[k].Name == want.LineTypeExNos[k].Name);
+  Check(SameHeader(again, want));
+  return 0;
+}
