@@ -93,6 +93,7 @@ QVariant TFileGridModel::headerData(int section, Qt::Orientation orientation, in
 void TFileGridModel::Clear() {
   beginResetModel();
   rows_.clear();
+  order_.clear();
   endResetModel();
 }
 
@@ -109,17 +110,19 @@ void TFileGridModel::SetRows(const std::vector<TFileRow>& rows, int digitWidth) 
                  DecodeMemo(file.Memo), FromAscii(file.Time), FromAscii(file.Attr)};
     rows_.push_back(std::move(row));
   }
+  order_.resize(rows_.size());
+  std::iota(order_.begin(), order_.end(), size_t{0});
   endResetModel();
 }
 
 const std::string& TFileGridModel::CellBytes(int row, int column) const {
   if (row < 0 || row >= FileRowCount() || column < 0 || column >= kGridColumns) return kEmpty;
-  return rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+  return At(row).cells[static_cast<size_t>(column)];
 }
 
 QString TFileGridModel::CellText(int row, int column) const {
   if (row < 0 || row >= FileRowCount() || column < 0 || column >= kGridColumns) return {};
-  return rows_[static_cast<size_t>(row)].shown[static_cast<size_t>(column)];
+  return At(row).shown[static_cast<size_t>(column)];
 }
 
 bool TFileGridModel::RepadSizes(int digitWidth) {
@@ -141,12 +144,12 @@ void TFileGridModel::SortByColumn(int column, bool descending) {
   if (column < 0 || column >= kGridColumns || rows_.size() < 2) return;
   std::vector<std::string> keys;
   keys.reserve(rows_.size());
-  for (const Row& row : rows_) keys.push_back(SortKey(row.cells[static_cast<size_t>(column)]));
-  const std::vector<size_t> order = SelectionSortOrder(keys, descending);
-  std::vector<Row> sorted;
-  sorted.reserve(rows_.size());
-  for (size_t from : order) sorted.push_back(std::move(rows_[from]));
-  rows_ = std::move(sorted);
+  for (size_t r = 0; r < order_.size(); ++r)
+    keys.push_back(SortKey(rows_[order_[r]].cells[static_cast<size_t>(column)]));
+  const std::vector<size_t> moved = SelectionSortOrder(keys, descending);
+  std::vector<size_t> order(order_.size());
+  for (size_t r = 0; r < moved.size(); ++r) order[r] = order_[moved[r]];
+  order_ = std::move(order);
   // The rows change in place: the selection and the current row stay at the
   // same row numbers, they do not follow the moved rows.
   emit dataChanged(index(0, 0), index(FileRowCount() - 1, kGridColumns - 1), {Qt::DisplayRole});

@@ -69,7 +69,9 @@ class TFileGridModel : public QAbstractTableModel {
     std::array<QString, kGridColumns> shown;
     int64_t size = 0;
   };
-  std::vector<Row> rows_;
+  const Row& At(int row) const { return rows_[order_[static_cast<size_t>(row)]]; }
+  std::vector<Row> rows_;      // in the order the list was built
+  std::vector<size_t> order_;  // order_[r]: the row of rows_ shown at r
   int sizeWidth_ = 0;
 };
 

@@ -209,6 +209,9 @@ void TForm1::BuildControls() {
   ComboBox1->setGeometry(88, 0, 105, 20);
   ComboBox1->addItems({QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
                        QStringLiteral("*.JWW"), QStringLiteral("*.JWS")});
+  // The first item must show whole in this style's frame and arrow: the box
+  // grows up to the gap before Button2 when 105 pixels are too narrow.
+  ComboBox1->resize(std::clamp(ComboBox1->sizeHint().width(), 105, 124), 20);
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
   Button2 = new QPushButton(QStringLiteral("全選択"), Panel4);
   Button2->setObjectName(QStringLiteral("Button2"));
@@ -260,7 +263,7 @@ void TForm1::BuildControls() {
   StringGrid1Header->setHighlightSections(false);
   StringGrid1Header->setStretchLastSection(false);
   StringGrid1Header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  const int widths[kGridColumns] = {120, 64, 40, 200, 130, 40};
+  const int widths[kGridColumns] = {130, 64, 40, 130, 128, 36};
   for (int c = 0; c < kGridColumns; ++c) StringGrid1->setColumnWidth(c, widths[c]);
   StringGrid1Header->OnPaintSection = [this](int logicalIndex) {
     if (logicalIndex == ColSize) StringGrid1DrawCell();
@@ -446,7 +449,7 @@ void TForm1::AddSubFolders(const std::string& path, QTreeWidgetItem* node) {
     if (entry->d_name[0] == '.') continue;
     if (++entries > 1) {
       PumpEvents();
-      if (seam_.EscPressed()) {
+      if (ScanAborted || seam_.EscPressed()) {
         ScanAborted = true;
         break;
       }

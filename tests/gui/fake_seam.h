@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "ui/seam.h"
@@ -26,6 +27,8 @@ class FakeSeam : public TUiSeam {
   int escAfterPolls = -1;  // Esc is down from poll escAfterPolls + 1 on; -1 never
   int polls = 0;
   int escReported = 0;
+  int folderChoices = 0;
+  std::function<void()> onPoll;  // runs inside every poll, as events processed during a scan would
 
   TMsgAnswer MessageBox(QWidget*, TMsgSymbol symbol, TMsgButtons buttons, const QString& text) override {
     boxes.push_back({symbol, buttons, text});
@@ -35,11 +38,13 @@ class FakeSeam : public TUiSeam {
   void OpenFile(const QString& path) override { opened.push_back(path); }
   bool EscPressed() override {
     ++polls;
+    if (onPoll) onPoll();
     const bool down = escAfterPolls >= 0 && polls > escAfterPolls;
     if (down) ++escReported;
     return down;
   }
   QString ChooseFolder(QWidget*, const QString& title, const QString& start) override {
+    ++folderChoices;
     lastTitle = title;
     lastStart = start;
     return folderAnswer;

@@ -284,6 +284,24 @@ class Form1Test : public QObject {
     QCOMPARE(form.TreeView1->topLevelItem(0)->childCount(), 6);
   }
 
+  void NoSecondScanWhileOneRuns() {
+    FakeSeam seam;
+    TForm1 form(seam);
+    form.show();
+    int nested = 0;
+    seam.onPoll = [&] {
+      // The user picks the menu command again while the scan processes events.
+      if (!form.Scanning()) return;
+      ++nested;
+      form.MnuFileSFolderClick();
+      form.BuildFolderTree();
+    };
+    ChooseTree(form, seam);
+    QVERIFY(nested > 0);
+    QCOMPARE(seam.folderChoices, 1);
+    QCOMPARE(PreOrder(form.TreeView1), (QStringList{tree_ + "/", "a", "a1", "deep", "b", "b2", "c", "empty"}));
+  }
+
   void ClickingNodesListsFilesWithMemos() {
     FakeSeam seam;
     TForm1 form(seam);

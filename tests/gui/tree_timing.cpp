@@ -1,5 +1,6 @@
 // Not a test: times the folder-tree build of the main window over a tree of
-// folders against `find -type d` over the same tree, in one run.
+// folders against `find -type d` over the same tree, in one run, and the
+// grid's header-click sort of 20,000 rows.
 // Usage: tree_timing [FOLDER_COUNT]  (default 20000; the tree is made under /tmp)
 #include <QApplication>
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
+#include "convert/rowsort.h"
 #include "gui/fake_seam.h"
 #include "ui/unit1.h"
 
@@ -54,6 +57,38 @@ int main(int argc, char** argv) {
     for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it) ++nodes;
     std::printf("round %d: find -type d %.1f ms (%lld folders), tree %.1f ms (%d nodes), ratio %.2f\n", round,
                 findMs, static_cast<long long>(findLines), treeMs, nodes, treeMs / findMs);
+  }
+  // 20,000 rows with many equal cells, sorted by name and by memo both ways.
+  std::mt19937 random(1);
+  std::vector<tenzu::TFileRow> rows(20000);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].Name = "drawing" + std::to_string(random() % 5000) + ".jww";
+    rows[i].Size = static_cast<int64_t>(random() % 100000);
+    rows[i].Kind = ".JWW";
+    rows[i].Memo = "\x90\x7d\x96\xca " + std::to_string(random() % 300);
+    rows[i].Time = "2024/01/01 00:00:00";
+  }
+  {
+    std::vector<std::string> keys;
+    QElapsedTimer t;
+    t.start();
+    for (const auto& r : rows) keys.push_back(tenzu::SortKey(r.Name));
+    const double keyMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    const auto order = tenzu::SelectionSortOrder(keys, false);
+    std::printf("keys of 20000 names %.1f ms, selection-sort order %.1f ms (%zu)\n", keyMs, t.nsecsElapsed() / 1e6,
+                order.size());
+  }
+  tenzu::TFileGridModel model;
+  model.SetRows(rows, 8);
+  for (int column : {tenzu::ColName, tenzu::ColSize, tenzu::ColMemo}) {
+    for (bool descending : {false, true}) {
+      QElapsedTimer t;
+      t.start();
+      model.SortByColumn(column, descending);
+      std::printf("sort 20000 rows by column %d %s: %.1f ms\n", column, descending ? "descending" : "ascending",
+                  t.nsecsElapsed() / 1e6);
+    }
   }
   return 0;
 }
