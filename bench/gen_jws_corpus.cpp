@@ -1,0 +1,125 @@
+// Writes benchmark inputs for the conversion:
+//   gen_jws_corpus many FOLDER [COUNT=2000]   COUNT JWS files of 5 to 300 entities
+//   gen_jws_corpus big FILE [ENTITIES=2000000] one JWS file of that many entities
+// The drawings mix lines (most), arcs, points, texts, dimensions and solids,
+// with a few block definitions, in versions 351, 420 and 600.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "support/jws_writer.h"
+
+namespace {
+
+using namespace tenzu;
+
+TJwsData Drawing(std::mt19937& rng, int32_t version, size_t entities, size_t blockDefs) {
+  TJwsData d;
+  d.Magic = "JwsData";
+  d.Version = version;
+  d.LayerGroups.resize(16);
+  for (auto& g : d.LayerGroups) g.Scale = 1 + rng() % 100;
+  std::uniform_real_distribution<double> c(-5000, 5000);
+  auto attrs = [&](TEntBase& b) {
+    b.Group = rng() % 4;
+    b.PenStyle = 1 + rng() % 9;
+    b.PenColor = 1 + rng() % 9;
+    b.PenWidth = version >= 351 ? rng() % 20 : 0;
+    b.Layer = rng() % 16;
+    b.LayerGroup = rng() % 16;
+  };
+  auto fill = [&](TEntList& l, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned k = rng() % 100;
+      if (k < 80) {
+        TEntSen s;
+        attrs(s);
+        s.StartX = c(rng), s.StartY = c(rng), s.EndX = c(rng), s.EndY = c(rng);
+        testing::Append(l, s);
+      } else if (k < 88) {
+        TEntEnko e;
+        attrs(e);
+        e.CenterX = c(rng), e.CenterY = c(rng), e.Radius = 10, e.ArcAngle = 6.283185307179586;
+        e.Flatness = 1, e.FullCircle = 1;
+        testing::Append(l, e);
+      } else if (k < 91) {
+        TEntTen t;
+        attrs(t);
+        t.PenStyle = 1;
+        t.X = c(rng), t.Y = c(rng);
+        testing::Append(l, t);
+      } else if (k < 97) {
+        TEntMoji m;
+        attrs(m);
+        m.StartX = c(rng), m.StartY = c(rng), m.SizeX = m.SizeY = 3.5;
+        m.FontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
+        m.Text = "\x95\x94\x95\x69 " + std::to_string(i);
+        testing::Append(l, m);
+      } else if (k < 98) {
+        TEntSunpo u;
+        attrs(u);
+        attrs(u.Line);
+        attrs(u.Moji);
+        u.Line.EndX = 100;
+        u.Moji.Text = "100";
+        testing::Append(l, u);
+      } else {
+        TEntSolid s;
+        attrs(s);
+        s.X2 = 1, s.Y3 = 1, s.X4 = 1, s.Y4 = 1;
+        testing::Append(l, s);
+      }
+    }
+  };
+  fill(d, entities);
+  for (size_t b = 0; b < blockDefs; ++b) {
+    TEntBlockDef def;
+    attrs(def);
+    def.Number = static_cast<uint32_t>(b + 1);
+    def.Name = "block" + std::to_string(b);
+    fill(def, 3 + rng() % 20);
+    d.BlockDefs.push_back(std::move(def));
+  }
+  d.BlockDefCount = static_cast<int32_t>(blockDefs);
+  return d;
+}
+
+bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s many FOLDER [COUNT] | big FILE [ENTITIES]\n", argv[0]);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  std::mt19937 rng(12345);
+  const int32_t versions[] = {351, 420, 600};
+  if (mode == "many") {
+    const long count = argc > 3 ? std::atol(argv[3]) : 2000;
+    std::filesystem::create_directories(argv[2]);
+    for (long i = 0; i < count; ++i) {
+      const size_t n = 5 + rng() % 296;
+      TJwsData d = Drawing(rng, versions[i % 3], n, i % 10 == 0 ? 2 : 0);
+      char name[64];
+      std::snprintf(name, sizeof name, "/part%05ld.jws", i);
+      if (!Save(std::string(argv[2]) + name, testing::WriteJws(d))) return 1;
+    }
+    return 0;
+  }
+  if (mode == "big") {
+    const long n = argc > 3 ? std::atol(argv[3]) : 2000000;
+    TJwsData d = Drawing(rng, 420, static_cast<size_t>(n), 20);
+    return Save(argv[2], testing::WriteJws(d)) ? 0 : 1;
+  }
+  std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+  return 2;
+}
