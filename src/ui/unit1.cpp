@@ -423,6 +423,7 @@ void TForm1::BuildFolderTree() {
   };
   pushChildren(root, rootBytes.toStdString());
   while (!pending.empty()) {
+    PumpEvents();  // also for chains of folders with a single entry each
     if (!ScanAborted && seam_.EscPressed()) ScanAborted = true;
     if (ScanAborted) break;
     auto [node, path] = std::move(pending.back());
