@@ -6,6 +6,10 @@
 
 #include "archive/archive.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace tenzu {
 namespace {
 
@@ -89,6 +93,25 @@ constexpr int kBlockDefSlot = 8;
 // Records per kind of one container (index = TEntKind), gathered by the first
 // pass so that the second can size every array exactly.
 using KindCounts = std::array<int32_t, 8>;
+
+// Reserves an array that is about to be filled. A large one is backed by
+// transparent huge pages where the system offers them on request, so that
+// filling it takes one page fault per 2 MB instead of one per 4 kB; on
+// virtual machines, where faults are dear, that is most of the cost of
+// reading a large file.
+template <class T>
+void ReserveForFill(std::vector<T>& v, size_t n) {
+  v.reserve(n);
+#ifdef __linux__
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const size_t bytes = n * sizeof(T);
+  if (bytes < 4 * kHugePage) return;
+  const auto begin = reinterpret_cast<uintptr_t>(v.data());
+  const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
 
 std::string At(size_t pos) { return " at offset " + std::to_string(pos); }
 
@@ -248,16 +271,17 @@ class JwsPass {
   void Prepare(TEntList& list, int32_t entCount, size_t container) {
     if constexpr (Fill) {
       list.EntCount = entCount;
+      ReserveForFill(list.Refs, static_cast<size_t>(entCount));
       list.Refs.resize(static_cast<size_t>(entCount));
       if (container < counts_.size()) {
         const KindCounts& c = counts_[container];
-        list.Sens.reserve(static_cast<size_t>(c[ekSen]));
-        list.Enkos.reserve(static_cast<size_t>(c[ekEnko]));
-        list.Tens.reserve(static_cast<size_t>(c[ekTen]));
-        list.Mojis.reserve(static_cast<size_t>(c[ekMoji]));
-        list.Sunpos.reserve(static_cast<size_t>(c[ekSunpo]));
-        list.Solids.reserve(static_cast<size_t>(c[ekSolid]));
-        list.Blocks.reserve(static_cast<size_t>(c[ekBlock]));
+        ReserveForFill(list.Sens, static_cast<size_t>(c[ekSen]));
+        ReserveForFill(list.Enkos, static_cast<size_t>(c[ekEnko]));
+        ReserveForFill(list.Tens, static_cast<size_t>(c[ekTen]));
+        ReserveForFill(list.Mojis, static_cast<size_t>(c[ekMoji]));
+        ReserveForFill(list.Sunpos, static_cast<size_t>(c[ekSunpo]));
+        ReserveForFill(list.Solids, static_cast<size_t>(c[ekSolid]));
+        ReserveForFill(list.Blocks, static_cast<size_t>(c[ekBlock]));
       }
     } else {
       (void)list;

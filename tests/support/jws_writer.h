@@ -180,6 +180,13 @@ class JwsWriter {
   // when its bit 31 is set), Name, then its entity list. Its object number
   // comes after its count, before its entities.
   void BlockDef(const TEntBlockDef& d) {
+    BlockDefHead(d, static_cast<uint32_t>(d.Refs.size()));
+    Entities(d);
+  }
+
+  // A block definition up to its entity count of `entCount`; its entities
+  // are written next by the caller.
+  void BlockDefHead(const TEntBlockDef& d, uint32_t entCount) {
     Tag(8);
     Attr(d);
     out_.U32(d.Number);
@@ -190,9 +197,8 @@ class JwsWriter {
       out_.U32(0x9ABCDEF0u);
     }
     WriteArchiveString(out_, d.Name);
-    Count(static_cast<uint32_t>(d.Refs.size()));
+    Count(entCount);
     ++state_.NextIndex;
-    Entities(d);
   }
 
   void Document(const TJwsData& d) {

@@ -1,0 +1,180 @@
+// Parsing a large JWS figure file from memory: throughput and the memory the
+// resulting document holds relative to the file's size.
+//
+// The input is generated in memory: 2,000,000 top-level entities (mostly
+// lines, with arcs, points, texts, solids, dimensions and block insertions)
+// and a few block definitions of their own entities, in the version 600 layout.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "formats/jwsunit.h"
+#include "support/jws_writer.h"
+
+namespace {
+
+using namespace tenzu;
+using tenzu::testing::JwsWriter;
+
+constexpr int32_t kVersion = 600;
+constexpr uint32_t kEntities = 2'000'000;
+constexpr int kBlockDefs = 20;
+constexpr int kBlockDefEntities = 200;
+
+// A small deterministic generator (xorshift) so that every run parses the same file.
+struct Rng {
+  uint64_t s = 0x9E3779B97F4A7C15ull;
+  uint64_t Next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+  double Coord() { return static_cast<double>(Next() % 2000000) / 100.0 - 10000.0; }
+};
+
+template <class Rec>
+Rec Attributed(Rng& r) {
+  Rec e;
+  e.Group = static_cast<uint32_t>(r.Next() % 8);
+  e.PenStyle = static_cast<uint8_t>(1 + r.Next() % 9);
+  e.PenColor = static_cast<uint16_t>(1 + r.Next() % 9);
+  e.PenWidth = static_cast<uint16_t>(r.Next() % 3);
+  e.Layer = static_cast<uint16_t>(r.Next() % 16);
+  e.LayerGroup = static_cast<uint16_t>(r.Next() % 16);
+  e.Flag = 0;
+  return e;
+}
+
+const char* const kFont = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
+const char* const kTexts[] = {"\x95\xBD\x96\xCA\x90\x7D", "1,820", "W=900",
+                              "\x91\xE4\x8F\x8A\x81\x40\x97\x81\x95\x94\x89\xAE"};
+
+// One entity of the mix: 85% lines, 6% arcs, 3% points, 3% texts, 1% solids,
+// 1% dimensions, 1% block insertions.
+void WriteOne(JwsWriter& w, Rng& r) {
+  const uint64_t pick = r.Next() % 100;
+  if (pick < 85) {
+    auto e = Attributed<TEntSen>(r);
+    e.StartX = r.Coord(), e.StartY = r.Coord(), e.EndX = r.Coord(), e.EndY = r.Coord();
+    w.Entity(ekSen, e);
+  } else if (pick < 91) {
+    auto e = Attributed<TEntEnko>(r);
+    e.CenterX = r.Coord(), e.CenterY = r.Coord(), e.Radius = 50, e.ArcAngle = 6.283185307179586;
+    e.Flatness = 1;
+    e.FullCircle = 1;
+    w.Entity(ekEnko, e);
+  } else if (pick < 94) {
+    auto e = Attributed<TEntTen>(r);
+    e.X = r.Coord(), e.Y = r.Coord();
+    if (pick == 93) {
+      e.PenStyle = kPointWithCodeStyle;
+      e.Code = 3, e.Scale = 1;
+    }
+    w.Entity(ekTen, e);
+  } else if (pick < 97) {
+    auto e = Attributed<TEntMoji>(r);
+    e.StartX = r.Coord(), e.StartY = r.Coord(), e.SizeX = 3, e.SizeY = 3;
+    e.FontName = kFont;
+    e.Text = kTexts[r.Next() % 4];
+    w.Entity(ekMoji, e);
+  } else if (pick < 98) {
+    auto e = Attributed<TEntSolid>(r);
+    e.X1 = r.Coord(), e.Y4 = r.Coord();
+    if (r.Next() % 2) {
+      e.PenColor = kSolidWithColor;
+      e.SolidColor = 0x808080;
+    }
+    w.Entity(ekSolid, e);
+  } else if (pick < 99) {
+    auto e = Attributed<TEntSunpo>(r);
+    static_cast<TEntBase&>(e.Line) = e;
+    e.Line.StartX = r.Coord(), e.Line.EndX = r.Coord();
+    static_cast<TEntBase&>(e.Moji) = e;
+    e.Moji.FontName = kFont;
+    e.Moji.Text = "1,820";
+    w.Entity(ekSunpo, e);
+  } else {
+    auto e = Attributed<TEntBlock>(r);
+    e.X = r.Coord(), e.Y = r.Coord(), e.ScaleX = 1, e.ScaleY = 1;
+    e.BlockNumber = static_cast<uint32_t>(1 + r.Next() % kBlockDefs);
+    w.Entity(ekBlock, e);
+  }
+}
+
+const std::vector<uint8_t>& Input() {
+  static const std::vector<uint8_t> bytes = [] {
+    Rng r;
+    JwsWriter w(kVersion);
+    TJwsData head;
+    head.LayerGroups.assign(16, TLayerGroup{});
+    for (auto& g : head.LayerGroups) g.Scale = 100;
+    w.Header(head);
+    w.Count(kEntities);
+    for (uint32_t i = 0; i < kEntities; ++i) WriteOne(w, r);
+    w.Count(kBlockDefs);
+    for (int k = 1; k <= kBlockDefs; ++k) {
+      TEntBlockDef def;
+      def.Number = static_cast<uint32_t>(k);
+      def.Name = "block-" + std::to_string(k);
+      def.Time = k % 2 ? 0x80000000u : 0x5E000000u;
+      w.BlockDefHead(def, kBlockDefEntities);
+      for (int i = 0; i < kBlockDefEntities; ++i) WriteOne(w, r);
+    }
+    return w.Bytes();
+  }();
+  return bytes;
+}
+
+// Heap bytes held by the document: every array's capacity and every string
+// that does not fit its inline buffer.
+template <class T>
+size_t VecBytes(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+size_t StrBytes(const std::string& s) {
+  const std::string empty;
+  return s.capacity() > empty.capacity() ? s.capacity() + 1 : 0;
+}
+size_t MojiStrings(const TEntMoji& m) { return StrBytes(m.FontName) + StrBytes(m.Text); }
+
+size_t ListBytes(const TEntList& l) {
+  size_t n = VecBytes(l.Refs) + VecBytes(l.Sens) + VecBytes(l.Enkos) + VecBytes(l.Tens) +
+             VecBytes(l.Mojis) + VecBytes(l.Sunpos) + VecBytes(l.Solids) + VecBytes(l.Blocks);
+  for (const auto& m : l.Mojis) n += MojiStrings(m);
+  for (const auto& s : l.Sunpos) n += MojiStrings(s.Moji);
+  return n;
+}
+
+size_t DocumentBytes(const TJwsData& d) {
+  size_t n = sizeof d + ListBytes(d) + VecBytes(d.LayerGroups) + VecBytes(d.BlockDefs);
+  for (const auto& b : d.BlockDefs) n += ListBytes(b) + StrBytes(b.Name);
+  return n;
+}
+
+void BM_ParseJws(benchmark::State& state) {
+  const auto& bytes = Input();
+  TJwsData doc;
+  for (auto _ : state) {
+    std::string error;
+    const bool ok = ParseJws(bytes, doc, &error);
+    if (!ok) {
+      state.SkipWithError(("parse failed: " + error).c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(doc.Sens.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+  const double docBytes = static_cast<double>(DocumentBytes(doc));
+  const double fileBytes = static_cast<double>(bytes.size());
+  state.counters["file_MB"] = fileBytes / 1e6;
+  state.counters["doc_MB"] = docBytes / 1e6;
+  state.counters["doc_per_file"] = docBytes / fileBytes;
+  state.counters["entities"] = static_cast<double>(doc.EntCount);
+}
+BENCHMARK(BM_ParseJws)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
