@@ -144,8 +144,12 @@ void TFileGridModel::SortByColumn(int column, bool descending) {
   if (column < 0 || column >= kGridColumns || rows_.size() < 2) return;
   std::vector<std::string> keys;
   keys.reserve(rows_.size());
-  for (size_t r = 0; r < order_.size(); ++r)
-    keys.push_back(SortKey(rows_[order_[r]].cells[static_cast<size_t>(column)]));
+  // The memo column holds Shift-JIS bytes: upper-casing must leave the
+  // second byte of a double-byte character alone.
+  for (size_t r = 0; r < order_.size(); ++r) {
+    const std::string& cell = rows_[order_[r]].cells[static_cast<size_t>(column)];
+    keys.push_back(column == ColMemo ? SortKeyCp932(cell) : SortKey(cell));
+  }
   const std::vector<size_t> moved = SelectionSortOrder(keys, descending);
   std::vector<size_t> order(order_.size());
   for (size_t r = 0; r < moved.size(); ++r) order[r] = order_[moved[r]];

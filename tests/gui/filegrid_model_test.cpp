@@ -166,6 +166,15 @@ class FileGridModelTest : public QObject {
     QCOMPARE(Column(m, ColName), (std::vector<std::string>{"1", "2", "3", "4"}));
   }
 
+  void MemoUpperCasingLeavesTrailBytes() {
+    // 0x83 0x7A (trail byte "z") is above 0x83 0x60 as bytes; upper-casing the
+    // trail byte to "Z" (0x5A) would put it below.
+    TFileGridModel m;
+    m.SetRows({Row("z", 1, "\x83\x7A"), Row("tick", 1, "\x83\x60")}, 8);
+    m.SortByColumn(ColMemo, false);
+    QCOMPARE(Column(m, ColName), (std::vector<std::string>{"tick", "z"}));
+  }
+
   void HeaderColumnAtHasStrictBorders() {
     const std::vector<int> widths{64, 30, 100};
     struct Case {
