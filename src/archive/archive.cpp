@@ -1,6 +1,10 @@
 #include "archive/archive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -158,25 +162,34 @@ void WriteClassRef(ByteWriter& out, uint32_t classNumber) {
 }
 
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
   out.clear();
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) return false;
+  // O_NONBLOCK: a FIFO or device named by a hostile path must not block the
+  // open; only regular files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   size_t want = static_cast<size_t>(st.st_size);
   if (want > maxBytes) want = maxBytes;
   out.resize(want);
-  size_t got = want ? std::fread(out.data(), 1, want, f.get()) : 0;
-  if (got != want) {
-    if (std::ferror(f.get())) return false;
-    out.resize(got);  // the file shrank while being read
+  size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::read(fd, out.data() + got, want - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      out.clear();
+      return false;
+    }
+    if (n == 0) break;  // the file shrank while being read
+    got += static_cast<size_t>(n);
   }
+  out.resize(got);
+  ::close(fd);
   return true;
 }
 }  // namespace

@@ -1,11 +1,13 @@
 #include "formats/jwwunit.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "formats/jww_layout.h"
@@ -83,20 +85,83 @@ TEntBase RewriteEntBase(int32_t version, int kind, const TEntBase& src) {
   return b;
 }
 
-// Fixed-width fields of one object are gathered here and handed to the
-// output in one piece; strings and new class tags go straight to the output
-// after the gathered bytes.
+// The rewriting above as lookup tables, one set for versions before 4.20 and
+// one for later ones: the writer looks up two values per attribute block
+// instead of walking the rules. Colours above the last extended colour are
+// not in the tables.
+constexpr int kLastColor = 356;
+struct RewriteTables {
+  uint8_t style[2][kBlockDefKind + 1][256];
+  uint16_t color[2][kBlockDefKind + 1][kLastColor + 1];
+  RewriteTables() {
+    for (int old = 0; old < 2; ++old) {
+      const int32_t version = old ? kJwwExtVersion - 1 : kJwwExtVersion;
+      for (int kind = 1; kind <= kBlockDefKind; ++kind) {
+        TEntBase b;
+        for (int v = 0; v < 256; ++v) {
+          b.PenStyle = static_cast<uint8_t>(v);
+          style[old][kind][v] = RewriteEntBase(version, kind, b).PenStyle;
+        }
+        for (int v = 0; v <= kLastColor; ++v) {
+          b.PenColor = static_cast<uint16_t>(v);
+          color[old][kind][v] = RewriteEntBase(version, kind, b).PenColor;
+        }
+      }
+    }
+  }
+};
+
+const RewriteTables& Tables() {
+  static const RewriteTables tables;
+  return tables;
+}
+
+TEntBase RewriteEntBaseFast(int32_t version, int kind, const TEntBase& src) {
+  if (kind < 1 || kind > kBlockDefKind) return RewriteEntBase(version, kind, src);
+  const RewriteTables& t = Tables();
+  const int old = version < kJwwExtVersion ? 1 : 0;
+  TEntBase b = src;
+  b.PenStyle = t.style[old][kind][b.PenStyle];
+  if (b.PenColor <= kLastColor) {
+    b.PenColor = t.color[old][kind][b.PenColor];
+  } else if (kind <= ekSolid) {
+    b.PenColor = 2;
+  }
+  if (b.Layer > 15) b.Layer = 0;
+  if (b.LayerGroup > 15) b.LayerGroup = 0;
+  if (b.PenWidth > 30000) b.PenWidth = 0;
+  return b;
+}
+
+// Objects are gathered here and handed to the output in blocks of 64 KiB,
+// so the output sees a few large appends instead of one per field.
 class Packer {
  public:
-  explicit Packer(ByteWriter& out) : out_(out) {}
+  explicit Packer(ByteWriter& out) : out_(out), buf_(new uint8_t[kSize]) {}
+  ~Packer() { Flush(); }
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+
   template <class V>
   void Put(V v) {
-    if (n_ + sizeof v > sizeof buf_) Flush();
-    std::memcpy(buf_ + n_, &v, sizeof v);
+    if (n_ + sizeof v > kSize) Flush();
+    std::memcpy(buf_.get() + n_, &v, sizeof v);
     n_ += sizeof v;
   }
+  // A short archive string goes into the block; a long one is written by
+  // the archive primitive after the block.
+  void ShortOrLongString(std::string_view s) {
+    if (s.size() < 0xFF) {
+      if (n_ + 1 + s.size() > kSize) Flush();
+      buf_[n_++] = static_cast<uint8_t>(s.size());
+      std::memcpy(buf_.get() + n_, s.data(), s.size());
+      n_ += s.size();
+    } else {
+      WriteArchiveString(Out(), s);
+    }
+  }
   void Flush() {
-    if (n_) out_.Raw(buf_, n_);
+    if (n_) out_.Raw(buf_.get(), n_);
     n_ = 0;
   }
   ByteWriter& Out() {
@@ -105,28 +170,45 @@ class Packer {
   }
 
  private:
+  static constexpr size_t kSize = 64 * 1024;
   ByteWriter& out_;
+  std::unique_ptr<uint8_t[]> buf_;
   size_t n_ = 0;
-  uint8_t buf_[512];
 };
 
+#pragma pack(push, 1)
+struct DiskEntBase {
+  uint32_t Group;
+  uint8_t PenStyle;
+  uint16_t PenColor;
+  uint16_t PenWidth;
+  uint16_t Layer, LayerGroup, Flag;
+};
+#pragma pack(pop)
+static_assert(sizeof(DiskEntBase) == 15);
+
 void PutEntBase(Packer& p, int32_t version, int kind, const TEntBase& src) {
-  const TEntBase b = RewriteEntBase(version, kind, src);
+  const TEntBase b = RewriteEntBaseFast(version, kind, src);
+  if (version >= kJwwPenWidthVersion) {
+    const DiskEntBase d{b.Group, b.PenStyle, b.PenColor, b.PenWidth, b.Layer, b.LayerGroup, b.Flag};
+    p.Put(d);
+    return;
+  }
   p.Put(b.Group);
   p.Put(b.PenStyle);
   p.Put(b.PenColor);
-  if (version >= kJwwPenWidthVersion) p.Put(b.PenWidth);
   p.Put(b.Layer);
   p.Put(b.LayerGroup);
   p.Put(b.Flag);
 }
 
+// Strings pass through CleanTextForWrite; one that it would keep as it is
+// (nearly all) is written without a copy.
 void PutString(Packer& p, const std::string& s) {
-  ByteWriter& out = p.Out();
   if (IsCleanForWrite(s)) {
-    WriteArchiveString(out, s);
+    p.ShortOrLongString(s);
   } else {
-    WriteArchiveString(out, CleanTextForWrite(s));
+    p.ShortOrLongString(CleanTextForWrite(s));
   }
 }
 
@@ -357,7 +439,10 @@ int CreateTempBeside(const std::filesystem::path& target, std::string& tempName)
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
                   static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
-    tempName = (dir / ("." + target.filename().string() + suffix)).string();
+    std::string name(1, '.');
+    name += target.filename().string();
+    name += suffix;
+    tempName = (dir / name).string();
     const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
@@ -374,7 +459,15 @@ constexpr size_t kWriteBlock = size_t{4} << 20;
 // Reads the start of a file, more of it only on request.
 class PrefixFile {
  public:
-  explicit PrefixFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Only regular files are read; O_NONBLOCK keeps a FIFO from blocking the open.
+  explicit PrefixFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
   ~PrefixFile() {
     if (fd_ >= 0) ::close(fd_);
   }
