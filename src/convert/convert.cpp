@@ -74,20 +74,8 @@ void BackupTarget(const std::string& target) {
   std::rename(target.c_str(), bak.c_str());
 }
 
-TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
-                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
-                                const TStatusCallback& status) {
+TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww) {
   TConvertOutcome outcome;
-  if (status) status(ConvertingStatusText(source, target));
-
-  if (!ReadJwsFile(source, jws)) {
-    outcome.Result = TConvertResult::JwsUnreadable;
-    ClearJwwData(jww);
-    ClearJwsData(jws);
-    return outcome;
-  }
-
-  BackupTarget(target);
   NewDrawingHeader(jww);
 
   if (!settings.ReferenceFile.empty() && FileExists(settings.ReferenceFile)) {
@@ -119,6 +107,28 @@ TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& ta
     ZeroSxfParts(jww);
     for (TEntBlockDef& def : jww.BlockDefs) ZeroSxfParts(def);
   }
+
+  outcome.Result = TConvertResult::Converted;
+  return outcome;
+}
+
+TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
+                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                const TStatusCallback& status) {
+  TConvertOutcome outcome;
+  if (status) status(ConvertingStatusText(source, target));
+
+  if (!ReadJwsFile(source, jws)) {
+    outcome.Result = TConvertResult::JwsUnreadable;
+    ClearJwwData(jww);
+    ClearJwsData(jws);
+    return outcome;
+  }
+
+  BackupTarget(target);
+  const TConvertOutcome built = BuildJwwDrawing(jws, settings, jww);
+  outcome.ReferenceUsed = built.ReferenceUsed;
+  outcome.ReferenceRefused = built.ReferenceRefused;
 
   outcome.Result = WriteJwwFile(target, jww.Header.Version, jww) ? TConvertResult::Converted
                                                                  : TConvertResult::WriteFailed;

@@ -37,6 +37,13 @@ TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& ta
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
                                 const TStatusCallback& status = {});
 
+// Builds the JWW document of a conversion from a JWS document that has been
+// read: the header of a new drawing or of the reference file, the scales of
+// the scale mode, and the drawing, moved over from `jws` unchanged (only the
+// SXF parts of dimensions are emptied when the header's version has none).
+// Fills ReferenceUsed / ReferenceRefused of the result.
+TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww);
+
 // Moves an existing target aside to the same path with the extension ".BAK",
 // replacing an older file of that name. Failures are ignored.
 void BackupTarget(const std::string& target);
