@@ -299,6 +299,19 @@ bool ReadField(ByteReader& in, const Field& f, TJwwData& j, size_t o, size_t i) 
   return false;
 }
 
+// Steps over an archive string; the short form (nearly every name) without
+// copying it, the long and wide forms through the full reader.
+bool SkipArchiveString(ByteReader& in, std::string& scratch) {
+  ByteReader probe = in;
+  uint8_t n = 0;
+  if (!probe.U8(n)) return false;
+  if (n < 0xFF) {
+    in = probe;
+    return in.Skip(n);
+  }
+  return ReadArchiveString(in, scratch);
+}
+
 }  // namespace
 
 std::span<const Row> HeaderRows() { return kRows; }
@@ -394,7 +407,7 @@ bool ReadListInfoRows(ByteReader& in, TJwwData& jww) {
             if (f.type == T::Memo) {
               if (!ReadArchiveString(in, jww.Header.Memo)) return false;
             } else if (FixedWidth(f) == 0) {
-              if (!ReadArchiveString(in, scratch)) return false;
+              if (!SkipArchiveString(in, scratch)) return false;
             } else if (!in.Skip(FixedWidth(f))) {
               return false;
             }

@@ -4,11 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "formats/jww_layout.h"
 #include "util/func.h"
@@ -133,46 +140,92 @@ TEntBase RewriteEntBaseFast(int32_t version, int kind, const TEntBase& src) {
   return b;
 }
 
-// Objects are gathered here and handed to the output in blocks of 64 KiB,
-// so the output sees a few large appends instead of one per field.
-class Packer {
+// Where the bytes of the entity section go, one filled block at a time: the
+// sink takes a filled block and hands back the block to fill next.
+class BlockSink {
  public:
-  explicit Packer(ByteWriter& out) : out_(out), buf_(new uint8_t[kSize]) {}
-  ~Packer() { Flush(); }
-  Packer(const Packer&) = delete;
-  Packer& operator=(const Packer&) = delete;
+  virtual ~BlockSink() = default;
+  virtual uint8_t* First() = 0;
+  virtual size_t Capacity() const = 0;
+  virtual uint8_t* Take(uint8_t* filled, size_t n) = 0;
+};
 
-  template <class V>
-  void Put(V v) {
-    if (n_ + sizeof v > kSize) Flush();
-    std::memcpy(buf_.get() + n_, &v, sizeof v);
-    n_ += sizeof v;
-  }
-  // A short archive string goes into the block; a long one is written by
-  // the archive primitive after the block.
-  void ShortOrLongString(std::string_view s) {
-    if (s.size() < 0xFF) {
-      if (n_ + 1 + s.size() > kSize) Flush();
-      buf_[n_++] = static_cast<uint8_t>(s.size());
-      std::memcpy(buf_.get() + n_, s.data(), s.size());
-      n_ += s.size();
-    } else {
-      WriteArchiveString(Out(), s);
-    }
-  }
-  void Flush() {
-    if (n_) out_.Raw(buf_.get(), n_);
-    n_ = 0;
-  }
-  ByteWriter& Out() {
-    Flush();
-    return out_;
+// Blocks of 64 KiB appended to a ByteWriter.
+class WriterSink final : public BlockSink {
+ public:
+  explicit WriterSink(ByteWriter& out) : out_(out), buf_(new uint8_t[kSize]) {}
+  uint8_t* First() override { return buf_.get(); }
+  size_t Capacity() const override { return kSize; }
+  uint8_t* Take(uint8_t* filled, size_t n) override {
+    out_.Raw(filled, n);
+    return filled;
   }
 
  private:
   static constexpr size_t kSize = 64 * 1024;
   ByteWriter& out_;
   std::unique_ptr<uint8_t[]> buf_;
+};
+
+// Objects are gathered here, field by field with plain copies, and handed
+// to the sink a block at a time, so the output sees a few large writes
+// instead of one per field.
+class Packer {
+ public:
+  explicit Packer(BlockSink& sink) : sink_(sink), buf_(sink.First()), cap_(sink.Capacity()) {}
+  ~Packer() { Flush(); }
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+
+  template <class V>
+  void Put(V v) {
+    if (n_ + sizeof v > cap_) Flush();
+    std::memcpy(buf_ + n_, &v, sizeof v);
+    n_ += sizeof v;
+  }
+  void Raw(const uint8_t* p, size_t n) {
+    while (n > 0) {
+      if (n_ == cap_) Flush();
+      const size_t k = n < cap_ - n_ ? n : cap_ - n_;
+      std::memcpy(buf_ + n_, p, k);
+      n_ += k;
+      p += k;
+      n -= k;
+    }
+  }
+  // Bytes made by one of the archive primitives.
+  template <class F>
+  void Via(F&& write) {
+    ByteWriter w;
+    write(w);
+    Raw(w.Buffer().data(), w.Buffer().size());
+  }
+  void ShortOrLongString(std::string_view s) {
+    if (s.size() < 0xFF && 1 + s.size() <= cap_) {
+      if (n_ + 1 + s.size() > cap_) Flush();
+      buf_[n_++] = static_cast<uint8_t>(s.size());
+      std::memcpy(buf_ + n_, s.data(), s.size());
+      n_ += s.size();
+    } else {
+      Via([&](ByteWriter& w) { WriteArchiveString(w, s); });
+    }
+  }
+  void Flush() {
+    if (n_) buf_ = sink_.Take(buf_, n_);
+    n_ = 0;
+  }
+  // Room for `n` bytes written through the returned pointer, then Commit
+  // with the pointer past the last byte written.
+  uint8_t* Reserve(size_t n) {
+    if (n_ + n > cap_) Flush();
+    return buf_ + n_;
+  }
+  void Commit(const uint8_t* end) { n_ = static_cast<size_t>(end - buf_); }
+
+ private:
+  BlockSink& sink_;
+  uint8_t* buf_;
+  size_t cap_;
   size_t n_ = 0;
 };
 
@@ -187,19 +240,32 @@ struct DiskEntBase {
 #pragma pack(pop)
 static_assert(sizeof(DiskEntBase) == 15);
 
-void PutEntBase(Packer& p, int32_t version, int kind, const TEntBase& src) {
+// A write position inside a block reserved from the Packer.
+struct Cursor {
+  uint8_t* p;
+  template <class V>
+  void operator()(V v) {
+    std::memcpy(p, &v, sizeof v);
+    p += sizeof v;
+  }
+};
+
+// The most bytes an object writes between two strings (a dimension's SXF
+// part: 2 + 2 x 47 + 4 x 55 bytes).
+constexpr size_t kMaxFixedRun = 512;
+
+void PutEntBase(Cursor& c, int32_t version, int kind, const TEntBase& src) {
   const TEntBase b = RewriteEntBaseFast(version, kind, src);
   if (version >= kJwwPenWidthVersion) {
-    const DiskEntBase d{b.Group, b.PenStyle, b.PenColor, b.PenWidth, b.Layer, b.LayerGroup, b.Flag};
-    p.Put(d);
+    c(DiskEntBase{b.Group, b.PenStyle, b.PenColor, b.PenWidth, b.Layer, b.LayerGroup, b.Flag});
     return;
   }
-  p.Put(b.Group);
-  p.Put(b.PenStyle);
-  p.Put(b.PenColor);
-  p.Put(b.Layer);
-  p.Put(b.LayerGroup);
-  p.Put(b.Flag);
+  c(b.Group);
+  c(b.PenStyle);
+  c(b.PenColor);
+  c(b.Layer);
+  c(b.LayerGroup);
+  c(b.Flag);
 }
 
 // Strings pass through CleanTextForWrite; one that it would keep as it is
@@ -217,163 +283,180 @@ void PutString(Packer& p, const std::string& s) {
 
 class BodyWriter {
  public:
-  BodyWriter(ByteWriter& out, int32_t version) : p_(out), version_(version) {}
+  BodyWriter(Packer& p, int32_t version) : p_(p), version_(version) {}
 
   void List(const TEntList& list) {
-    WriteArchiveCount(p_.Out(), CountValid(list));
+    const KindSizes sizes(list);
+    Count(CountValid(list, sizes));
     for (const TEntRef& r : list.Refs)
-      if (Valid(list, r)) Entity(list, r);
+      if (sizes.Valid(r)) Entity(list, r);
   }
 
   void BlockDefs(const TJwwData& jww) {
-    WriteArchiveCount(p_.Out(), static_cast<uint32_t>(jww.BlockDefs.size()));
+    Count(static_cast<uint32_t>(jww.BlockDefs.size()));
     for (const TEntBlockDef& d : jww.BlockDefs) {
       Tag(kBlockDefKind, kBlockDefClassName);
-      PutEntBase(p_, version_, kBlockDefKind, d);
-      p_.Put(d.Number);
-      p_.Put(d.Referenced);
-      p_.Put(d.Time);
+      Cursor c{p_.Reserve(kMaxFixedRun)};
+      PutEntBase(c, version_, kBlockDefKind, d);
+      c(d.Number);
+      c(d.Referenced);
+      c(d.Time);
+      p_.Commit(c.p);
       PutString(p_, d.Name);
-      WriteArchiveCount(p_.Out(), CountValid(d));
+      const KindSizes sizes(d);
+      Count(CountValid(d, sizes));
       ++state_.NextIndex;  // the definition is numbered before its entities
       for (const TEntRef& r : d.Refs)
-        if (Valid(d, r)) Entity(d, r);
+        if (sizes.Valid(r)) Entity(d, r);
     }
   }
 
   void Images() {
     if (version_ >= kJwwImageVersion) p_.Put<int32_t>(0);
-    p_.Flush();
   }
 
  private:
-  static size_t KindSize(const TEntList& l, int kind) {
-    switch (kind) {
-      case ekSen: return l.Sens.size();
-      case ekEnko: return l.Enkos.size();
-      case ekTen: return l.Tens.size();
-      case ekMoji: return l.Mojis.size();
-      case ekSunpo: return l.Sunpos.size();
-      case ekSolid: return l.Solids.size();
-      case ekBlock: return l.Blocks.size();
-      default: return 0;
-    }
-  }
   // An entry naming no record (a broken list) is left out, and the count
   // written for the list leaves it out too, so the file stays readable.
-  static bool Valid(const TEntList& l, const TEntRef& r) {
-    return r.Index >= 0 && static_cast<size_t>(r.Index) < KindSize(l, r.Kind);
+  struct KindSizes {
+    std::array<uint32_t, kLastEntKind + 1> n{};
+    explicit KindSizes(const TEntList& l) {
+      auto cap = [](size_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); };
+      n[ekSen] = cap(l.Sens.size());
+      n[ekEnko] = cap(l.Enkos.size());
+      n[ekTen] = cap(l.Tens.size());
+      n[ekMoji] = cap(l.Mojis.size());
+      n[ekSunpo] = cap(l.Sunpos.size());
+      n[ekSolid] = cap(l.Solids.size());
+      n[ekBlock] = cap(l.Blocks.size());
+    }
+    bool Valid(const TEntRef& r) const {
+      // Negative kinds and indexes become large unsigned values and fail too.
+      return static_cast<uint32_t>(r.Kind) <= kLastEntKind &&
+             static_cast<uint32_t>(r.Index) < n[static_cast<uint32_t>(r.Kind)];
+    }
+  };
+  static uint32_t CountValid(const TEntList& l, const KindSizes& sizes) {
+    uint32_t count = 0;
+    for (const TEntRef& r : l.Refs) count += sizes.Valid(r) ? 1 : 0;
+    return count;
   }
-  static uint32_t CountValid(const TEntList& l) {
-    uint32_t n = 0;
-    for (const TEntRef& r : l.Refs) n += Valid(l, r) ? 1 : 0;
-    return n;
+
+  void Count(uint32_t n) {
+    p_.Via([&](ByteWriter& w) { WriteArchiveCount(w, n); });
   }
 
   void Tag(int slot, const char* name) {
     const int32_t number = state_.ClassIndex[static_cast<size_t>(slot)];
     if (number == 0) {
-      WriteNewClass(p_.Out(), state_, slot, name, static_cast<uint16_t>(version_));
+      p_.Via([&](ByteWriter& w) {
+        WriteNewClass(w, state_, slot, name, static_cast<uint16_t>(version_));
+      });
     } else if (number < 0x7FFF) {
       p_.Put(static_cast<uint16_t>(0x8000 + number));
     } else {
-      WriteClassRef(p_.Out(), static_cast<uint32_t>(number));
+      p_.Via([&](ByteWriter& w) { WriteClassRef(w, static_cast<uint32_t>(number)); });
     }
   }
 
-  void Sen(const TEntSen& e) {
-    PutEntBase(p_, version_, ekSen, e);
-    p_.Put(e.StartX);
-    p_.Put(e.StartY);
-    p_.Put(e.EndX);
-    p_.Put(e.EndY);
+  void Sen(Cursor& c, const TEntSen& e) {
+    PutEntBase(c, version_, ekSen, e);
+    c(e.StartX);
+    c(e.StartY);
+    c(e.EndX);
+    c(e.EndY);
   }
-  void Ten(const TEntTen& e) {
-    PutEntBase(p_, version_, ekTen, e);
-    p_.Put(e.X);
-    p_.Put(e.Y);
-    p_.Put(e.Temporary);
+  void Ten(Cursor& c, const TEntTen& e) {
+    PutEntBase(c, version_, ekTen, e);
+    c(e.X);
+    c(e.Y);
+    c(e.Temporary);
     if (e.PenStyle == kPointWithCodeStyle) {
-      p_.Put(e.Code);
-      p_.Put(e.Angle);
-      p_.Put(e.Scale);
+      c(e.Code);
+      c(e.Angle);
+      c(e.Scale);
     }
   }
-  void Moji(const TEntMoji& e) {
-    PutEntBase(p_, version_, ekMoji, e);
-    p_.Put(e.StartX);
-    p_.Put(e.StartY);
-    p_.Put(e.EndX);
-    p_.Put(e.EndY);
-    p_.Put(e.TextKind);
-    p_.Put(e.SizeX);
-    p_.Put(e.SizeY);
-    p_.Put(e.Spacing);
-    p_.Put(e.Angle);
+  // Ends with the cursor committed and a new one reserved after the strings.
+  void Moji(Cursor& c, const TEntMoji& e) {
+    PutEntBase(c, version_, ekMoji, e);
+    c(e.StartX);
+    c(e.StartY);
+    c(e.EndX);
+    c(e.EndY);
+    c(e.TextKind);
+    c(e.SizeX);
+    c(e.SizeY);
+    c(e.Spacing);
+    c(e.Angle);
+    p_.Commit(c.p);
     PutString(p_, e.FontName);
     PutString(p_, e.Text);
+    c.p = p_.Reserve(kMaxFixedRun);
   }
 
   void Entity(const TEntList& l, const TEntRef& r) {
     Tag(r.Kind, kEntClassNames[static_cast<size_t>(r.Kind)]);
     const auto i = static_cast<size_t>(r.Index);
+    Cursor c{p_.Reserve(kMaxFixedRun)};
     switch (r.Kind) {
-      case ekSen: Sen(l.Sens[i]); break;
+      case ekSen: Sen(c, l.Sens[i]); break;
       case ekEnko: {
         const TEntEnko& e = l.Enkos[i];
-        PutEntBase(p_, version_, ekEnko, e);
-        p_.Put(e.CenterX);
-        p_.Put(e.CenterY);
-        p_.Put(e.Radius);
-        p_.Put(e.StartAngle);
-        p_.Put(e.ArcAngle);
-        p_.Put(e.TiltAngle);
-        p_.Put(e.Flatness);
-        p_.Put(e.FullCircle);
+        PutEntBase(c, version_, ekEnko, e);
+        c(e.CenterX);
+        c(e.CenterY);
+        c(e.Radius);
+        c(e.StartAngle);
+        c(e.ArcAngle);
+        c(e.TiltAngle);
+        c(e.Flatness);
+        c(e.FullCircle);
         break;
       }
-      case ekTen: Ten(l.Tens[i]); break;
-      case ekMoji: Moji(l.Mojis[i]); break;
+      case ekTen: Ten(c, l.Tens[i]); break;
+      case ekMoji: Moji(c, l.Mojis[i]); break;
       case ekSunpo: {
         const TEntSunpo& e = l.Sunpos[i];
-        PutEntBase(p_, version_, ekSunpo, e);
-        Sen(e.Line);
-        Moji(e.Moji);
+        PutEntBase(c, version_, ekSunpo, e);
+        Sen(c, e.Line);
+        Moji(c, e.Moji);
         if (version_ >= kJwwExtVersion) {
-          p_.Put(e.SxfMode);
-          Sen(e.SxfLine1);
-          Sen(e.SxfLine2);
-          Ten(e.SxfPoint1);
-          Ten(e.SxfPoint2);
-          Ten(e.SxfPoint3);
-          Ten(e.SxfPoint4);
+          c(e.SxfMode);
+          Sen(c, e.SxfLine1);
+          Sen(c, e.SxfLine2);
+          Ten(c, e.SxfPoint1);
+          Ten(c, e.SxfPoint2);
+          Ten(c, e.SxfPoint3);
+          Ten(c, e.SxfPoint4);
         }
         break;
       }
       case ekSolid: {
         const TEntSolid& e = l.Solids[i];
-        PutEntBase(p_, version_, ekSolid, e);
-        for (double v : {e.X1, e.Y1, e.X2, e.Y2, e.X3, e.Y3, e.X4, e.Y4}) p_.Put(v);
-        if (e.PenColor == kSolidWithColor) p_.Put(e.SolidColor);
+        PutEntBase(c, version_, ekSolid, e);
+        for (double v : {e.X1, e.Y1, e.X2, e.Y2, e.X3, e.Y3, e.X4, e.Y4}) c(v);
+        if (e.PenColor == kSolidWithColor) c(e.SolidColor);
         break;
       }
       case ekBlock: {
         const TEntBlock& e = l.Blocks[i];
-        PutEntBase(p_, version_, ekBlock, e);
-        p_.Put(e.X);
-        p_.Put(e.Y);
-        p_.Put(e.ScaleX);
-        p_.Put(e.ScaleY);
-        p_.Put(e.Angle);
-        p_.Put(e.BlockNumber);
+        PutEntBase(c, version_, ekBlock, e);
+        c(e.X);
+        c(e.Y);
+        c(e.ScaleX);
+        c(e.ScaleY);
+        c(e.Angle);
+        c(e.BlockNumber);
         break;
       }
       default: break;
     }
+    p_.Commit(c.p);
     ++state_.NextIndex;
   }
 
-  Packer p_;
+  Packer& p_;
   int32_t version_;
   TArchiveState state_;
 };
@@ -382,51 +465,118 @@ class BodyWriter {
 // Crash-safe file writing
 
 thread_local std::optional<size_t> tWriteFault;
+thread_local std::vector<std::unique_ptr<uint8_t[]>> tBlockCache;
 
-// A file that accepts `limit` bytes and then fails, for the write-fault seam.
-struct FaultCookie {
-  int fd;
-  size_t limit;
-  size_t written = 0;
+// Blocks of 1 MiB written to a file by a second thread, so that building the
+// next block overlaps with the system's copying of the last one. Four
+// blocks circulate: one being filled, the others queued or being written. With a
+// fault limit (the test seam) the file accepts that many bytes and then
+// fails like a full disk.
+class FileSink final : public BlockSink {
+ public:
+  FileSink(int fd, std::optional<size_t> faultLimit) : fd_(fd), limit_(faultLimit) {
+    // Blocks are kept for the next file of this thread: fresh memory costs a
+    // page fault per page, which for a batch of files adds up.
+    for (auto& b : pool_) {
+      if (!tBlockCache.empty()) {
+        b = std::move(tBlockCache.back());
+        tBlockCache.pop_back();
+      } else {
+        b.reset(new uint8_t[kBlock]);
+      }
+    }
+    for (size_t k = 1; k < kBuffers; ++k) free_.push_back(pool_[k].get());
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~FileSink() override {
+    Stop();
+    for (auto& b : pool_) tBlockCache.push_back(std::move(b));
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  uint8_t* First() override { return pool_[0].get(); }
+  size_t Capacity() const override { return kBlock; }
+  uint8_t* Take(uint8_t* filled, size_t n) override {
+    std::unique_lock lock(m_);
+    if (ok_) {
+      full_.push_back({filled, n});
+    } else {
+      free_.push_back(filled);  // after a failure nothing more is written
+    }
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return !free_.empty(); });
+    uint8_t* next = free_.front();
+    free_.pop_front();
+    return next;
+  }
+  // Waits until every block taken so far is written; true when all were.
+  bool Finish() {
+    Stop();
+    return ok_;
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 20;
+  static constexpr size_t kBuffers = 4;
+
+  void Run() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return !full_.empty() || done_; });
+      if (full_.empty()) return;
+      const auto [data, n] = full_.front();
+      full_.pop_front();
+      const bool good = ok_;
+      lock.unlock();
+      const bool wrote = good && WriteAll(data, n);
+      lock.lock();
+      if (!wrote) ok_ = false;
+      free_.push_back(data);
+      cv_.notify_all();
+    }
+  }
+
+  bool WriteAll(const uint8_t* p, size_t n) {
+    while (n > 0) {
+      size_t chunk = n;
+      if (limit_) {
+        const size_t room = *limit_ > written_ ? *limit_ - written_ : 0;
+        if (room == 0) return false;
+        if (chunk > room) chunk = room;
+      }
+      const ssize_t got = ::write(fd_, p, chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      written_ += static_cast<size_t>(got);
+      p += got;
+      n -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+  const int fd_;
+  const std::optional<size_t> limit_;
+  size_t written_ = 0;  // by the writing thread only
+  std::array<std::unique_ptr<uint8_t[]>, kBuffers> pool_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::pair<uint8_t*, size_t>> full_;
+  std::deque<uint8_t*> free_;
+  bool ok_ = true;
+  bool done_ = false;
+  std::thread thread_;
 };
-
-ssize_t FaultWrite(void* c, const char* buf, size_t size) {
-  auto* f = static_cast<FaultCookie*>(c);
-  const size_t room = f->limit > f->written ? f->limit - f->written : 0;
-  const size_t n = size < room ? size : room;
-  if (n == 0) {
-    // A short count (not -1, which stdio mistakes for a large count) marks the stream failed.
-    errno = EIO;
-    return 0;
-  }
-  const ssize_t got = ::write(f->fd, buf, n);
-  if (got > 0) f->written += static_cast<size_t>(got);
-  return got;
-}
-
-int FaultClose(void* c) {
-  auto* f = static_cast<FaultCookie*>(c);
-  const int rc = ::close(f->fd);
-  delete f;
-  return rc;
-}
-
-std::FILE* OpenWriteStream(int fd) {
-  std::FILE* f = nullptr;
-  if (tWriteFault) {
-    auto* cookie = new FaultCookie{fd, *tWriteFault};
-    cookie_io_functions_t io{};
-    io.write = FaultWrite;
-    io.close = FaultClose;
-    f = fopencookie(cookie, "wb", io);
-    if (!f) delete cookie;
-  } else {
-    f = ::fdopen(fd, "wb");
-  }
-  // ByteWriter already hands over large blocks; stdio need not copy them again.
-  if (f) std::setvbuf(f, nullptr, _IONBF, 0);
-  return f;
-}
 
 // Creates a new file beside the target with a name no other file has.
 int CreateTempBeside(const std::filesystem::path& target, std::string& tempName) {
@@ -451,23 +601,17 @@ int CreateTempBeside(const std::filesystem::path& target, std::string& tempName)
   return -1;
 }
 
-constexpr size_t kWriteBlock = size_t{4} << 20;
-
 // ---------------------------------------------------------------------------
 // Header reading from a file prefix
 
-// Reads the start of a file, more of it only on request.
+// Reads the start of a file, more of it only on request. The buffer is kept
+// per thread: a list of thousands of files reuses one block of memory.
+thread_local std::unique_ptr<uint8_t[]> tPrefixBuffer;
+thread_local size_t tPrefixCapacity = 0;
+
 class PrefixFile {
  public:
-  // Only regular files are read; O_NONBLOCK keeps a FIFO from blocking the open.
-  explicit PrefixFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    struct stat st {};
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
+  explicit PrefixFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
   ~PrefixFile() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -476,13 +620,18 @@ class PrefixFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   bool AtEnd() const { return eof_; }
-  std::span<const uint8_t> Data() const { return {data_.data(), size_}; }
+  std::span<const uint8_t> Data() const { return {tPrefixBuffer.get(), size_}; }
 
   // Extends the data to `want` bytes or to the end of the file.
   bool ReadUpTo(size_t want) {
-    if (data_.size() < want) data_.resize(want);
+    if (tPrefixCapacity < want) {
+      std::unique_ptr<uint8_t[]> bigger(new uint8_t[want]);
+      if (size_) std::memcpy(bigger.get(), tPrefixBuffer.get(), size_);
+      tPrefixBuffer = std::move(bigger);
+      tPrefixCapacity = want;
+    }
     while (size_ < want && !eof_) {
-      const ssize_t got = ::read(fd_, data_.data() + size_, want - size_);
+      const ssize_t got = ::read(fd_, tPrefixBuffer.get() + size_, want - size_);
       if (got < 0) {
         if (errno == EINTR) continue;
         return false;
@@ -495,7 +644,6 @@ class PrefixFile {
 
  private:
   int fd_;
-  std::vector<uint8_t> data_;
   size_t size_ = 0;
   bool eof_ = false;
 };
@@ -517,7 +665,8 @@ bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, TJwwData& 
   }
 }
 
-constexpr size_t kListInfoPrefix = 16 * 1024;
+// The list read needs rows 1 to 28 only, about 4 KB with a short memo.
+constexpr size_t kListInfoPrefix = 8 * 1024;
 constexpr size_t kHeaderPrefix = 64 * 1024;
 constexpr char kJwwSignature[] = "JwwData.";
 
@@ -560,16 +709,27 @@ void WriteJwwHeader(ByteWriter& out, int32_t version, const TJwwData& jww) {
 }
 
 void WriteEntBase(ByteWriter& out, int32_t version, int kind, const TEntBase& base) {
-  Packer p(out);
-  PutEntBase(p, version, kind, base);
-  p.Flush();
+  WriterSink sink(out);
+  Packer p(sink);
+  Cursor c{p.Reserve(kMaxFixedRun)};
+  PutEntBase(c, version, kind, base);
+  p.Commit(c.p);
 }
 
-void WriteJwwBody(ByteWriter& out, int32_t version, const TJwwData& jww) {
-  BodyWriter w(out, version);
+namespace {
+void WriteBody(Packer& p, int32_t version, const TJwwData& jww) {
+  BodyWriter w(p, version);
   w.List(jww);
   w.BlockDefs(jww);
   w.Images();
+  p.Flush();
+}
+}  // namespace
+
+void WriteJwwBody(ByteWriter& out, int32_t version, const TJwwData& jww) {
+  WriterSink sink(out);
+  Packer p(sink);
+  WriteBody(p, version, jww);
 }
 
 void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
@@ -581,23 +741,21 @@ bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww)
   std::string tempName;
   const int fd = CreateTempBeside(std::filesystem::path(path), tempName);
   if (fd < 0) return false;
-  std::FILE* f = OpenWriteStream(fd);
-  if (!f) {
-    ::close(fd);
-    ::unlink(tempName.c_str());
-    return false;
-  }
   bool ok = false;
   try {
-    ByteWriter out(f, kWriteBlock);
-    WriteJwwHeader(out, version, jww);
-    WriteJwwBody(out, version, jww);
-    ok = out.Flush();
+    FileSink sink(fd, tWriteFault);
+    {
+      Packer p(sink);
+      ByteWriter header;
+      WriteJwwHeader(header, version, jww);
+      p.Raw(header.Buffer().data(), header.Buffer().size());
+      WriteBody(p, version, jww);
+    }
+    ok = sink.Finish();
   } catch (...) {
     ok = false;
   }
-  if (std::ferror(f)) ok = false;
-  if (std::fclose(f) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
   // Renaming over the target replaces it in one step: a reader sees the old
   // file or the complete new one, never a part.
   if (ok && std::rename(tempName.c_str(), path.c_str()) != 0) ok = false;
