@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace tenzu {
@@ -95,6 +98,23 @@ bool TDesktopSeam::EscPressed() {
 QString TDesktopSeam::ChooseFolder(QWidget* parent, const QString& title,
                                    const QString& startFolder) {
   return QFileDialog::getExistingDirectory(parent, title, startFolder);
+}
+
+QString TDesktopSeam::ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+                                     const QString& filter) {
+  QFileDialog dialog(parent, title, startFolder, filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);  // the path and the file must exist
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDefaultSuffix(QStringLiteral("jww"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+TIniLocation TDesktopSeam::SettingsLocation(const std::string& programFolder) {
+  const QString folder = QFile::decodeName(QByteArray::fromStdString(programFolder));
+  const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  return ResolveIniLocation(programFolder, QFileInfo(folder).isWritable(),
+                            QFile::encodeName(user).toStdString());
 }
 
 }  // namespace tenzu

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <string>
+
+#include "ui/settingsfile.h"
 
 class QWidget;
 
@@ -33,6 +36,13 @@ class TUiSeam {
   // empty text when the user cancels.
   virtual QString ChooseFolder(QWidget* parent, const QString& title,
                                const QString& startFolder) = 0;
+  // A file picker for an existing file, opening in `startFolder` and offering
+  // `filter` ("caption(*.ext)"); returns the chosen file or an empty text.
+  virtual QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+                                 const QString& filter) = 0;
+  // Where the settings file is read and written for the executable's folder
+  // (bytes, ending with "/"). An empty path means no file.
+  virtual TIniLocation SettingsLocation(const std::string& programFolder) = 0;
 };
 
 // The real desktop. The Esc state comes from an application-wide event
@@ -53,6 +63,9 @@ class TDesktopSeam : public QObject, public TUiSeam {
   void BeginEscWatch() override;
   bool EscPressed() override;
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+  QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+                         const QString& filter) override;
+  TIniLocation SettingsLocation(const std::string& programFolder) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -16,19 +17,29 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QEventLoop>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "convert/batchplan.h"
+#include "convert/batchrun.h"
 #include "convert/filelist.h"
+#include "ui/batchcmd.h"
+#include "ui/settingsfile.h"
+#include "ui/unit2.h"
+#include "util/func.h"
 
 namespace tenzu {
 
@@ -41,6 +52,8 @@ constexpr int kRawRole = Qt::UserRole + 1;
 constexpr qint64 kPumpIntervalMs = 10;
 
 const QString kAskFolder = QStringLiteral("検索フォルダを指定して下さい。");
+const QString kBatchCancelled = QStringLiteral("変換作業をキャンセルしました。");
+const QString kBatchFinished = QStringLiteral("変換作業を完了しました。");
 
 QString PickFamily(const QStringList& wanted) {
   const QStringList present = QFontDatabase::families();
@@ -119,7 +132,11 @@ TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam
   folderIcon_ = FolderIcon();
   BuildMenu();
   BuildControls();
-  setGeometry(192, 107, 696, 478);
+  // The outer edge of the window at 192, 107; the size is the window's.
+  move(192, 107);
+  resize(696, 478);
+  Form2 = new TForm2(seam_, Settings, this);
+  Form2->move(244, 183);
 }
 
 TForm1::~TForm1() = default;
@@ -282,6 +299,21 @@ void TForm1::BuildControls() {
   StatusBar1 = statusBar();
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setSizeGripEnabled(false);
+  // Shown only while a batch runs, at the right end of the status bar.
+  ProgressBar1 = new QProgressBar(StatusBar1);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setFixedSize(160, 16);
+  ProgressBar1->setFormat(QStringLiteral("%v / %m"));
+  ProgressBar1->setAlignment(Qt::AlignCenter);
+  CancelButton = new QPushButton(QStringLiteral("キャンセル"), StatusBar1);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->setFixedHeight(18);
+  CancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(CancelButton, &QPushButton::clicked, this, &TForm1::CancelBatch);
+  StatusBar1->addPermanentWidget(ProgressBar1);
+  StatusBar1->addPermanentWidget(CancelButton);
+  ProgressBar1->hide();
+  CancelButton->hide();
 }
 
 QString TForm1::StatusText() const { return StatusBar1->currentMessage(); }
@@ -293,15 +325,24 @@ void TForm1::SetStatusText(const QString& text) {
     StatusBar1->showMessage(text);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!shown_) {
+void TForm1::setVisible(bool visible) {
+  // The settings, window geometry included, are applied before the window
+  // first appears, so it appears at its saved place and size.
+  if (visible && !shown_) {
     shown_ = true;
     FormShow();
   }
+  QMainWindow::setVisible(visible);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (converting_) {
+    // The batch stops after its current files; the window closes then.
+    closeAfterBatch_ = true;
+    CancelBatch();
+    event->ignore();
+    return;
+  }
   FormClose();
   QMainWindow::closeEvent(event);
 }
@@ -316,20 +357,91 @@ void TForm1::FormShow() {
     ComboBox1->setCurrentIndex(0);
   }
   Settings = TConvertSettings{};
+  InitJwcData(Jwc);
+  InitJwkData(Jwk);
+  ClearJwwData(Jww);
+  ClearJwsData(Jws);
   QString programFolder = QCoreApplication::applicationDirPath();
   if (!programFolder.endsWith(QLatin1Char('/'))) programFolder += QLatin1Char('/');
   const QByteArray programBytes = QFile::encodeName(programFolder);
   Settings.ProgramFolder.assign(programBytes.constData(), static_cast<size_t>(programBytes.size()));
   SearchFolder = programFolder;
   SaveFolder.clear();
-  IniPath = programFolder + QStringLiteral("tenzu.ini");
+  const TIniLocation ini = seam_.SettingsLocation(Settings.ProgramFolder);
+  IniPath = ShowPath(ini.WritePath);
+  if (!ini.ReadPath.empty()) LoadSettings(ini.ReadPath);
+  ApplySettingsRanges(Settings);
   Edit2->setText(SaveFolder);
   SetStatusText(kAskFolder);
+}
+
+void TForm1::LoadSettings(const std::string& file) {
+  ReadSettingsFile(file, [&](size_t key, const std::string& value) {
+    const int number = TextToInt(value);
+    switch (key) {
+      case kIniF1X: move(number, y()); break;
+      case kIniF1Y: move(x(), number); break;
+      case kIniF1W: resize(number, height()); break;
+      case kIniF1H: resize(width(), number); break;
+      case kIniF2X: Form2->move(number, Form2->y()); break;
+      case kIniF2Y: Form2->move(Form2->x(), number); break;
+      case kIniF1P1: {
+        // The right pane takes what the left pane leaves of the window.
+        const int total = width() - Splitter1->handleWidth();
+        Splitter1->setSizes({number, std::max(0, total - number)});
+        break;
+      }
+      case kIniFLD1: SearchFolder = ShowPath(value); break;
+      case kIniFLD2: SaveFolder = ShowPath(value); break;
+      case kIniFTYP: {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setCurrentIndex(number >= 0 && number < ComboBox1->count() ? number : -1);
+        break;
+      }
+      case kIniFILE: Settings.ReferenceFile = value; break;
+      case kIniSCAL: Settings.ScaleMode = number; break;
+      case kIniSCAV: Settings.ScaleValue = TextToDouble(value); break;
+      default:
+        if (key >= kIniF1S0 && key <= kIniF1S5)
+          StringGrid1->setColumnWidth(static_cast<int>(key - kIniF1S0), number);
+        break;
+    }
+  });
 }
 
 void TForm1::FormClose() {
   // A scan still running (the window closed while it processed events) stops.
   ScanAborted = true;
+  FreeJwcData(Jwc);
+  FreeJwkData(Jwk);
+  ClearJwwData(Jww);
+  ClearJwsData(Jws);
+  if (!IniPath.isEmpty()) SaveSettings(QFile::encodeName(IniPath).toStdString());
+}
+
+void TForm1::SaveSettings(const std::string& file) {
+  // The user's configuration folder may not exist before the first save.
+  QDir().mkpath(ShowPath(FolderOf(file)));
+  const QList<int> panes = Splitter1->sizes();
+  WriteSettingsFile(file, [&](size_t key) -> std::string {
+    switch (key) {
+      case kIniF1X: return std::to_string(x());
+      case kIniF1Y: return std::to_string(y());
+      case kIniF1W: return std::to_string(width());
+      case kIniF1H: return std::to_string(height());
+      case kIniF2X: return std::to_string(Form2->x());
+      case kIniF2Y: return std::to_string(Form2->y());
+      case kIniF1P1: return std::to_string(panes.isEmpty() ? Panel1->width() : panes[0]);
+      case kIniFLD1: return QFile::encodeName(SearchFolder).toStdString();
+      case kIniFLD2: return QFile::encodeName(SaveFolder).toStdString();
+      case kIniFTYP: return std::to_string(ComboBox1->currentIndex());
+      case kIniFILE: return Settings.ReferenceFile;
+      case kIniSCAL: return std::to_string(Settings.ScaleMode);
+      case kIniSCAV: return ScaleValueText(Settings.ScaleValue);
+      default:
+        return std::to_string(StringGrid1->columnWidth(static_cast<int>(key - kIniF1S0)));
+    }
+  });
 }
 
 void TForm1::Panel1Resize() { Edit1->resize(Panel1->contentsRect().width(), Edit1->height()); }
@@ -569,7 +681,7 @@ void TForm1::MnuExitClick() {
 }
 
 void TForm1::Button1Click() {
-  // The conversion settings dialog is not part of this window yet.
+  Form2->exec();  // the result does not matter: the dialog stores on OK itself
 }
 
 void TForm1::Button2Click() {
@@ -594,7 +706,118 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button4Click() {
-  // The batch conversion is not wired to this window yet.
+  if (converting_ || scanning_) return;
+  const int node = SelectedNodeIndex();
+  const std::string listFolder = node >= 0 ? GetNodePath(node) : std::string();
+  const std::string saveFolder = QFile::encodeName(Edit2->text()).toStdString();
+  switch (CheckBatchStart(FolderReady, ListShown, saveFolder, listFolder)) {
+    case TBatchRefusal::NoFolder:
+      RefuseNoFolder();
+      return;
+    case TBatchRefusal::NoList:
+      seam_.Beep();
+      seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok,
+                       QStringLiteral("ファイル一覧が表示されていません。"));
+      return;
+    case TBatchRefusal::NoSaveFolder:
+      seam_.Beep();
+      seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::Ok,
+                       QStringLiteral("保存先フォルダを指定して下さい。"));
+      return;
+    case TBatchRefusal::SameFolder:
+      seam_.Beep();
+      seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::Ok,
+                       QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。"));
+      return;
+    case TBatchRefusal::None:
+      break;
+  }
+  if (seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::YesNo,
+                       QStringLiteral("変換を開始します。よろしいですか？")) == TMsgAnswer::No) {
+    SetStatusText(kBatchCancelled);
+    return;
+  }
+
+  // The selected row range, top to bottom; without a selection, the current row.
+  std::vector<int> selected;
+  for (const QModelIndex& index : StringGrid1->selectionModel()->selectedRows())
+    selected.push_back(index.row());
+  if (selected.empty() && StringGrid1->currentIndex().isValid())
+    selected.push_back(StringGrid1->currentIndex().row());
+  std::vector<std::string> names;
+  for (int row : SelectedRowRange(selected))
+    if (row < GridModel->FileRowCount()) names.push_back(GridModel->CellBytes(row, ColName));
+  const std::vector<TBatchItem> items = PlanBatch(listFolder, names, saveFolder);
+
+  bool cancelled = false;
+  if (!items.empty()) {
+    const auto statusOf = [&items](size_t i) {
+      return QString::fromStdString(ConvertingStatusText(items[i].Source, items[i].Target));
+    };
+    const int total = static_cast<int>(items.size());
+    converting_ = true;
+    closeAfterBatch_ = false;
+    cancelBatch_ = false;
+    SetBatchInputBlocked(true);
+    ProgressBar1->setRange(0, total);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    CancelButton->setEnabled(true);
+    CancelButton->show();
+    SetStatusText(statusOf(0));
+
+    // The workers report each finished file to this thread through queued
+    // calls; the window keeps painting and answers only the Cancel button
+    // while the local loop waits for the end.
+    TBatchTracker tracker(items.size());
+    QEventLoop loop;
+    const TConvertSettings settings = Settings;
+    const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    TBatchResult result;
+    std::thread worker([&] {
+      result = RunBatch(
+          items, settings, jobs,
+          [&](size_t index, const TConvertOutcome&, size_t done) {
+            QMetaObject::invokeMethod(
+                this,
+                [&, index] {
+                  const size_t current = tracker.Finish(index);
+                  ProgressBar1->setValue(static_cast<int>(tracker.Done()));
+                  if (current < items.size() && !cancelBatch_) SetStatusText(statusOf(current));
+                  emit BatchProgress(static_cast<int>(tracker.Done()), total);
+                },
+                Qt::QueuedConnection);
+            if (OnBatchFileDone) OnBatchFileDone(done);
+          },
+          &cancelBatch_);
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    // Progress reports still queued behind the end are delivered before the
+    // window is given back (they refer to this call's locals).
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    cancelled = std::find(result.Started.begin(), result.Started.end(), false) != result.Started.end();
+
+    ProgressBar1->hide();
+    CancelButton->hide();
+    SetBatchInputBlocked(false);
+    converting_ = false;
+  }
+  SetStatusText(cancelled ? kBatchCancelled : kBatchFinished);
+  if (closeAfterBatch_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TForm1::CancelBatch() {
+  if (!converting_) return;
+  cancelBatch_ = true;
+  CancelButton->setEnabled(false);
+}
+
+void TForm1::SetBatchInputBlocked(bool blocked) {
+  // Everything but the status bar with its Cancel button.
+  Splitter1->setEnabled(!blocked);
+  MainMenu1->setEnabled(!blocked);
 }
 
 void TForm1::StringGrid1MouseDown(int x, int y) {

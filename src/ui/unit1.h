@@ -6,10 +6,15 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMainWindow>
+#include <atomic>
 #include <functional>
 #include <string>
 
 #include "convert/unitval.h"
+#include "formats/jwcunit.h"
+#include "formats/jwkunit.h"
+#include "model/jwsdata.h"
+#include "model/jwwdata.h"
 #include "ui/filegrid.h"
 #include "ui/seam.h"
 
@@ -18,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
@@ -26,6 +32,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tenzu {
+
+class TForm2;
 
 // The grid's header row. Painting the header cell of the size column is the
 // moment at which the sizes are padded again to the column's current width.
@@ -50,10 +58,20 @@ class TForm1 : public QMainWindow {
   bool ListShown = false;       // the file list holds at least one file row
   bool SortDescending = false;  // the next header-click sort is descending
   bool ScanAborted = false;     // Esc stopped the current folder-tree scan
-  QString IniPath;              // the settings file beside the executable
+  QString IniPath;              // the settings file that is written at close
   QString SearchFolder;         // the chosen search folder, ending with "/"
   QString SaveFolder;           // the chosen save folder, shown in Edit2
   TConvertSettings Settings;    // the conversion settings
+
+  // The documents of the window, reset when it is shown and released when it
+  // closes. A batch gives every worker its own pair of JWS and JWW documents.
+  TJwcData Jwc;
+  TJwkData Jwk;
+  TJwwData Jww;
+  TJwsData Jws;
+
+  // The conversion settings dialog, created right after this window.
+  TForm2* Form2 = nullptr;
 
   // Controls.
   QWidget* Panel1 = nullptr;
@@ -75,6 +93,8 @@ class TForm1 : public QMainWindow {
   TGridHeader* StringGrid1Header = nullptr;
   TFileGridModel* GridModel = nullptr;
   QStatusBar* StatusBar1 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;  // files done of files to do, during a batch
+  QPushButton* CancelButton = nullptr;   // stops a batch after the current files
   QMenuBar* MainMenu1 = nullptr;
   QMenu* MnuFile = nullptr;
   QAction* MnuFileSFolder = nullptr;
@@ -104,6 +124,13 @@ class TForm1 : public QMainWindow {
   void ListFolderFiles(const std::string& path);
   // True while a folder-tree scan runs.
   bool Scanning() const { return scanning_; }
+  // True while a batch conversion runs.
+  bool Converting() const { return converting_; }
+  // Called on a worker thread after each converted file of a batch with the
+  // number of files done (serialised); lets a caller watch a batch as it runs.
+  std::function<void(size_t done)> OnBatchFileDone;
+
+  void setVisible(bool visible) override;
 
   QString StatusText() const;
   void SetStatusText(const QString& text);
@@ -129,14 +156,22 @@ class TForm1 : public QMainWindow {
   void StringGrid1DblClick();
   // The header cell of the size column is painted: pad the sizes again.
   void StringGrid1DrawCell();
+  // Stops a running batch after the files being converted.
+  void CancelBatch();
+
+ signals:
+  // A file of a batch has been converted: `done` of `total`.
+  void BatchProgress(int done, int total);
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
+  void LoadSettings(const std::string& file);
+  void SaveSettings(const std::string& file);
+  void SetBatchInputBlocked(bool blocked);
   void BuildMenu();
   void SetFilterFromMenu(int index);
   void RefuseNoFolder();
@@ -147,6 +182,9 @@ class TForm1 : public QMainWindow {
   TUiSeam& seam_;
   bool shown_ = false;
   bool scanning_ = false;
+  bool converting_ = false;
+  bool closeAfterBatch_ = false;
+  std::atomic<bool> cancelBatch_{false};
   QElapsedTimer pumpTimer_;
   QIcon folderIcon_;
 };

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/seam.h"
@@ -22,7 +23,10 @@ class FakeSeam : public TUiSeam {
   int beeps = 0;
   std::vector<QString> opened;
   QString folderAnswer;  // empty: the user cancels
-  QString lastTitle, lastStart;
+  QString lastTitle, lastStart, lastFilter;
+  QString fileAnswer;  // the chosen file of a file picker; empty: the user cancels
+  int fileChoices = 0;
+  std::string iniFile;  // the settings file; empty: none is read or written
   TMsgAnswer answer = TMsgAnswer::Ok;
   int escAfterPolls = -1;  // Esc is down from poll escAfterPolls + 1 on; -1 never
   int polls = 0;
@@ -49,6 +53,15 @@ class FakeSeam : public TUiSeam {
     lastStart = start;
     return folderAnswer;
   }
+  QString ChooseOpenFile(QWidget*, const QString& title, const QString& start,
+                         const QString& filter) override {
+    ++fileChoices;
+    lastTitle = title;
+    lastStart = start;
+    lastFilter = filter;
+    return fileAnswer;
+  }
+  TIniLocation SettingsLocation(const std::string&) override { return {iniFile, iniFile}; }
   void Reset() { *this = FakeSeam(); }
 };
 

@@ -140,7 +140,6 @@ class Form1Test : public QObject {
     QCOMPARE(form.ComboBox1->count(), 4);
     QCOMPARE(form.ComboBox1->itemText(1), QStringLiteral("*.JW?"));
     QVERIFY(form.SearchFolder.endsWith('/'));
-    QCOMPARE(form.IniPath, form.SearchFolder + "tenzu.ini");
     QCOMPARE(form.Edit1->text(), QString());
     QCOMPARE(form.TreeView1->topLevelItemCount(), 0);
     QCOMPARE(form.GridModel->rowCount(), 1);

@@ -1,0 +1,33 @@
+#include "ui/batchcmd.h"
+
+#include <algorithm>
+
+namespace tenzu {
+
+TBatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
+                              const std::string& listFolder) {
+  if (!folderReady) return TBatchRefusal::NoFolder;
+  if (!listShown) return TBatchRefusal::NoList;
+  if (saveFolder.empty()) return TBatchRefusal::NoSaveFolder;
+  if (saveFolder == listFolder) return TBatchRefusal::SameFolder;
+  return TBatchRefusal::None;
+}
+
+std::vector<int> SelectedRowRange(const std::vector<int>& selectedRows) {
+  std::vector<int> range;
+  if (selectedRows.empty()) return range;
+  const auto [low, high] = std::minmax_element(selectedRows.begin(), selectedRows.end());
+  for (int r = *low; r <= *high; ++r) range.push_back(r);
+  return range;
+}
+
+size_t TBatchTracker::Finish(size_t index) {
+  if (index < finished_.size() && !finished_[index]) {
+    finished_[index] = true;
+    ++done_;
+  }
+  while (next_ < finished_.size() && finished_[next_]) ++next_;
+  return next_;
+}
+
+}  // namespace tenzu

@@ -1,0 +1,47 @@
+// What the convert command decides before and during a batch, kept apart from
+// the widgets: the start checks in their order and the file shown as the one
+// being converted while workers finish files out of order.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tenzu {
+
+// The first start check that fails, in the order they are made.
+enum class TBatchRefusal {
+  None,          // the batch may be asked for
+  NoFolder,      // no folder tree has been built
+  NoList,        // the file list holds no file row
+  NoSaveFolder,  // no save folder has been chosen
+  SameFolder,    // the save folder is the listed folder (exact text comparison)
+};
+
+TBatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
+                              const std::string& listFolder);
+
+// The selected rows as one range, top to bottom: from the smallest to the
+// largest of the given rows. Empty when none is given.
+std::vector<int> SelectedRowRange(const std::vector<int>& selectedRows);
+
+// Tracks which items of a batch have finished. Workers take the items in
+// plan order, so the lowest item not yet finished is one that is being
+// converted (or is taken next): that is the file the status bar names.
+class TBatchTracker {
+ public:
+  explicit TBatchTracker(size_t count) : finished_(count, false) {}
+  // Marks an item finished; returns the item to name now (Count() when every
+  // item has finished).
+  size_t Finish(size_t index);
+  size_t Current() const { return next_; }
+  size_t Done() const { return done_; }
+  size_t Count() const { return finished_.size(); }
+
+ private:
+  std::vector<bool> finished_;
+  size_t next_ = 0;
+  size_t done_ = 0;
+};
+
+}  // namespace tenzu

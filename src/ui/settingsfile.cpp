@@ -1,0 +1,97 @@
+#include "ui/settingsfile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "convert/batchplan.h"
+#include "ui/ini/unitini.h"
+
+namespace tenzu {
+
+const std::array<TIniKeyDef, kIniKeyCount>& SettingsKeys() {
+  using K = TIniValueKind;
+  static const std::array<TIniKeyDef, kIniKeyCount> keys{{
+      {"Form", "F1_X", K::Integer}, {"Form", "F1_Y", K::Integer}, {"Form", "F1_W", K::Integer},
+      {"Form", "F1_H", K::Integer}, {"Form", "F2_X", K::Integer}, {"Form", "F2_Y", K::Integer},
+      {"Comp", "F1P1", K::Integer}, {"Comp", "F1S0", K::Integer}, {"Comp", "F1S1", K::Integer},
+      {"Comp", "F1S2", K::Integer}, {"Comp", "F1S3", K::Integer}, {"Comp", "F1S4", K::Integer},
+      {"Comp", "F1S5", K::Integer}, {"Set", "FLD1", K::Text},     {"Set", "FLD2", K::Text},
+      {"Set", "FTYP", K::Integer},  {"JWW", "FILE", K::Text},     {"JWW", "SCAL", K::Integer},
+      {"JWW", "SCAV", K::Decimal},
+  }};
+  return keys;
+}
+
+void ReadSettingsFile(const std::string& file,
+                      const std::function<void(size_t key, const std::string& value)>& apply) {
+  const auto& keys = SettingsKeys();
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const size_t size = keys[k].Kind == TIniValueKind::Text ? kIniTextSize : kIniNumberSize;
+    std::string value;
+    if (IniRead(keys[k].Section, keys[k].Key, value, size, file)) apply(k, value);
+  }
+}
+
+void WriteSettingsFile(const std::string& file, const std::function<std::string(size_t key)>& valueOf) {
+  const auto& keys = SettingsKeys();
+  for (size_t k = 0; k < keys.size(); ++k) {
+    std::string value = valueOf(k);
+    if (keys[k].Kind == TIniValueKind::Text) value = '"' + value + '"';
+    IniWrite(keys[k].Section, keys[k].Key, value, file);
+  }
+}
+
+std::string ScaleValueText(double value) {
+  if (!std::isfinite(value) || value == 0) return "0";
+  // 15 significant digits: d.dddddddddddddde±x.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+  const std::string scientific(buffer);
+  const size_t e = scientific.find('e');
+  const int exponent = std::atoi(scientific.c_str() + e + 1);
+  std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string text;
+  if (std::fabs(value) >= 0.00001 && exponent < 15) {
+    if (exponent >= 0) {
+      const size_t whole = static_cast<size_t>(exponent) + 1;
+      if (digits.size() < whole) digits.append(whole - digits.size(), '0');
+      text = digits.substr(0, whole);
+      if (digits.size() > whole) text += "." + digits.substr(whole);
+    } else {
+      text = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+  } else {
+    text = digits.substr(0, 1);
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    text += "E" + std::to_string(exponent);
+  }
+  return value < 0 ? "-" + text : text;
+}
+
+bool HasJwwExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.size() - dot != 4) return false;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return upper(name[dot + 1]) == 'J' && upper(name[dot + 2]) == 'W' && upper(name[dot + 3]) == 'W';
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind(kPathSeparator);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+TIniLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
+                                const std::string& userFolder) {
+  const std::string beside = WithTrailingSeparator(programFolder) + "tenzu.ini";
+  if (programFolderWritable || userFolder.empty()) return {beside, beside};
+  const std::string user = WithTrailingSeparator(userFolder) + "tenzu.ini";
+  struct stat info {};
+  const bool userExists = stat(user.c_str(), &info) == 0;
+  return {userExists ? user : beside, user};
+}
+
+}  // namespace tenzu

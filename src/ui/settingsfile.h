@@ -1,0 +1,73 @@
+// The keys of the settings file "tenzu.ini" in the order in which they are
+// read and written, the buffer sizes they are read with, the text form of the
+// scale value, and where the file lies. No widgets: the window applies and
+// collects the values.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace tenzu {
+
+enum class TIniValueKind { Integer, Text, Decimal };
+
+struct TIniKeyDef {
+  const char* Section;
+  const char* Key;
+  TIniValueKind Kind;
+};
+
+// Positions of the keys in SettingsKeys().
+enum TIniKeyIndex : size_t {
+  kIniF1X, kIniF1Y, kIniF1W, kIniF1H, kIniF2X, kIniF2Y,
+  kIniF1P1, kIniF1S0, kIniF1S1, kIniF1S2, kIniF1S3, kIniF1S4, kIniF1S5,
+  kIniFLD1, kIniFLD2, kIniFTYP,
+  kIniFILE, kIniSCAL, kIniSCAV,
+  kIniKeyCount
+};
+
+const std::array<TIniKeyDef, kIniKeyCount>& SettingsKeys();
+
+// Numbers are read into 22 characters, texts into 512 (values are cut to one
+// less).
+constexpr size_t kIniNumberSize = 22;
+constexpr size_t kIniTextSize = 512;
+
+// Reads every key in order and calls `apply` at once for each key that came
+// back with a non-empty value (texts without their quotes).
+void ReadSettingsFile(const std::string& file,
+                      const std::function<void(size_t key, const std::string& value)>& apply);
+
+// Writes every key in order with the value `valueOf` gives; texts are put in
+// double quotes so that leading and trailing blanks survive. A key that cannot
+// be written (a value holding a line break, an unwritable file) is passed over
+// and the rest are still written.
+void WriteSettingsFile(const std::string& file, const std::function<std::string(size_t key)>& valueOf);
+
+// The shortest general decimal text of a double with up to 15 significant
+// digits and "." as decimal point: 1 gives "1", 2.5 gives "2.5", values below
+// 0.00001 and from 1E15 on take exponent form ("1E-7", "1.5E20").
+std::string ScaleValueText(double value);
+
+// True when the name's extension (from its last ".") is ".JWW" in any letter case.
+bool HasJwwExtension(const std::string& name);
+
+// The folder part of a path, with its trailing separator; empty without one.
+std::string FolderOf(const std::string& path);
+
+// Where the settings are read from and written to.
+struct TIniLocation {
+  std::string ReadPath;
+  std::string WritePath;
+};
+
+// "tenzu.ini" beside the executable when its folder can be written. An
+// installed program's folder usually cannot: then the file in the user's
+// configuration folder is written, and read when it exists; before it exists
+// the file beside the executable is read when there is one.
+TIniLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
+                                const std::string& userFolder);
+
+}  // namespace tenzu

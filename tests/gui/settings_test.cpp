@@ -1,0 +1,496 @@
+// The conversion settings dialog and the settings file of the main window, on
+// the off-screen platform with a scripted desktop and a settings file in a
+// scratch folder.
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "convert/convert.h"
+#include "formats/jwwunit.h"
+#include "gui/fake_seam.h"
+#include "support/jws_writer.h"
+#include "support/scratchdir.h"
+#include "ui/settingsfile.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+#include "util/func.h"
+
+using namespace tenzu;
+using tenzu::testing::FakeSeam;
+using tenzu::testing::ReadText;
+using tenzu::testing::ScratchDir;
+
+namespace {
+
+QString Q(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+
+// Records the window's size at the moment it first becomes visible.
+class ShowWatch : public QObject {
+ public:
+  QSize sizeAtShow;
+  QPoint posAtShow;
+  bool seen = false;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !seen) {
+      seen = true;
+      auto* w = static_cast<QWidget*>(watched);
+      sizeAtShow = w->size();
+      posAtShow = w->pos();
+    }
+    return false;
+  }
+};
+
+// The keys of a settings file in file order, as "section/key".
+QStringList KeysInOrder(const std::string& text) {
+  QStringList keys;
+  QString section;
+  for (const QString& line : Q(text).split('\n')) {
+    const QString t = line.trimmed();
+    if (t.startsWith('[')) section = t.mid(1, t.indexOf(']') - 1);
+    else if (t.contains('=')) keys << section + "/" + t.left(t.indexOf('='));
+  }
+  return keys;
+}
+
+// True when the text holds the line (CR LF or LF endings).
+bool HasLine(const std::string& text, const std::string& line) {
+  for (QString l : Q(text).split('\n')) {
+    if (l.endsWith('\r')) l.chop(1);
+    if (l == Q(line)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+  ScratchDir dir_;
+  std::string jwsFile_;  // a figure file whose layer groups carry the scale 30
+
+  std::string Ini(const char* name) const { return dir_.File(name); }
+
+  // The layer-group scales of `jwsFile_` converted with the window's settings.
+  std::vector<double> ConvertedScales(const TConvertSettings& settings) {
+    const std::string target = dir_.File("scaled.jww");
+    TJwsData jws;
+    TJwwData jww;
+    if (ConvertJwsToJww(jwsFile_, target, settings, jws, jww).Result != TConvertResult::Converted) return {};
+    TJwwData read;
+    if (!ReadJwwFile(target, read)) return {};
+    std::vector<double> scales;
+    for (const TLayerGroup& g : read.LayerGroups) scales.push_back(g.Scale);
+    return scales;
+  }
+
+ private slots:
+  void initTestCase() {
+    TJwsData d;
+    d.Magic = "JwsData";
+    d.Version = 420;
+    d.LayerGroups.resize(16);
+    for (auto& g : d.LayerGroups) g.Scale = 30;
+    jwsFile_ = dir_.Write("scales.jws", tenzu::testing::WriteJws(d));
+  }
+
+  // ---- the dialog ----
+
+  void DialogLayoutAndStartState() {
+    FakeSeam seam;
+    seam.iniFile = Ini("none.ini");  // no file yet
+    TForm1 form(seam);
+    form.show();
+    TForm2& f = *form.Form2;
+    f.show();
+    QCOMPARE(f.windowTitle(), QStringLiteral("変換設定"));
+    QCOMPARE(f.size(), QSize(431, 202));
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    // Start state: no reference file, the second item, scale 1.
+    QCOMPARE(f.Edit1->text(), QString());
+    QVERIFY(f.Edit1->isReadOnly());
+    QCOMPARE(f.ItemIndex(), 1);
+    QCOMPARE(f.Edit2->text(), QStringLiteral("1"));
+    QCOMPARE(f.Edit2->maxLength(), 6);
+    QVERIFY(!f.Edit2->testAttribute(Qt::WA_InputMethodEnabled));
+    struct Control {
+      QWidget* w;
+      QString text;
+      QRect place;
+    };
+    const std::vector<Control> controls{
+        {f.Button1, "参照", {152, 4, 41, 25}},
+        {f.Button2, "クリア", {216, 4, 57, 25}},
+        {f.Edit1, "", {8, 32, 417, 21}},
+        {f.RadioGroup1, "縮尺", {8, 96, 161, 81}},
+        {f.Edit2, "1", {104, 110, 57, 21}},
+        {f.Button3, "ＯＫ (&Y)", {184, 112, 105, 25}},
+        {f.Button4, "キャンセル (&N)", {304, 112, 121, 25}},
+    };
+    for (const Control& c : controls) {
+      QCOMPARE(c.w->geometry(), c.place);
+      QString text;
+      if (auto* b = qobject_cast<QPushButton*>(c.w)) text = b->text();
+      if (auto* e = qobject_cast<QLineEdit*>(c.w)) text = e->text();
+      if (auto* g = qobject_cast<QGroupBox*>(c.w)) text = g->title();
+      QCOMPARE(text, c.text);
+    }
+    QCOMPARE(f.RadioItems[0]->text(), QStringLiteral("固定値　1/"));
+    QCOMPARE(f.RadioItems[1]->text(), QStringLiteral("JWS内の設定を利用"));
+    QCOMPARE(f.RadioItems[2]->text(), QStringLiteral("参照JWWを利用"));
+    const std::vector<std::pair<QLabel*, QString>> labels{
+        {f.Label1, "参照JWW形式ファイル："},
+        {f.Label3, "(用紙A0 JWW初期状態)"},
+        {f.Label2, "変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"},
+        {f.Label4, "※用紙サイズ、文字設定、線色・線種等の設定に要注意"},
+        {f.Label5, "←※参照JWWクリア時は 1/1 "},
+        {f.Label6, "各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"},
+    };
+    const std::vector<QPoint> labelPlaces{{8, 8}, {280, 8}, {8, 64}, {8, 80}, {176, 160}, {8, 184}};
+    for (size_t i = 0; i < labels.size(); ++i) {
+      QCOMPARE(labels[i].first->text(), labels[i].second);
+      QCOMPARE(labels[i].first->pos(), labelPlaces[i]);
+    }
+    // The Edit2 field is drawn over the radio group, beside its first item.
+    QVERIFY(f.Edit2->isVisible());
+    QCOMPARE(f.childAt(130, 120), static_cast<QWidget*>(f.Edit2));
+    // Tab order.
+    std::vector<QWidget*> order{f.Button1};
+    for (QWidget* w = f.Button1->nextInFocusChain(); w != f.Button1 && order.size() < 40; w = w->nextInFocusChain())
+      if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
+    const std::vector<QWidget*> expected{f.Button1, f.Button2, f.Edit1, f.RadioItems[0], f.RadioItems[1],
+                                         f.RadioItems[2], f.Edit2, f.Button3, f.Button4};
+    QVERIFY(order == expected);
+    QVERIFY(f.Button3->isDefault());
+    f.Button4->click();
+    QVERIFY(!f.isVisible());
+  }
+
+  void MenuAndButtonShowTheDialogModally() {
+    FakeSeam seam;
+    TForm1 form(seam);
+    form.show();
+    for (auto open : {std::function<void()>([&] { form.Button1Click(); }),
+                      std::function<void()>([&] { form.MnuSetJWW->trigger(); })}) {
+      bool wasModal = false;
+      QTimer::singleShot(0, &form, [&] {
+        wasModal = form.Form2->isVisible() && QApplication::activeModalWidget() == form.Form2;
+        form.Form2->Edit2->setText("55");
+        form.Form2->Button4->click();
+      });
+      open();
+      QVERIFY(wasModal);
+      QCOMPARE(form.Settings.ScaleValue, 1.0);  // cancelled
+    }
+  }
+
+  void OkStoresTheScaleThroughTheRangeCheck() {
+    FakeSeam seam;
+    TForm1 form(seam);
+    form.show();
+    TForm2& f = *form.Form2;
+    // 100 with the first item: every converted layer group carries 100.
+    f.show();
+    f.Edit2->setText("100");
+    f.RadioItems[0]->click();
+    f.Button3->click();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(form.Settings.ScaleMode, kScaleModeFixed);
+    QCOMPARE(form.Settings.ScaleValue, 100.0);
+    QCOMPARE(ConvertedScales(form.Settings), std::vector<double>(16, 100.0));
+    f.show();
+    QCOMPARE(f.Edit2->text(), QStringLiteral("100"));
+    QCOMPARE(f.ItemIndex(), 0);
+    f.Button4->click();
+
+    // Texts that are no valid scale are stored as 1.0 and shown as 1 next
+    // time; "1e9" fits in six characters but lies above 999999, the same
+    // bound the settings file applies.
+    for (const char* text : {"0", "-5", "abc", "", "1e9", "999999"}) {
+      form.Settings.ScaleValue = 7;
+      f.show();
+      f.Edit2->setText(text);
+      f.Button3->click();
+      const double expected = QByteArray(text) == "999999" ? 999999.0 : 1.0;
+      QVERIFY2(form.Settings.ScaleValue == expected, text);
+      f.show();
+      QCOMPARE(f.Edit2->text(), QString::fromStdString(ScaleValueText(expected)));
+      f.Button4->click();
+    }
+    // Typed decimals stay as typed.
+    f.show();
+    f.Edit2->setText("2.5");
+    f.Button3->click();
+    QCOMPARE(form.Settings.ScaleValue, 2.5);
+  }
+
+  void ReferenceFileChooser() {
+    FakeSeam seam;
+    TForm1 form(seam);
+    form.show();
+    TForm2& f = *form.Form2;
+    f.show();
+    seam.fileAnswer = QStringLiteral("/drawings/base plan.JWW");
+    f.Button1->click();
+    QCOMPARE(seam.lastTitle, QStringLiteral("参照JWW形式ファイルの指定"));
+    QCOMPARE(seam.lastFilter, QStringLiteral("JWW形式ファイル(*.jww)"));
+    QCOMPARE(seam.lastStart, Q(form.Settings.ProgramFolder));  // no file yet: the program's folder
+    QCOMPARE(f.Edit1->text(), QStringLiteral("/drawings/base plan.JWW"));
+    // Another kind of file, and a cancelled picker, change nothing.
+    for (const char* answer : {"/drawings/plan.jws", "/drawings/jww", ""}) {
+      seam.fileAnswer = answer;
+      f.Button1->click();
+      QCOMPARE(seam.lastStart, QStringLiteral("/drawings/"));  // the folder of the field's file
+      QCOMPARE(f.Edit1->text(), QStringLiteral("/drawings/base plan.JWW"));
+    }
+    f.Button3->click();
+    QCOMPARE(form.Settings.ReferenceFile, std::string("/drawings/base plan.JWW"));
+  }
+
+  void ClearThenCancelOrCloseKeepsTheReference() {
+    FakeSeam seam;
+    TForm1 form(seam);
+    form.show();
+    TForm2& f = *form.Form2;
+    form.Settings.ReferenceFile = TENZU_TEST_DATA "/samples/jww/Test2.jww";
+    for (int way = 0; way < 2; ++way) {
+      f.show();
+      QCOMPARE(f.Edit1->text(), Q(form.Settings.ReferenceFile));
+      f.Button2->click();
+      QCOMPARE(f.Edit1->text(), QString());
+      f.RadioItems[0]->click();
+      f.Edit2->setText("40");
+      if (way == 0)
+        f.Button4->click();
+      else
+        f.close();  // the close box
+      QVERIFY(!f.isVisible());
+      QCOMPARE(form.Settings.ReferenceFile, std::string(TENZU_TEST_DATA "/samples/jww/Test2.jww"));
+      QCOMPARE(form.Settings.ScaleMode, kScaleModeJws);
+      QCOMPARE(form.Settings.ScaleValue, 1.0);
+    }
+    // The next showing starts from the settings again.
+    f.show();
+    QCOMPARE(f.Edit1->text(), Q(form.Settings.ReferenceFile));
+    QCOMPARE(f.ItemIndex(), 1);
+    f.Button4->click();
+  }
+
+  void ClearThenOkWithTheThirdItemGivesScaleOne() {
+    FakeSeam seam;
+    TForm1 form(seam);
+    form.show();
+    TForm2& f = *form.Form2;
+    form.Settings.ReferenceFile = TENZU_TEST_DATA "/samples/jww/Test2.jww";
+    f.show();
+    f.Button2->click();
+    f.RadioItems[2]->click();
+    f.Button3->click();
+    QCOMPARE(form.Settings.ReferenceFile, std::string());
+    QCOMPARE(form.Settings.ScaleMode, kScaleModeReference);
+    QCOMPARE(ConvertedScales(form.Settings), std::vector<double>(16, 1.0));
+    // Mode 1 keeps the figure file's own scales, so the 1.0 above is the mode's.
+    form.Settings.ScaleMode = kScaleModeJws;
+    QCOMPARE(ConvertedScales(form.Settings), std::vector<double>(16, 30.0));
+  }
+
+  // ---- the settings file ----
+
+  void ModeAndValueRangesOnLoading() {
+    struct Case {
+      const char* scal;
+      const char* scav;
+      int32_t mode;
+      double value;
+    };
+    const Case cases[] = {
+        {"3", "0", 1, 1.0},         {"-1", "-2.5", 1, 1.0},      {"0", "999999", 0, 999999.0},
+        {"2", "1000000", 2, 1.0},   {"1", "text", 1, 1.0},       {"0", "2.5", 0, 2.5},
+        {"abc", "1E-7", 0, 1e-7},   {"2", "999999.5", 2, 1.0},
+    };
+    for (const Case& c : cases) {
+      const std::string file = dir_.Write("ranges.ini", std::string("[JWW]\nSCAL=") + c.scal + "\nSCAV=" + c.scav + "\n");
+      FakeSeam seam;
+      seam.iniFile = file;
+      TForm1 form(seam);
+      form.show();
+      QVERIFY2(form.Settings.ScaleMode == c.mode, c.scal);
+      QVERIFY2(form.Settings.ScaleValue == c.value, c.scav);
+      seam.iniFile.clear();  // nothing written back
+    }
+  }
+
+  void WindowValuesAreAppliedBeforeTheWindowAppears() {
+    const std::string file = dir_.Write(
+        "window.ini",
+        "[form]\nf1_x=50\nF1_Y=60\nF1_W=640\nF1_H=400\nF2_X=70\nF2_Y=80\n"
+        "[Comp]\nF1P1=200\nF1S0=90\nF1S1=0000000000000000000456\nF1S5=abc\n"
+        "[Set]\nFLD1=\"  /tmp/lead and trail/  \"\nFLD2=\"/tmp/save here/\"\nFTYP=3\n"
+        "[JWW]\nFILE=\"/tmp/ref file.jww\"\n");
+    FakeSeam seam;
+    seam.iniFile = file;
+    TForm1 form(seam);
+    ShowWatch watch;
+    form.installEventFilter(&watch);
+    form.show();
+    QVERIFY(watch.seen);
+    QCOMPARE(watch.posAtShow, QPoint(50, 60));
+    QCOMPARE(watch.sizeAtShow, QSize(640, 400));
+    QCOMPARE(form.Form2->pos(), QPoint(70, 80));
+    QCOMPARE(form.Splitter1->sizes().first(), 200);
+    QCOMPARE(form.StringGrid1->columnWidth(0), 90);
+    // 22 characters are cut to 21: "000000000000000000045".
+    QCOMPARE(form.StringGrid1->columnWidth(1), 45);
+    QCOMPARE(form.StringGrid1->columnWidth(5), 0);  // not a number: applied as 0
+    QCOMPARE(form.SearchFolder, QStringLiteral("  /tmp/lead and trail/  "));
+    QCOMPARE(form.SaveFolder, QStringLiteral("/tmp/save here/"));
+    QCOMPARE(form.Edit2->text(), QStringLiteral("/tmp/save here/"));
+    QCOMPARE(form.ComboBox1->currentIndex(), 3);
+    QCOMPARE(form.Settings.ReferenceFile, std::string("/tmp/ref file.jww"));
+    QCOMPARE(form.StatusText(), QStringLiteral("検索フォルダを指定して下さい。"));
+    QCOMPARE(form.IniPath, Q(file));
+    seam.iniFile.clear();
+  }
+
+  void LongTextsAreCutTo511() {
+    const std::string longPath = "/" + std::string(599, 'p');
+    const std::string file = dir_.Write(
+        "long.ini", "[Set]\nFLD1=\"" + longPath + "\"\nFLD2=" + longPath + "\n[JWW]\nFILE=\"" + longPath + "\"\n");
+    FakeSeam seam;
+    seam.iniFile = file;
+    TForm1 form(seam);
+    form.show();
+    QCOMPARE(form.SearchFolder, Q(longPath.substr(0, 511)));
+    QCOMPARE(form.SaveFolder, Q(longPath.substr(0, 511)));
+    QCOMPARE(form.Settings.ReferenceFile, longPath.substr(0, 511));
+    seam.iniFile.clear();
+  }
+
+  void FirstRunWritesEveryKeyInOrder() {
+    const std::string file = Ini("first/tenzu.ini");  // the folder does not exist yet
+    {
+      FakeSeam seam;
+      seam.iniFile = file;
+      TForm1 form(seam);
+      form.show();
+      form.close();
+    }
+    const std::string text = ReadText(file);
+    QCOMPARE(KeysInOrder(text),
+             (QStringList{"Form/F1_X", "Form/F1_Y", "Form/F1_W", "Form/F1_H", "Form/F2_X", "Form/F2_Y",
+                          "Comp/F1P1", "Comp/F1S0", "Comp/F1S1", "Comp/F1S2", "Comp/F1S3", "Comp/F1S4",
+                          "Comp/F1S5", "Set/FLD1", "Set/FLD2", "Set/FTYP", "JWW/FILE", "JWW/SCAL",
+                          "JWW/SCAV"}));
+    for (const char* line : {"F1_X=192", "F1_W=696", "F1_H=478", "F1P1=160", "F1S0=130", "FLD2=\"\"",
+                             "FTYP=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
+      QVERIFY2(HasLine(text, line), line);
+  }
+
+  void SavedValuesLoadAgain() {
+    const std::string file = dir_.Write(
+        "round.ini", "; written by hand\n[Other]\nkeep=yes\n[JWW]\nExtra=xyz\nSCAL=0\n\n[Tail]\nlast=1\n");
+    FakeSeam seam;
+    seam.iniFile = file;
+    {
+      TForm1 form(seam);
+      form.show();
+      form.SaveFolder = QStringLiteral("  /tmp/blank ends/ ");
+      form.SearchFolder = QStringLiteral("/tmp/search/");
+      form.Settings.ReferenceFile = " /tmp/ref.jww ";
+      form.Settings.ScaleMode = 0;
+      form.Settings.ScaleValue = 1e-7;
+      {
+        const QSignalBlocker block(form.ComboBox1);
+        form.ComboBox1->setCurrentIndex(-1);
+      }
+      form.StringGrid1->setColumnWidth(2, 77);
+      form.resize(600, 420);
+      form.close();
+    }
+    const std::string text = ReadText(file);
+    for (const char* line : {"; written by hand", "[Other]", "keep=yes", "Extra=xyz", "[Tail]", "last=1",
+                             "FLD2=\"  /tmp/blank ends/ \"", "FILE=\" /tmp/ref.jww \"", "SCAV=1E-7",
+                             "FTYP=-1", "F1S2=77", "F1_W=600", "F1_H=420"})
+      QVERIFY2(HasLine(text, line), line);
+
+    TForm1 again(seam);
+    again.show();
+    QCOMPARE(again.SaveFolder, QStringLiteral("  /tmp/blank ends/ "));
+    QCOMPARE(again.SearchFolder, QStringLiteral("/tmp/search/"));
+    QCOMPARE(again.Settings.ReferenceFile, std::string(" /tmp/ref.jww "));
+    QCOMPARE(again.Settings.ScaleMode, 0);
+    QCOMPARE(again.Settings.ScaleValue, 1e-7);
+    QCOMPARE(again.ComboBox1->currentIndex(), -1);
+    QCOMPARE(again.StringGrid1->columnWidth(2), 77);
+    QCOMPARE(again.size(), QSize(600, 420));
+    seam.iniFile.clear();
+  }
+
+  void ALineBreakInAValueIsNotWrittenTheRestIs() {
+    const std::string file = Ini("linebreak.ini");
+    FakeSeam seam;
+    seam.iniFile = file;
+    {
+      TForm1 form(seam);
+      form.show();
+      form.SaveFolder = QStringLiteral("/tmp/a\n[JWW]\nSCAL=2");
+      form.Settings.ScaleValue = 2.5;
+      form.close();
+    }
+    const std::string text = ReadText(file);
+    QVERIFY(text.find("FLD2") == std::string::npos);
+    QVERIFY(HasLine(text, "SCAL=1"));
+    QVERIFY(HasLine(text, "SCAV=2.5"));
+    QCOMPARE(KeysInOrder(text).size(), qsizetype(18));
+  }
+
+  void ScaleValueTexts() {
+    const std::pair<double, const char*> cases[] = {
+        {1, "1"},           {100, "100"},         {2.5, "2.5"},          {1e-7, "1E-7"},
+        {0.00001, "0.00001"}, {0.000015, "0.000015"}, {999999, "999999"},  {0.1 + 0.2, "0.3"},
+        {123456.789, "123456.789"}, {1.5e-6, "1.5E-6"}, {1e20, "1E20"},   {1e15, "1E15"},
+        {123456789012345.0, "123456789012345"}, {-2.5, "-2.5"},          {0, "0"},
+    };
+    for (const auto& [value, text] : cases) {
+      QCOMPARE(QString::fromStdString(ScaleValueText(value)), QString::fromLatin1(text));
+      // What is written reads back as the same number (15 digits suffice here).
+      QCOMPARE(TextToDouble(ScaleValueText(value)), std::stod(text));
+    }
+  }
+
+  void WhereTheSettingsFileLies() {
+    ScratchDir program, user;
+    const std::string beside = program.Folder() + "tenzu.ini";
+    const std::string mine = user.Folder() + "tenzu.ini";
+    // A writable program folder holds the file.
+    TIniLocation at = ResolveIniLocation(program.Folder(), true, user.Folder());
+    QCOMPARE(at.ReadPath, beside);
+    QCOMPARE(at.WritePath, beside);
+    // An installed program: written to the user's folder, read beside the
+    // program until the user's own file exists.
+    at = ResolveIniLocation(program.Folder(), false, user.Path().string());
+    QCOMPARE(at.ReadPath, beside);
+    QCOMPARE(at.WritePath, mine);
+    user.Write("tenzu.ini", "[JWW]\nSCAL=0\n");
+    at = ResolveIniLocation(program.Folder(), false, user.Folder());
+    QCOMPARE(at.ReadPath, mine);
+    QCOMPARE(at.WritePath, mine);
+    QVERIFY(HasJwwExtension("a.JwW") && !HasJwwExtension("a.jws") && !HasJwwExtension("jww") &&
+            !HasJwwExtension("a.jwwx"));
+  }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "settings_test.moc"
