@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/info.h"
 #include "formats/jwsunit.h"
+#include "formats/jwwunit.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {
@@ -54,6 +55,7 @@ bool InfoFile(const std::string& path, InfoReport& report) {
     return false;
   }
   if (IsJwsFile(path)) return InfoJws(path, report);
+  if (IsJwwFile(path)) return InfoJww(path, report);
   // Further kinds of file (JWW, JWC, JWK) are probed here, each with its own
   // Info<Kind> reporter declared in cli/info.h.
   report.json["ok"] = false;

@@ -19,4 +19,9 @@ struct InfoReport {
 // block definitions with their names and counts. False when the read fails.
 bool InfoJws(const std::string& path, InfoReport& report);
 
+// JWW drawing: signature, version, memo, paper size, write group, the 16
+// group scales and names. False when the header cannot be read, a version
+// below 220 included.
+bool InfoJww(const std::string& path, InfoReport& report);
+
 }  // namespace tenzu::cli

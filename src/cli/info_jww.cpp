@@ -1,0 +1,90 @@
+// `info` for JWW drawings: what the header says, read through ReadJwwFile.
+#include <sstream>
+#include <string>
+
+#include "cli/info.h"
+#include "formats/jwwunit.h"
+#include "util/sjis.h"
+
+namespace tenzu::cli {
+namespace {
+
+std::string Number(double v) {
+  std::ostringstream os;
+  os.precision(17);
+  os << v;
+  return os.str();
+}
+
+// The memo's lines, the later ones indented under the first.
+std::string MemoText(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char ch = utf8[i];
+    if (ch == '\r') continue;
+    if (ch == '\n') {
+      if (i + 1 < utf8.size()) out += "\n        ";
+      continue;
+    }
+    out += ch;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool InfoJww(const std::string& path, InfoReport& report) {
+  nlohmann::ordered_json& j = report.json;
+  j["kind"] = "jww";
+  TJwwData jww;
+  const bool ok = ReadJwwFile(path, jww);
+  const THeader& h = jww.Header;
+  if (!ok) {
+    if (h.Signature.size() == 8) {
+      j["signature"] = Cp932ToUtf8(h.Signature);
+      j["version"] = h.Version;
+    }
+    if (h.Signature.size() == 8 && h.Version < kJwwMinReadVersion) {
+      report.error = "JWW version " + std::to_string(h.Version) + " is older than " +
+                     std::to_string(kJwwMinReadVersion) + " and is not read";
+    } else {
+      report.error = "not a readable JWW file: the header ends early";
+    }
+    j["ok"] = false;
+    j["error"] = report.error;
+    return false;
+  }
+  const std::string memo = Cp932ToUtf8(h.Memo);
+  j["signature"] = Cp932ToUtf8(h.Signature);
+  j["version"] = h.Version;
+  j["memo"] = memo;
+  j["paper_size"] = h.PaperSize;
+  j["write_group"] = h.WriteGroup;
+  nlohmann::ordered_json scales = nlohmann::ordered_json::array();
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (const TLayerGroup& g : jww.LayerGroups) {
+    scales.push_back(g.Scale);
+    names.push_back(Cp932ToUtf8(g.Name));
+  }
+  j["scales"] = scales;
+  j["group_names"] = names;
+  j["ok"] = true;
+
+  std::string& t = report.text;
+  t += path + '\n';
+  t += "  kind: jww\n";
+  t += "  signature: " + Cp932ToUtf8(h.Signature) + '\n';
+  t += "  version: " + std::to_string(h.Version) + '\n';
+  t += "  memo: " + MemoText(memo) + '\n';
+  t += "  paper size: " + std::to_string(h.PaperSize) + '\n';
+  t += "  write group: " + std::to_string(h.WriteGroup) + '\n';
+  t += "  scales:";
+  for (const TLayerGroup& g : jww.LayerGroups) t += ' ' + Number(g.Scale);
+  t += '\n';
+  t += "  group names:";
+  for (const TLayerGroup& g : jww.LayerGroups) t += " \"" + Cp932ToUtf8(g.Name) + '"';
+  t += '\n';
+  return true;
+}
+
+}  // namespace tenzu::cli

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# `tenzu-cli info` on JWW drawings: the real samples as JSON and text, and
+# files that cannot be read (an old version, a cut header).
+set -uo pipefail
+CLI=$1
+DATA=$2
+JWW=$DATA/samples/jww
+fail() { echo "FAIL: $*"; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$CLI" info --json "$JWW"/*.jww >"$tmp/all.json" 2>"$tmp/err" || fail "info --json on the samples exited $?"
+[ -s "$tmp/err" ] && fail "unexpected stderr: $(cat "$tmp/err")"
+python3 - "$tmp/all.json" <<'PY' || fail "JSON output of the samples"
+import json, sys
+objs = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
+assert len(objs) == 6, len(objs)
+keys = ["path", "kind", "signature", "version", "memo", "paper_size", "write_group",
+        "scales", "group_names", "ok"]
+by_name = {}
+for o in objs:
+    assert list(o) == keys, list(o)
+    assert o["ok"] is True and o["kind"] == "jww" and o["signature"] == "JwwData.", o
+    assert len(o["scales"]) == 16 and all(isinstance(s, (int, float)) and s > 0 for s in o["scales"])
+    assert len(o["group_names"]) == 16 and all(isinstance(n, str) for n in o["group_names"])
+    by_name[o["path"].rsplit("/", 1)[1]] = o
+assert by_name["Test2.jww"]["version"] == 600
+assert by_name["Test2.jww"]["memo"] == "日影図\u3000ＴＥＳＴ用データ\r\n（切妻屋根）"
+assert by_name["Test4.jww"]["memo"] == "日影図ＴＥＳＴ用データ\r\n（かまぼこ屋根の概略日影図）"
+assert by_name["サンプル.jww"]["memo"] == "事務所基準階平面図\r\n"
+assert by_name["敷地図.jww"]["memo"] == "敷地図\r\n"
+for wide in ("2blocks.jww", "non_block.jww"):
+    assert by_name[wide]["version"] == 700 and by_name[wide]["memo"] == ""
+assert by_name["2blocks.jww"]["scales"][:2] == [50, 200], by_name["2blocks.jww"]["scales"]
+assert by_name["2blocks.jww"]["paper_size"] == 3
+assert by_name["Test2.jww"]["paper_size"] == 2
+PY
+
+"$CLI" info "$JWW/Test2.jww" >"$tmp/t2.txt" || fail "text info exited $?"
+grep -qx "  kind: jww" "$tmp/t2.txt" || fail "text: kind"
+grep -qx "  signature: JwwData." "$tmp/t2.txt" || fail "text: signature"
+grep -qx "  version: 600" "$tmp/t2.txt" || fail "text: version"
+grep -qx "  memo: 日影図　ＴＥＳＴ用データ" "$tmp/t2.txt" || fail "text: memo first line"
+grep -qx "        （切妻屋根）" "$tmp/t2.txt" || fail "text: memo second line"
+grep -qx "  paper size: 2" "$tmp/t2.txt" || fail "text: paper size"
+grep -qx "  scales: 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100" "$tmp/t2.txt" || fail "text: scales"
+grep -q "^  group names: \"\"" "$tmp/t2.txt" || fail "text: group names"
+
+# Version 219 is refused, saying so; a header cut short fails; both exit 1
+# while a good file in the same call is still reported.
+src="$JWW/敷地図.jww"
+{ head -c 8 "$src"; printf '\xdb\x00\x00\x00'; tail -c +13 "$src"; } >"$tmp/old.jww"
+head -c 3000 "$src" >"$tmp/cut.jww"
+"$CLI" info --json "$src" "$tmp/old.jww" "$tmp/cut.jww" >"$tmp/mixed.json" 2>"$tmp/err"
+rc=$?
+[ "$rc" = 1 ] || fail "mixed files: exit $rc, want 1"
+[ "$(wc -l <"$tmp/err")" = 2 ] || fail "mixed files: want 2 error lines, got: $(cat "$tmp/err")"
+grep -q "219" "$tmp/err" || fail "old version: the error does not name the version"
+python3 - "$tmp/mixed.json" <<'PY' || fail "JSON of failed reads"
+import json, sys
+objs = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
+assert [o["ok"] for o in objs] == [True, False, False], objs
+old, cut = objs[1], objs[2]
+assert old["kind"] == "jww" and old["version"] == 219 and "220" in old["error"], old
+assert cut["kind"] == "jww" and cut["error"], cut
+PY
+"$CLI" info "$tmp/old.jww" >"$tmp/out" 2>"$tmp/err"
+[ $? = 1 ] || fail "old version: want exit 1"
+[ -s "$tmp/out" ] && fail "old version: nothing on stdout in text mode"
+echo "info_jww: ok"
