@@ -316,13 +316,24 @@ void TForm1::BuildControls() {
   CancelButton->hide();
 }
 
-QString TForm1::StatusText() const { return StatusBar1->currentMessage(); }
+QString TForm1::StatusText() const { return statusText_; }
 
 void TForm1::SetStatusText(const QString& text) {
-  if (text.isEmpty())
+  statusText_ = text;
+  if (text.isEmpty()) {
     StatusBar1->clearMessage();
-  else
+    return;
+  }
+  if (!converting_) {
     StatusBar1->showMessage(text);
+    return;
+  }
+  // During a batch the progress bar and the Cancel button take the right end
+  // of the bar: a long per-file text loses its middle, not the target's name.
+  int room = StatusBar1->width() - 16;
+  for (const QWidget* w : {static_cast<const QWidget*>(ProgressBar1), static_cast<const QWidget*>(CancelButton)})
+    if (w->isVisible()) room -= w->width() + 6;
+  StatusBar1->showMessage(StatusBar1->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(room, 40)));
 }
 
 void TForm1::setVisible(bool visible) {

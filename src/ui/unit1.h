@@ -132,6 +132,7 @@ class TForm1 : public QMainWindow {
 
   void setVisible(bool visible) override;
 
+  // The status text as set; during a batch the bar may show its middle elided.
   QString StatusText() const;
   void SetStatusText(const QString& text);
 
@@ -183,6 +184,7 @@ class TForm1 : public QMainWindow {
   bool shown_ = false;
   bool scanning_ = false;
   bool converting_ = false;
+  QString statusText_;  // the whole status text (the bar may show it shortened)
   bool closeAfterBatch_ = false;
   std::atomic<bool> cancelBatch_{false};
   QElapsedTimer pumpTimer_;

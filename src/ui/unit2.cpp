@@ -76,6 +76,11 @@ TForm2::TForm2(TUiSeam& seam, TConvertSettings& settings, QWidget* parent)
   RadioGroup1 = new QGroupBox(QStringLiteral("縮尺"), this);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
   RadioGroup1->setGeometry(8, 96, 161, 81);
+  // An etched frame with the caption set into its top edge, as a radio group
+  // is drawn; the plain group box of some styles shows no frame at all.
+  RadioGroup1->setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+      "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
   radioButtons_ = new QButtonGroup(this);
   const QString items[3] = {QStringLiteral("固定値　1/"), QStringLiteral("JWS内の設定を利用"),
                             QStringLiteral("参照JWWを利用")};
