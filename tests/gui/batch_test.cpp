@@ -307,6 +307,29 @@ class BatchTest : public QObject {
     for (const QString& name : written) QFile::remove(save_ + "/" + name);
   }
 
+  void ClosingDuringABatchStopsItThenCloses() {
+    FakeSeam seam;
+    seam.iniFile = dir_.File("close.ini");
+    TForm1 form(seam);
+    OpenList(form, seam, QStringLiteral("many"));
+    form.Button2Click();
+    seam.folderAnswer = save_;
+    form.Button3Click();
+    seam.answer = TMsgAnswer::Yes;
+    bool stayedOpen = false;
+    form.OnBatchFileDone = [&](size_t done) {
+      if (done != 1) return;
+      QMetaObject::invokeMethod(
+          &form, [&] { stayedOpen = !form.close() && form.isVisible(); }, Qt::BlockingQueuedConnection);
+    };
+    form.Button4Click();
+    QVERIFY(stayedOpen);  // the close waited for the batch
+    QCOMPARE(form.StatusText(), kCancelled);
+    QVERIFY(FilesIn(save_).size() < 40);
+    QTRY_VERIFY(!form.isVisible());
+    QVERIFY(ReadText(seam.iniFile).find("SCAV=1") != std::string::npos);  // closed with its settings saved
+  }
+
   void TrackerNamesTheLowestUnfinishedFile() {
     TBatchTracker t(4);
     QCOMPARE(t.Current(), size_t(0));
