@@ -611,7 +611,15 @@ thread_local size_t tPrefixCapacity = 0;
 
 class PrefixFile {
  public:
-  explicit PrefixFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Only regular files are read; O_NONBLOCK keeps a FIFO from blocking the open.
+  explicit PrefixFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
   ~PrefixFile() {
     if (fd_ >= 0) ::close(fd_);
   }

@@ -2,6 +2,8 @@
 // round trips through files for every version, and damaged files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "support/jww_fixtures.h"
@@ -269,6 +271,12 @@ TEST(JwwReader, UnreadablePathsGiveFalse) {
   EXPECT_FALSE(ReadJwwFile(dir.File("none.jww"), read));
   EXPECT_FALSE(ReadJwwFile(dir.Folder(), read));
   EXPECT_FALSE(ReadJwwListInfo(dir.Folder(), read));
+  // A FIFO named like a drawing is refused at once instead of blocking.
+  const std::string fifo = dir.File("pipe.jww");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(IsJwwFile(fifo));
+  EXPECT_FALSE(ReadJwwListInfo(fifo, read));
+  EXPECT_FALSE(ReadJwwFile(fifo, read));
 }
 
 TEST(JwwReader, WideStringsAreReadAsCodePage932) {
