@@ -8,6 +8,7 @@
 #include "archive/archive.h"
 #include "cli/commands.h"
 #include "cli/info.h"
+#include "formats/jwcunit.h"
 #include "formats/jwsunit.h"
 #include "formats/jwwunit.h"
 #include "util/sjis.h"
@@ -44,6 +45,17 @@ std::string Number(double v) {
   return os.str();
 }
 
+// The extension of a path's file name with its dot, ASCII letters upper-cased.
+std::string UpperExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return ext;
+}
+
 // Tries each kind of file the command knows. Kinds are probed by their
 // signature; the first that accepts the file reports on it.
 bool InfoFile(const std::string& path, InfoReport& report) {
@@ -56,10 +68,12 @@ bool InfoFile(const std::string& path, InfoReport& report) {
   }
   if (IsJwsFile(path)) return InfoJws(path, report);
   if (IsJwwFile(path)) return InfoJww(path, report);
-  // Further kinds of file (JWW, JWC, JWK) are probed here, each with its own
-  // Info<Kind> reporter declared in cli/info.h.
+  // JWC drawings carry a signature; JWK files have none and go by their extension.
+  const std::string ext = UpperExtension(path);
+  if (IsJwcFile(path) || ext == ".JWC") return InfoJwc(path, report);
+  if (ext == ".JWK") return InfoJwk(path, report);
   report.json["ok"] = false;
-  report.error = "not a JWS file";
+  report.error = "not a JW file (JWS, JWW, JWC or JWK)";
   report.json["error"] = report.error;
   return false;
 }

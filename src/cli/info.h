@@ -24,4 +24,10 @@ bool InfoJws(const std::string& path, InfoReport& report);
 // below 220 included.
 bool InfoJww(const std::string& path, InfoReport& report);
 
+// JWC drawing (recognised by its signature or its extension) and JWK file
+// (by its extension): identification text, the two memo lines and the
+// header's numbers. False when the file is shorter than the header.
+bool InfoJwc(const std::string& path, InfoReport& report);
+bool InfoJwk(const std::string& path, InfoReport& report);
+
 }  // namespace tenzu::cli

@@ -1,0 +1,70 @@
+// `info` for the older JWC drawings and JWK files: their fixed-size headers.
+#include <cmath>
+#include <variant>
+
+#include "cli/info.h"
+#include "formats/jwcunit.h"
+#include "formats/jwkunit.h"
+#include "util/func.h"
+#include "util/sjis.h"
+
+namespace tenzu::cli {
+namespace {
+
+template <class Value, size_t N>
+nlohmann::ordered_json Values(const std::array<Value, N>& values) {
+  nlohmann::ordered_json a = nlohmann::ordered_json::array();
+  for (const Value& v : values) std::visit([&a](auto x) { a.push_back(x); }, v);
+  return a;
+}
+
+// Memo lines as the file list shows them: both lines joined by a blank,
+// control bytes removed.
+template <class Header>
+void Report(const char* kind, const Header& h, const std::vector<nlohmann::ordered_json>& lines,
+            const std::string& path, InfoReport& report) {
+  nlohmann::ordered_json& j = report.json;
+  j["kind"] = kind;
+  j["id_text"] = Cp932ToUtf8(CleanText(h.IdText));
+  j["memo1"] = Cp932ToUtf8(CleanText(h.Memo1));
+  j["memo2"] = Cp932ToUtf8(CleanText(h.Memo2));
+  j["memo"] = Cp932ToUtf8(CleanText(h.Memo1 + " " + h.Memo2));
+  nlohmann::ordered_json values = nlohmann::ordered_json::array();
+  for (const auto& l : lines) values.push_back(l);
+  j["values"] = values;
+  j["ok"] = true;
+  std::string& t = report.text;
+  t += path + '\n';
+  t += std::string("  kind: ") + kind + '\n';
+  t += "  id: " + j["id_text"].get<std::string>() + '\n';
+  t += "  memo: " + j["memo"].get<std::string>() + '\n';
+  for (size_t i = 0; i < lines.size(); ++i) t += "  line " + std::to_string(i + 1) + ": " + lines[i].dump() + '\n';
+}
+
+bool Fail(InfoReport& report, const char* kind, std::string error) {
+  report.json["kind"] = kind;
+  report.json["ok"] = false;
+  report.error = std::move(error);
+  report.json["error"] = report.error;
+  return false;
+}
+
+}  // namespace
+
+bool InfoJwc(const std::string& path, InfoReport& report) {
+  TJwcData jwc;
+  if (!ReadJwcHeader(path, jwc)) return Fail(report, "jwc", "not a readable JWC file: shorter than 800 bytes");
+  Report("jwc", jwc.Header,
+         {Values(jwc.Header.Line1Values), Values(jwc.Header.Line2Values), Values(jwc.Header.Line3Values)},
+         path, report);
+  return true;
+}
+
+bool InfoJwk(const std::string& path, InfoReport& report) {
+  TJwkData jwk;
+  if (!ReadJwkHeader(path, jwk)) return Fail(report, "jwk", "not a readable JWK file: shorter than 400 bytes");
+  Report("jwk", jwk.Header, {Values(jwk.Header.Line1Values)}, path, report);
+  return true;
+}
+
+}  // namespace tenzu::cli
