@@ -209,7 +209,7 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
 
 TEST(FolderRows, EscStopsBeforeTheNextFileAndAMissingFolderListsNothing) {
   ScratchDir dir;
-  for (int i = 0; i < 6; ++i) dir.Write("f" + std::to_string(i) + ".jww", "x");
+  for (int i = 0; i < 6; ++i) dir.Write(std::string("f").append(std::to_string(i)).append(".jww"), "x");
   dir.Write("skip.txt", "x");
 
   int polls = 0;

@@ -86,7 +86,10 @@ void ExpectReset(const TJwcData& jwc) {
 std::string SampleHeader(const std::string& memo1, const std::string& memo2) {
   auto numbers = [](int from, int to) {
     std::string s;
-    for (int i = from; i <= to; ++i) s += (s.empty() ? "" : ",") + std::to_string(i);
+    for (int i = from; i <= to; ++i) {
+      if (!s.empty()) s += ',';
+      s += std::to_string(i);
+    }
     return s;
   };
   return Block0(std::string(kJwcSignature) + "  V2.00", memo1, memo2) + Block(numbers(1, 32)) +
@@ -148,7 +151,7 @@ TEST(JwcHeader, ParsesMemoLinesAndAllThreeNumberLines) {
 TEST(JwcHeader, LastFieldConvertsOnlyWhenNulBytesFollowIt) {
   // Line 2 with exactly 28 fields: the last one keeps the rest of the block.
   std::string fields;
-  for (int i = 1; i <= 28; ++i) fields += (i > 1 ? "," : "") + std::string("2");
+  for (int i = 1; i <= 28; ++i) fields.append(i > 1 ? ",2" : "2");
   struct Case {
     const char* name;
     std::string block;

@@ -41,7 +41,7 @@ TEST(JwwProbe, SignatureDecides) {
   };
   int k = 0;
   for (const Case& c : cases) {
-    const std::string p = dir.Write("f" + std::to_string(k++) + ".jww", c.bytes);
+    const std::string p = dir.Write(std::string("f").append(std::to_string(k++)).append(".jww"), c.bytes);
     EXPECT_EQ(IsJwwFile(p), c.want) << k;
   }
   EXPECT_FALSE(IsJwwFile(dir.File("missing.jww")));
