@@ -72,10 +72,8 @@ class ByteWriter {
   ByteWriter& operator=(const ByteWriter&) = delete;
 
   void Raw(const void* src, size_t n) {
-    if (n == 0) return;
-    const size_t at = buf_.size();
-    buf_.resize(at + n);
-    std::memcpy(buf_.data() + at, src, n);
+    const auto* p = static_cast<const uint8_t*>(src);
+    buf_.insert(buf_.end(), p, p + n);
     if (file_ && buf_.size() >= threshold_) Flush();
   }
   void U8(uint8_t v) { Raw(&v, 1); }

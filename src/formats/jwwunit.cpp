@@ -486,7 +486,6 @@ class FileSink final : public BlockSink {
       }
     }
     for (size_t k = 1; k < kBuffers; ++k) free_.push_back(pool_[k].get());
-    thread_ = std::thread([this] { Run(); });
   }
   ~FileSink() override {
     Stop();
@@ -498,6 +497,16 @@ class FileSink final : public BlockSink {
   uint8_t* First() override { return pool_[0].get(); }
   size_t Capacity() const override { return kBlock; }
   uint8_t* Take(uint8_t* filled, size_t n) override {
+    // Most drawings fit in one block: that block is written here, and the
+    // writing thread starts only when a second block follows.
+    if (!thread_.joinable()) {
+      if (!firstWritten_) {
+        firstWritten_ = true;
+        if (ok_ && !WriteAll(filled, n)) ok_ = false;
+        return filled;
+      }
+      thread_ = std::thread([this] { Run(); });
+    }
     std::unique_lock lock(m_);
     if (ok_) {
       full_.push_back({filled, n});
@@ -567,7 +576,7 @@ class FileSink final : public BlockSink {
 
   const int fd_;
   const std::optional<size_t> limit_;
-  size_t written_ = 0;  // by the writing thread only
+  size_t written_ = 0;  // by the first block's writer, then by the writing thread only
   std::array<std::unique_ptr<uint8_t[]>, kBuffers> pool_;
   std::mutex m_;
   std::condition_variable cv_;
@@ -575,6 +584,7 @@ class FileSink final : public BlockSink {
   std::deque<uint8_t*> free_;
   bool ok_ = true;
   bool done_ = false;
+  bool firstWritten_ = false;  // the first block went out without the thread
   std::thread thread_;
 };
 
@@ -582,9 +592,14 @@ class FileSink final : public BlockSink {
 int CreateTempBeside(const std::filesystem::path& target, std::string& tempName) {
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  std::random_device rd;
-  std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd() ^
-                      static_cast<uint64_t>(::getpid()));
+  // Seeded once per thread: a batch writes thousands of files, and asking the
+  // system for entropy per file costs more than the rest of a small file's
+  // name. O_EXCL below makes any collision harmless.
+  thread_local std::mt19937_64 rng = [] {
+    std::random_device rd;
+    return std::mt19937_64((static_cast<uint64_t>(rd()) << 32) ^ rd() ^
+                           static_cast<uint64_t>(::getpid()));
+  }();
   for (int attempt = 0; attempt < 32; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",

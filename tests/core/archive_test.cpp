@@ -129,12 +129,10 @@ TEST(ArchiveClassTag, RefsAndNewClasses) {
 }
 
 TEST(ArchiveClassTag, OverlongNameAndTruncationFail) {
-  ByteWriter w;
-  w.U16(0xFFFF);
-  w.U16(1);
-  w.U16(201);
-  w.Bytes(std::string(201, 'C'));
-  ByteReader r(w.Buffer());
+  // FF FF, schema 1, a name of 201 bytes.
+  std::vector<uint8_t> bytes = Bytes({0xFF, 0xFF, 0x01, 0x00, 0xC9, 0x00});
+  bytes.resize(bytes.size() + 201, 'C');
+  ByteReader r(bytes);
   TObjectTag tag;
   EXPECT_FALSE(ReadObjectTag(r, tag));
   for (auto bytes : {Bytes({0xFF}), Bytes({0xFF, 0x7F, 1, 2, 3}), Bytes({0xFF, 0xFF, 1, 0, 8, 0, 'C'})}) {
