@@ -1,12 +1,15 @@
 #include "archive/archive.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "util/sjis.h"
 
@@ -193,6 +196,75 @@ bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& ou
   return true;
 }
 }  // namespace
+
+FileBytes& FileBytes::operator=(FileBytes&& o) noexcept {
+  if (this != &o) {
+    Release();
+    data_ = std::exchange(o.data_, nullptr);
+    size_ = std::exchange(o.size_, 0);
+    mapped_ = std::exchange(o.mapped_, 0);
+  }
+  return *this;
+}
+
+void FileBytes::Release() {
+  if (mapped_) {
+    ::munmap(data_, mapped_);
+  } else {
+    delete[] data_;
+  }
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+}
+
+bool ReadFileBytes(const std::string& path, FileBytes& out) {
+  out.Release();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    ::close(fd);
+    return false;
+  }
+  const size_t want = static_cast<size_t>(st.st_size);
+  constexpr size_t kLarge = size_t{8} << 20;
+  constexpr size_t kHugePage = size_t{2} << 20;
+  if (want >= kLarge) {
+    const size_t len = (want + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+      ::close(fd);
+      return false;
+    }
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, len, MADV_HUGEPAGE);
+#endif
+    out.data_ = static_cast<uint8_t*>(p);
+    out.mapped_ = len;
+  } else if (want > 0) {
+    out.data_ = new (std::nothrow) uint8_t[want];
+    if (!out.data_) {
+      ::close(fd);
+      return false;
+    }
+  }
+  size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::read(fd, out.data_ + got, want - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      out.Release();
+      return false;
+    }
+    if (n == 0) break;  // the file shrank while being read
+    got += static_cast<size_t>(n);
+  }
+  out.size_ = got;
+  ::close(fd);
+  return true;
+}
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   return ReadFrom(path, SIZE_MAX, out);

@@ -143,6 +143,30 @@ void WriteNewClass(ByteWriter& out, TArchiveState& state, int slot, std::string_
 // Below 0x7FFF: the u16 0x8000 + number; else 0x7FFF and the u32 0x80000000 + number.
 void WriteClassRef(ByteWriter& out, uint32_t classNumber);
 
+// The bytes of a whole file, held in memory that is not cleared first: a
+// large file goes into fresh pages (huge pages where the system has them),
+// so reading it costs one copy and few page faults.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes() { Release(); }
+  FileBytes(FileBytes&& o) noexcept { *this = std::move(o); }
+  FileBytes& operator=(FileBytes&& o) noexcept;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  std::span<const uint8_t> Span() const { return {data_, size_}; }
+  size_t Size() const { return size_; }
+
+ private:
+  friend bool ReadFileBytes(const std::string& path, FileBytes& out);
+  void Release();
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t mapped_ = 0;  // length of an anonymous mapping, 0 for heap memory
+};
+[[nodiscard]] bool ReadFileBytes(const std::string& path, FileBytes& out);
+
 // Reads a whole file into memory. False when it cannot be opened or read
 // (a directory included).
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);

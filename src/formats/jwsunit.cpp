@@ -425,9 +425,9 @@ bool IsJwsFile(const std::string& path) {
 
 bool ReadJwsFile(const std::string& path, TJwsData& jws) {
   ClearJwsData(jws);
-  std::vector<uint8_t> data;
-  if (!ReadWholeFile(path, data)) return false;
-  return ParseJws(data, jws);
+  FileBytes data;
+  if (!ReadFileBytes(path, data)) return false;
+  return ParseJws(data.Span(), jws);
 }
 
 bool ParseJws(std::span<const uint8_t> data, TJwsData& jws, std::string* error) {
