@@ -165,34 +165,56 @@ void WriteClassRef(ByteWriter& out, uint32_t classNumber) {
 }
 
 namespace {
+// Closes a file descriptor when it goes out of scope.
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens a regular file for reading and tells its size; -1 otherwise.
+// O_NONBLOCK: a FIFO or device named by a hostile path must not block the open.
+int OpenRegular(const std::string& path, size_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    ::close(fd);
+    return -1;
+  }
+  size = static_cast<size_t>(st.st_size);
+  return fd;
+}
+
+// Reads up to `want` bytes; `got` is less when the file shrank meanwhile.
+bool ReadFully(int fd, uint8_t* dst, size_t want, size_t& got) {
+  got = 0;
+  while (got < want) {
+    const ssize_t n = ::read(fd, dst + got, want - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
   out.clear();
-  // O_NONBLOCK: a FIFO or device named by a hostile path must not block the
-  // open; only regular files are read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  size_t want = static_cast<size_t>(st.st_size);
+  size_t want = 0;
+  FdCloser f{OpenRegular(path, want)};
+  if (f.fd < 0) return false;
   if (want > maxBytes) want = maxBytes;
   out.resize(want);
   size_t got = 0;
-  while (got < want) {
-    const ssize_t n = ::read(fd, out.data() + got, want - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      out.clear();
-      return false;
-    }
-    if (n == 0) break;  // the file shrank while being read
-    got += static_cast<size_t>(n);
+  if (!ReadFully(f.fd, out.data(), want, got)) {
+    out.clear();
+    return false;
   }
   out.resize(got);
-  ::close(fd);
   return true;
 }
 }  // namespace
@@ -220,23 +242,15 @@ void FileBytes::Release() {
 
 bool ReadFileBytes(const std::string& path, FileBytes& out) {
   out.Release();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    ::close(fd);
-    return false;
-  }
-  const size_t want = static_cast<size_t>(st.st_size);
+  size_t want = 0;
+  FdCloser f{OpenRegular(path, want)};
+  if (f.fd < 0) return false;
   constexpr size_t kLarge = size_t{8} << 20;
   constexpr size_t kHugePage = size_t{2} << 20;
   if (want >= kLarge) {
     const size_t len = (want + kHugePage - 1) / kHugePage * kHugePage;
     void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) {
-      ::close(fd);
-      return false;
-    }
+    if (p == MAP_FAILED) return false;
 #ifdef MADV_HUGEPAGE
     ::madvise(p, len, MADV_HUGEPAGE);
 #endif
@@ -244,25 +258,14 @@ bool ReadFileBytes(const std::string& path, FileBytes& out) {
     out.mapped_ = len;
   } else if (want > 0) {
     out.data_ = new (std::nothrow) uint8_t[want];
-    if (!out.data_) {
-      ::close(fd);
-      return false;
-    }
+    if (!out.data_) return false;
   }
   size_t got = 0;
-  while (got < want) {
-    const ssize_t n = ::read(fd, out.data_ + got, want - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      out.Release();
-      return false;
-    }
-    if (n == 0) break;  // the file shrank while being read
-    got += static_cast<size_t>(n);
+  if (!ReadFully(f.fd, out.data_, want, got)) {
+    out.Release();
+    return false;
   }
   out.size_ = got;
-  ::close(fd);
   return true;
 }
 

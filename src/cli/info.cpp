@@ -38,12 +38,6 @@ std::string CountsText(const nlohmann::ordered_json& c) {
   return s;
 }
 
-std::string Number(double v) {
-  std::ostringstream os;
-  os.precision(17);
-  os << v;
-  return os.str();
-}
 
 // The extension of a path's file name with its dot, ASCII letters upper-cased.
 std::string UpperExtension(const std::string& path) {
@@ -135,7 +129,7 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   t += "  kind: jws\n";
   t += "  version: " + std::to_string(jws.Version) + '\n';
   t += "  scales:";
-  for (const TLayerGroup& g : jws.LayerGroups) t += ' ' + Number(g.Scale);
+  for (const TLayerGroup& g : jws.LayerGroups) t += ' ' + FormatNumber(g.Scale);
   t += '\n';
   t += "  entities: " + std::to_string(jws.EntCount) + " (" + CountsText(j["counts"]) + ")\n";
   t += "  block definitions: " + std::to_string(jws.BlockDefCount) + '\n';

@@ -3,9 +3,18 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 namespace tenzu::cli {
+
+// A double as text with all the digits it needs to read back the same.
+inline std::string FormatNumber(double v) {
+  std::ostringstream os;
+  os.precision(17);
+  os << v;
+  return os.str();
+}
 
 // What `info` shows for one file: the JSON object (always with "path" and
 // "ok", and "error" when ok is false) and the same as plain text lines.

@@ -9,12 +9,6 @@
 namespace tenzu::cli {
 namespace {
 
-std::string Number(double v) {
-  std::ostringstream os;
-  os.precision(17);
-  os << v;
-  return os.str();
-}
 
 // The memo's lines, the later ones indented under the first.
 std::string MemoText(const std::string& utf8) {
@@ -79,7 +73,7 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   t += "  paper size: " + std::to_string(h.PaperSize) + '\n';
   t += "  write group: " + std::to_string(h.WriteGroup) + '\n';
   t += "  scales:";
-  for (const TLayerGroup& g : jww.LayerGroups) t += ' ' + Number(g.Scale);
+  for (const TLayerGroup& g : jww.LayerGroups) t += ' ' + FormatNumber(g.Scale);
   t += '\n';
   t += "  group names:";
   for (const TLayerGroup& g : jww.LayerGroups) t += " \"" + Cp932ToUtf8(g.Name) + '"';

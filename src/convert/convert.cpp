@@ -16,22 +16,6 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// Steps of a new drawing: reset, sized tables, the default tables, signature
-// and version 420.
-void NewDrawingHeader(TJwwData& jww) {
-  ClearJwwData(jww);
-  SizeJwwTables(jww);
-  SetDefaultLayers(jww);
-  SetDefaultPens(jww);
-  SetDefaultLineTypes(jww);
-  SetDefaultColorExNos(jww);
-  SetDefaultLineTypeExNos(jww);
-  SetDefaultTextKinds(jww);
-  SetDefaultHeaderWords(jww);
-  jww.Header.Signature = "JwwData.";
-  jww.Header.Version = kJwwNewDrawingVersion;
-}
-
 void ZeroSxfParts(TEntList& list) {
   for (TEntSunpo& d : list.Sunpos) {
     d.SxfLine1 = TEntSen{};
@@ -50,13 +34,7 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
 }
 
 void CopyEntBase(TEntBase& destination, const TEntBase& source) {
-  destination.Group = source.Group;
-  destination.PenStyle = source.PenStyle;
-  destination.PenColor = source.PenColor;
-  destination.PenWidth = source.PenWidth;
-  destination.Layer = source.Layer;
-  destination.LayerGroup = source.LayerGroup;
-  destination.Flag = source.Flag;
+  static_cast<TEntBase&>(destination) = source;
 }
 
 std::string ReplaceExtension(const std::string& path, const std::string& newExtension) {
@@ -76,7 +54,7 @@ void BackupTarget(const std::string& target) {
 
 TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww) {
   TConvertOutcome outcome;
-  NewDrawingHeader(jww);
+  SetNewDrawing(jww);
 
   if (!settings.ReferenceFile.empty() && FileExists(settings.ReferenceFile)) {
     if (ReadJwwFile(settings.ReferenceFile, jww)) {
@@ -84,7 +62,7 @@ TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings,
     } else {
       // A damaged or foreign reference: go on as a new drawing.
       outcome.ReferenceRefused = true;
-      NewDrawingHeader(jww);
+      SetNewDrawing(jww);
     }
   }
 

@@ -1,5 +1,7 @@
 #include "convert/defaults.h"
 
+#include "formats/jwwunit.h"
+
 #include <string>
 
 namespace tenzu {
@@ -153,6 +155,20 @@ void SetDefaultHeaderWords(TJwwData& jww) {
   h.HeaderWord4 = 10000000;
   h.HeaderWord5 = 4100;
   h.HeaderWord6 = 100;
+}
+
+void SetNewDrawing(TJwwData& jww) {
+  ClearJwwData(jww);
+  SizeJwwTables(jww);
+  SetDefaultLayers(jww);
+  SetDefaultPens(jww);
+  SetDefaultLineTypes(jww);
+  SetDefaultColorExNos(jww);
+  SetDefaultLineTypeExNos(jww);
+  SetDefaultTextKinds(jww);
+  SetDefaultHeaderWords(jww);
+  jww.Header.Signature = "JwwData.";
+  jww.Header.Version = kJwwNewDrawingVersion;
 }
 
 }  // namespace tenzu

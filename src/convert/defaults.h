@@ -14,4 +14,8 @@ void SetDefaultLineTypeExNos(TJwwData& jww);
 void SetDefaultTextKinds(TJwwData& jww);
 void SetDefaultHeaderWords(TJwwData& jww);
 
+// The header of a new drawing: the document reset, its tables sized, the
+// seven defaults above in order, signature "JwwData." and version 420.
+void SetNewDrawing(TJwwData& jww);
+
 }  // namespace tenzu

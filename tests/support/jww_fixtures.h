@@ -19,17 +19,7 @@ namespace tenzu::testing {
 // A new drawing as the conversion builds it: reset, sized, defaults, "JwwData." and 420.
 inline TJwwData NewJwwDrawing() {
   TJwwData j;
-  ClearJwwData(j);
-  SizeJwwTables(j);
-  SetDefaultLayers(j);
-  SetDefaultPens(j);
-  SetDefaultLineTypes(j);
-  SetDefaultColorExNos(j);
-  SetDefaultLineTypeExNos(j);
-  SetDefaultTextKinds(j);
-  SetDefaultHeaderWords(j);
-  j.Header.Signature = "JwwData.";
-  j.Header.Version = kJwwNewDrawingVersion;
+  SetNewDrawing(j);
   return j;
 }
 
