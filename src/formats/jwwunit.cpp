@@ -755,6 +755,78 @@ void WriteJwwBody(ByteWriter& out, int32_t version, const TJwwData& jww) {
   WriteBody(p, version, jww);
 }
 
+namespace {
+
+// The header bytes last written by this thread. A batch writes the same
+// header again and again (the defaults of a new drawing, or one reference
+// file's header), differing at most in the scales of the layer groups; those
+// are patched into the kept bytes instead of writing every row again.
+struct HeaderCache {
+  bool valid = false;
+  int32_t version = 0;
+  TJwwData header;  // header record and tables only; no drawing
+  std::vector<uint8_t> bytes;
+  size_t groupsAt = 0;  // offset of row 6, the group and layer states
+};
+thread_local HeaderCache tHeaderCache;
+
+// Bytes a group takes in row 6: State, WriteLayer, Scale, Protect and the
+// State and Protect of its 16 layers; its Scale lies 8 bytes in.
+constexpr size_t kGroupStateBytes = 148;
+constexpr size_t kScaleInGroup = 8;
+
+bool SameExceptScales(const TJwwData& a, const TJwwData& b) {
+  if (!(a.Header == b.Header && a.Layers == b.Layers && a.Pens == b.Pens &&
+        a.LineTypes == b.LineTypes && a.RandomLines == b.RandomLines &&
+        a.DoubleLineTypes == b.DoubleLineTypes && a.TextKinds == b.TextKinds &&
+        a.ColorExNos == b.ColorExNos && a.LineTypeExNos == b.LineTypeExNos &&
+        a.LayerGroups.size() == b.LayerGroups.size()))
+    return false;
+  for (size_t g = 0; g < a.LayerGroups.size(); ++g) {
+    const TLayerGroup& x = a.LayerGroups[g];
+    const TLayerGroup& y = b.LayerGroups[g];
+    if (x.State != y.State || x.WriteLayer != y.WriteLayer || x.Protect != y.Protect || x.Name != y.Name)
+      return false;
+  }
+  return true;
+}
+
+const std::vector<uint8_t>& HeaderBytes(int32_t version, const TJwwData& jww) {
+  HeaderCache& c = tHeaderCache;
+  if (c.valid && c.version == version && jww.LayerGroups.size() == kLayerGroupCount &&
+      SameExceptScales(c.header, jww)) {
+    for (size_t g = 0; g < kLayerGroupCount; ++g) {
+      const double scale = jww.LayerGroups[g].Scale;
+      std::memcpy(c.bytes.data() + c.groupsAt + g * kGroupStateBytes + kScaleInGroup, &scale, sizeof scale);
+    }
+    return c.bytes;
+  }
+  ByteWriter out;
+  WriteJwwHeader(out, version, jww);
+  c.bytes = out.TakeBuffer();
+  c.version = version;
+  c.valid = jww.LayerGroups.size() == kLayerGroupCount;
+  if (c.valid) {
+    // Row 6 follows the signature, the version, the memo, PaperSize and WriteGroup.
+    ByteWriter memo;
+    WriteArchiveString(memo, jww.Header.Memo);
+    c.groupsAt = 8 + 4 + memo.Buffer().size() + 4 + 4;
+    c.header.Header = jww.Header;
+    c.header.LayerGroups = jww.LayerGroups;
+    c.header.Layers = jww.Layers;
+    c.header.Pens = jww.Pens;
+    c.header.LineTypes = jww.LineTypes;
+    c.header.RandomLines = jww.RandomLines;
+    c.header.DoubleLineTypes = jww.DoubleLineTypes;
+    c.header.TextKinds = jww.TextKinds;
+    c.header.ColorExNos = jww.ColorExNos;
+    c.header.LineTypeExNos = jww.LineTypeExNos;
+  }
+  return c.bytes;
+}
+
+}  // namespace
+
 void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
   tWriteFault = failAfterBytes;
 }
@@ -769,9 +841,8 @@ bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww)
     FileSink sink(fd, tWriteFault);
     {
       Packer p(sink);
-      ByteWriter header;
-      WriteJwwHeader(header, version, jww);
-      p.Raw(header.Buffer().data(), header.Buffer().size());
+      const std::vector<uint8_t>& header = HeaderBytes(version, jww);
+      p.Raw(header.data(), header.size());
       WriteBody(p, version, jww);
     }
     ok = sink.Finish();

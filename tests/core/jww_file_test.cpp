@@ -134,3 +134,43 @@ TEST(JwwFile, NewFileFollowsTheUmask) {
 
 }  // namespace
 }  // namespace tenzu
+
+namespace tenzu {
+namespace {
+
+// A thread that writes many files keeps the last header's bytes; every file
+// must still carry exactly its own header, whatever changed since the last.
+TEST(JwwFileHeaders, EachFileCarriesItsOwnHeaderInASeries) {
+  testing::ScratchDir dir;
+  TJwwData doc = testing::NewJwwDrawing();
+  std::vector<std::pair<int32_t, TJwwData>> series;
+  series.emplace_back(420, doc);
+  doc.LayerGroups[3].Scale = 250;  // scales only
+  doc.LayerGroups[15].Scale = 0.5;
+  series.emplace_back(420, doc);
+  series.emplace_back(600, doc);  // another version
+  doc.ColorExNos[200].Name = "my colour";
+  series.emplace_back(600, doc);
+  doc.Header.Memo = std::string(300, 'm');  // moves the group states
+  doc.LayerGroups[0].Scale = 7;
+  series.emplace_back(600, doc);
+  doc.LayerGroups[2].Name = "walls";
+  series.emplace_back(600, doc);
+  doc.LayerGroups[2].State = 1;
+  series.emplace_back(600, doc);
+  series.emplace_back(600, series[0].second);  // back to the first header
+  for (size_t i = 0; i < series.size(); ++i) {
+    const auto& [version, d] = series[i];
+    const std::string path = dir.File("s" + std::to_string(i) + ".jww");
+    ASSERT_TRUE(WriteJwwFile(path, version, d)) << i;
+    ByteWriter expect;
+    WriteJwwHeader(expect, version, d);
+    WriteJwwBody(expect, version, d);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, expect.Buffer()) << "file " << i;
+  }
+}
+
+}  // namespace
+}  // namespace tenzu
