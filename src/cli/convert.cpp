@@ -13,7 +13,6 @@
 #include "convert/batchplan.h"
 #include "convert/batchrun.h"
 #include "convert/unitval.h"
-#include "formats/jwsunit.h"
 
 namespace fs = std::filesystem;
 
@@ -96,15 +95,9 @@ int RunConvert(const ConvertOptions& o) {
       std::cerr << "tenzu-cli: no such file or folder: " << src << "\n";
       return 2;
     }
-    for (auto& [folder, name] : files) {
-      const std::string source = folder + name;
-      if (!IsJwsFile(source)) {
-        std::cerr << "tenzu-cli: skipped, not a JWS file: " << source << "\n";
-        ++skipped;
-        continue;
-      }
-      items.push_back(TBatchItem{source, save + JwwTargetName(name)});
-    }
+    // The signature is tested by the conversion on the bytes it reads.
+    for (auto& [folder, name] : files)
+      items.push_back(TBatchItem{folder + name, save + JwwTargetName(name), true});
   }
 
   const bool showProgress = !o.Quiet && ::isatty(2);
@@ -118,7 +111,10 @@ int RunConvert(const ConvertOptions& o) {
       std::cerr << "tenzu-cli: reference file is not a readable JWW file, using the defaults of a new drawing: "
                 << settings.ReferenceFile << "\n";
     }
-    if (r.Result == TConvertResult::JwsUnreadable) {
+    if (r.Result == TConvertResult::NotJws) {
+      ++skipped;
+      std::cerr << "tenzu-cli: skipped, not a JWS file: " << items[i].Source << "\n";
+    } else if (r.Result == TConvertResult::JwsUnreadable) {
       ++failed;
       std::cerr << "tenzu-cli: failed, not a readable JWS file: " << items[i].Source << "\n";
     } else if (r.Result == TConvertResult::WriteFailed) {
@@ -130,7 +126,8 @@ int RunConvert(const ConvertOptions& o) {
   });
   if (showProgress) std::cerr << "\r\033[K";
   if (!o.Quiet) {
-    std::cout << "converted " << (items.size() - failed) << " of " << items.size() << " JWS files";
+    std::cout << "converted " << (items.size() - failed - skipped) << " of " << (items.size() - skipped)
+              << " JWS files";
     std::cout << " (" << failed << " failed, " << skipped << " skipped)\n";
   }
   return failed ? 1 : 0;

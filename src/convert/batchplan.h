@@ -21,6 +21,9 @@ std::string JwwTargetName(const std::string& name);
 struct TBatchItem {
   std::string Source;  // list folder + name
   std::string Target;  // save folder + name with ".jww"
+  // The source has not been probed with IsJwsFile: the conversion tests the
+  // signature itself and reports NotJws for a file without it.
+  bool ProbeSignature = false;
 };
 
 // The (source, target) pairs of the selected names, in order: names with a

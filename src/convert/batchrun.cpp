@@ -34,7 +34,8 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
       for (size_t i : chains[c]) {
         if (cancel && cancel->load()) return;
         TConvertOutcome outcome =
-            ConvertJwsToJww(items[i].Source, items[i].Target, settings, jws, jww);
+            ConvertJwsToJww(items[i].Source, items[i].Target, settings, jws, jww, {},
+                            items[i].ProbeSignature);
         std::lock_guard<std::mutex> lock(reportMutex);
         result.Outcomes[i] = outcome;
         result.Started[i] = true;

@@ -92,12 +92,15 @@ TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings,
 
 TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
-                                const TStatusCallback& status) {
+                                const TStatusCallback& status, bool probeSignature) {
   TConvertOutcome outcome;
   if (status) status(ConvertingStatusText(source, target));
 
-  if (!ReadJwsFile(source, jws)) {
-    outcome.Result = TConvertResult::JwsUnreadable;
+  bool signature = true;
+  const bool read = probeSignature ? ReadJwsFileIfSigned(source, jws, signature)
+                                   : ReadJwsFile(source, jws);
+  if (!read) {
+    outcome.Result = signature ? TConvertResult::JwsUnreadable : TConvertResult::NotJws;
     ClearJwwData(jww);
     ClearJwsData(jws);
     return outcome;

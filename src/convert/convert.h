@@ -12,6 +12,7 @@ namespace tenzu {
 
 enum class TConvertResult {
   Converted,      // the target was written
+  NotJws,         // asked to probe: the source does not start with "JwsData"; nothing was touched
   JwsUnreadable,  // the source could not be read as a JWS file; nothing was touched
   WriteFailed,    // the target could not be written; no target file is left
 };
@@ -32,10 +33,12 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
 
 // Converts `source` into `target` with the given settings, using the two
 // documents passed in (both are left empty on return). The status text goes
-// to `status` before the work starts.
+// to `status` before the work starts. A caller that has not tested the
+// source with IsJwsFile passes `probeSignature`: the signature is then tested
+// on the bytes read for the conversion, without opening the file twice.
 TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
-                                const TStatusCallback& status = {});
+                                const TStatusCallback& status = {}, bool probeSignature = false);
 
 // Builds the JWW document of a conversion from a JWS document that has been
 // read: the header of a new drawing or of the reference file, the scales of

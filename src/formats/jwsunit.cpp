@@ -430,6 +430,16 @@ bool ReadJwsFile(const std::string& path, TJwsData& jws) {
   return ParseJws(data.Span(), jws);
 }
 
+bool ReadJwsFileIfSigned(const std::string& path, TJwsData& jws, bool& signature) {
+  ClearJwsData(jws);
+  signature = false;
+  FileBytes data;
+  if (!ReadFileBytes(path, data)) return false;
+  const auto bytes = data.Span();
+  signature = bytes.size() >= kMagicSize && std::memcmp(bytes.data(), "JwsData", kMagicSize) == 0;
+  return signature && ParseJws(bytes, jws);
+}
+
 bool ParseJws(std::span<const uint8_t> data, TJwsData& jws, std::string* error) {
   ClearJwsData(jws);
   if (error) error->clear();

@@ -20,6 +20,11 @@ bool IsJwsFile(const std::string& path);
 // the last block definition was read.
 bool ReadJwsFile(const std::string& path, TJwsData& jws);
 
+// As ReadJwsFile, for callers that have not probed the file: it is read once,
+// `signature` tells whether it starts with "JwsData", and only then is it
+// parsed. False when it cannot be read, lacks the signature or fails to parse.
+bool ReadJwsFileIfSigned(const std::string& path, TJwsData& jws, bool& signature);
+
 // The same parse over bytes in memory. On false, `error` (when given) says why.
 bool ParseJws(std::span<const uint8_t> data, TJwsData& jws, std::string* error = nullptr);
 

@@ -362,6 +362,29 @@ TEST(Convert, UnreadableJwsTouchesNothing) {
             TConvertResult::JwsUnreadable);
 }
 
+TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
+  Fixture f;
+  const std::string target = f.out + "z.jww";
+  f.dir.Write("out/z.jww", std::string("keep me"));
+  // 460 zero bytes parse as an empty figure; without the signature they are no JWS file.
+  const std::string zeros = f.dir.Write("src/z.jws", std::string(460, '\0'));
+  TJwsData jd;
+  TJwwData wd;
+  EXPECT_EQ(ConvertJwsToJww(zeros, target, {}, jd, wd, {}, true).Result, TConvertResult::NotJws);
+  EXPECT_EQ(ReadText(target), "keep me");
+  EXPECT_FALSE(fs::exists(f.out + "z.BAK"));
+  EXPECT_EQ(ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd, {}, true).Result,
+            TConvertResult::NotJws);
+  std::vector<uint8_t> cut = testing::WriteJws(SampleJws(420));
+  cut.resize(cut.size() - 3);
+  EXPECT_EQ(ConvertJwsToJww(f.dir.Write("src/cut.jws", cut), target, {}, jd, wd, {}, true).Result,
+            TConvertResult::JwsUnreadable);
+  const std::string good = f.Jws("good.jws", SampleJws(420));
+  ASSERT_EQ(ConvertJwsToJww(good, target, {}, jd, wd, {}, true).Result, TConvertResult::Converted);
+  EXPECT_EQ(ReadText(f.out + "z.BAK"), "keep me");
+  EXPECT_EQ(jd, TJwsData{});
+}
+
 TEST(Convert, FailedWriteLeavesNoTargetAndKeepsTheBak) {
   Fixture f;
   const std::string jws = f.Jws("a.jws", SampleJws(420));
