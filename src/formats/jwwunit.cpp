@@ -831,12 +831,10 @@ void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
   tWriteFault = failAfterBytes;
 }
 
-bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww) {
-  if (path.empty()) return false;
-  std::string tempName;
-  const int fd = CreateTempBeside(std::filesystem::path(path), tempName);
-  if (fd < 0) return false;
-  bool ok = false;
+namespace {
+
+// Writes the header and the body through one file descriptor; true when all went out.
+bool WriteAllTo(int fd, int32_t version, const TJwwData& jww) {
   try {
     FileSink sink(fd, tWriteFault);
     {
@@ -845,10 +843,59 @@ bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww)
       p.Raw(header.data(), header.size());
       WriteBody(p, version, jww);
     }
-    ok = sink.Finish();
+    return sink.Finish();
   } catch (...) {
+    return false;
+  }
+}
+
+// Writes into a file without a name in the target's folder and gives it the
+// target's name once complete: the name appears with the whole file or not
+// at all. Returns false with `tried` false where the system or file system
+// has no unnamed files, or the name is taken; the caller then goes the way
+// of a temporary name.
+bool WriteUnnamedThenLink(const std::string& path, int32_t version, const TJwwData& jww, bool& tried) {
+  tried = false;
+#ifdef O_TMPFILE
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return false;  // replacing a file needs the rename
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  tried = true;
+  bool ok = WriteAllTo(fd, version, jww);
+  if (ok) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    ok = ::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    // A file of the name appeared meanwhile: write again the way that replaces it.
+    if (!ok && errno == EEXIST) tried = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    ::unlink(path.c_str());
     ok = false;
   }
+  return ok;
+#else
+  (void)path;
+  (void)version;
+  (void)jww;
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww) {
+  if (path.empty()) return false;
+  bool tried = false;
+  if (WriteUnnamedThenLink(path, version, jww, tried)) return true;
+  if (tried) return false;
+  std::string tempName;
+  const int fd = CreateTempBeside(std::filesystem::path(path), tempName);
+  if (fd < 0) return false;
+  bool ok = WriteAllTo(fd, version, jww);
   if (::close(fd) != 0) ok = false;
   // Renaming over the target replaces it in one step: a reader sees the old
   // file or the complete new one, never a part.
