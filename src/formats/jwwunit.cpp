@@ -467,7 +467,7 @@ class BodyWriter {
 thread_local std::optional<size_t> tWriteFault;
 thread_local std::vector<std::unique_ptr<uint8_t[]>> tBlockCache;
 
-// Blocks of 1 MiB written to a file by a second thread, so that building the
+// Blocks of 4 MiB written to a file by a second thread, so that building the
 // next block overlaps with the system's copying of the last one. Four
 // blocks circulate: one being filled, the others queued or being written. With a
 // fault limit (the test seam) the file accepts that many bytes and then
@@ -526,7 +526,7 @@ class FileSink final : public BlockSink {
   }
 
  private:
-  static constexpr size_t kBlock = size_t{1} << 20;
+  static constexpr size_t kBlock = size_t{1} << 22;
   static constexpr size_t kBuffers = 4;
 
   void Run() {
