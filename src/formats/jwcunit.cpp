@@ -7,17 +7,11 @@ namespace tenzu {
 
 namespace {
 
-// Kind and reset value of one header number.
-struct TFieldSpec {
-  bool Single;
-  float Reset;
-};
-
-constexpr TFieldSpec I(float v) { return {false, v}; }
-constexpr TFieldSpec S(float v) { return {true, v}; }
+constexpr THeaderNumber I(float v) { return {false, v}; }
+constexpr THeaderNumber S(float v) { return {true, v}; }
 
 // Line 1: the drawing's settings written as 32 numbers.
-constexpr std::array<TFieldSpec, kJwcLine1Count> kLine1 = {
+constexpr std::array<THeaderNumber, kJwcLine1Count> kLine1 = {
     I(0), I(0), I(0), I(0), I(0),                     // 0-4
     I(1), I(1), I(1), I(1),                           // 5-8
     S(1.0f),                                          // 9
@@ -29,7 +23,7 @@ constexpr std::array<TFieldSpec, kJwcLine1Count> kLine1 = {
     I(518), I(0),                                     // 30, 31
 };
 
-constexpr std::array<TFieldSpec, kJwcLine2Count> kLine2 = {
+constexpr std::array<THeaderNumber, kJwcLine2Count> kLine2 = {
     S(0.0f), S(0.0f), S(3.0f), S(15.0f),                               // 0-3
     I(0), I(0), I(0), I(0), I(0),                                      // 4-8
     I(1),                                                              // 9
@@ -39,36 +33,15 @@ constexpr std::array<TFieldSpec, kJwcLine2Count> kLine2 = {
     S(0.0f), S(0.0f), S(1.0f),                                         // 25-27
 };
 
-// Line 3: fields 0 and 1 are segment:offset pairs (reset 6000:0000), read
-// separately; their spec entries only give the reset value.
+// Line 3: fields 0 and 1 are segment:offset pairs (reset 6000:0000); they are
+// read as hex pairs, so their entries here only give the reset value.
 constexpr int32_t kHexPairReset = 0x60000;
-constexpr std::array<TFieldSpec, kJwcLine3Count> kLine3 = {
+constexpr std::array<THeaderNumber, kJwcLine3Count> kLine3 = {
     I(kHexPairReset), I(kHexPairReset),                                // 0, 1
     S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0),              // 2-10
     S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0),              // 11-19
     I(0), I(0),                                                        // 20, 21
 };
-
-TJwcValue ResetValue(const TFieldSpec& f) {
-  if (f.Single) return TJwcValue(f.Reset);
-  return TJwcValue(static_cast<int32_t>(f.Reset));
-}
-
-TJwcValue Convert(const TFieldSpec& f, const std::string& text) {
-  if (f.Single) return TJwcValue(TextToSingle(text));
-  return TJwcValue(TextToInt(text));
-}
-
-template <size_t N>
-void ResetLine(std::array<TJwcValue, N>& values, const std::array<TFieldSpec, N>& spec) {
-  for (size_t i = 0; i < N; ++i) values[i] = ResetValue(spec[i]);
-}
-
-template <size_t N>
-void ConvertLine(std::array<TJwcValue, N>& values, const std::array<TFieldSpec, N>& spec,
-                 const std::vector<std::string>& fields) {
-  for (size_t i = 0; i < N && i < fields.size(); ++i) values[i] = Convert(spec[i], fields[i]);
-}
 
 std::string_view Block(std::span<const uint8_t> data, size_t index) {
   return std::string_view(reinterpret_cast<const char*>(data.data()) + index * kJwcBlockSize,
@@ -128,9 +101,9 @@ void InitJwcData(TJwcData& jwc) {
   h.IdText.clear();
   h.Memo1.clear();
   h.Memo2.clear();
-  ResetLine(h.Line1Values, kLine1);
-  ResetLine(h.Line2Values, kLine2);
-  ResetLine(h.Line3Values, kLine3);
+  ResetHeaderNumbers(h.Line1Values, kLine1);
+  ResetHeaderNumbers(h.Line2Values, kLine2);
+  ResetHeaderNumbers(h.Line3Values, kLine3);
 }
 
 void FreeJwcData(TJwcData& jwc) { InitJwcData(jwc); }
@@ -147,15 +120,15 @@ bool ParseJwcHeader(std::span<const uint8_t> data, TJwcData& jwc) {
   h.Memo2 = block0.substr(72, 32);
 
   SplitJwcFields(jwc, jwc.HeaderLines[1], kJwcLine1Count);
-  ConvertLine(h.Line1Values, kLine1, jwc.FieldTexts);
+  ConvertHeaderNumbers(h.Line1Values, kLine1, jwc.FieldTexts);
   jwc.FieldTexts.clear();
 
   SplitJwcFields(jwc, jwc.HeaderLines[2], kJwcLine2Count);
-  ConvertLine(h.Line2Values, kLine2, jwc.FieldTexts);
+  ConvertHeaderNumbers(h.Line2Values, kLine2, jwc.FieldTexts);
   jwc.FieldTexts.clear();
 
   SplitJwcFields(jwc, jwc.HeaderLines[3], kJwcLine3Count);
-  ConvertLine(h.Line3Values, kLine3, jwc.FieldTexts);
+  ConvertHeaderNumbers(h.Line3Values, kLine3, jwc.FieldTexts);
   h.Line3Values[0] = JwcHexPair(jwc.FieldTexts[0]);
   h.Line3Values[1] = JwcHexPair(jwc.FieldTexts[1]);
   jwc.FieldTexts.clear();

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "util/func.h"
+
 namespace tenzu {
 
 // The first 20 bytes of a JWC file: "jw_cad(c)data" and seven dots.
@@ -73,6 +75,28 @@ void SplitJwcFields(TJwcData& jwc, std::string_view line, size_t count);
 // The field split shared by the JWC and JWK headers: `fields` receives
 // `count` texts by the rule of SplitJwcFields.
 void SplitHeaderFields(std::string_view line, size_t count, std::vector<std::string>& fields);
+
+// Kind (single or integer) and reset value of one number of a header line;
+// the JWC and JWK headers describe their lines as arrays of these.
+struct THeaderNumber {
+  bool Single;
+  float Reset;
+};
+
+// Every number of a line to its reset value.
+template <size_t N>
+void ResetHeaderNumbers(std::array<TJwcValue, N>& values, const std::array<THeaderNumber, N>& line) {
+  for (size_t i = 0; i < N; ++i)
+    values[i] = line[i].Single ? TJwcValue(line[i].Reset) : TJwcValue(static_cast<int32_t>(line[i].Reset));
+}
+
+// Every field text of a line converted by its number's kind (malformed texts give 0).
+template <size_t N>
+void ConvertHeaderNumbers(std::array<TJwcValue, N>& values, const std::array<THeaderNumber, N>& line,
+                          const std::vector<std::string>& fields) {
+  for (size_t i = 0; i < N && i < fields.size(); ++i)
+    values[i] = line[i].Single ? TJwcValue(TextToSingle(fields[i])) : TJwcValue(TextToInt(fields[i]));
+}
 
 // A segment:offset pair "SSSS:OOOO" (characters 1-4 and 6-9, hexadecimal) as
 // the linear address segment * 16 + offset; a group that is not hexadecimal

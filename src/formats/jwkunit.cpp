@@ -9,12 +9,7 @@ namespace tenzu {
 namespace {
 
 // Kind (single or integer) and reset value of the nine numbers of block 1.
-struct TFieldSpec {
-  bool Single;
-  float Reset;
-};
-
-constexpr std::array<TFieldSpec, kJwkLine1Count> kLine1 = {{
+constexpr std::array<THeaderNumber, kJwkLine1Count> kLine1 = {{
     {false, 0}, {false, 0}, {false, 0}, {false, 0},  // 0-3
     {true, 0.0f}, {true, 0.0f},                      // 4, 5
     {true, 1.0f},                                    // 6
@@ -35,12 +30,7 @@ void InitJwkData(TJwkData& jwk) {
   h.IdText.clear();
   h.Memo1.clear();
   h.Memo2.clear();
-  for (size_t i = 0; i < kJwkLine1Count; ++i) {
-    if (kLine1[i].Single)
-      h.Line1Values[i] = kLine1[i].Reset;
-    else
-      h.Line1Values[i] = static_cast<int32_t>(kLine1[i].Reset);
-  }
+  ResetHeaderNumbers(h.Line1Values, kLine1);
 }
 
 void FreeJwkData(TJwkData& jwk) { InitJwkData(jwk); }
@@ -59,13 +49,7 @@ bool ParseJwkHeader(std::span<const uint8_t> data, TJwkData& jwk) {
   h.Memo2 = block0.substr(72, 32);
 
   SplitJwkFields(jwk, jwk.HeaderLines[1], kJwkLine1Count);
-  for (size_t i = 0; i < kJwkLine1Count; ++i) {
-    const std::string& text = jwk.FieldTexts[i];
-    if (kLine1[i].Single)
-      h.Line1Values[i] = TextToSingle(text);
-    else
-      h.Line1Values[i] = TextToInt(text);
-  }
+  ConvertHeaderNumbers(h.Line1Values, kLine1, jwk.FieldTexts);
   jwk.FieldTexts.clear();
   return true;
 }
