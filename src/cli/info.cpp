@@ -11,6 +11,7 @@
 #include "formats/jwcunit.h"
 #include "formats/jwsunit.h"
 #include "formats/jwwunit.h"
+#include "util/pathtext.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {
@@ -38,17 +39,6 @@ std::string CountsText(const nlohmann::ordered_json& c) {
   return s;
 }
 
-
-// The extension of a path's file name with its dot, ASCII letters upper-cased.
-std::string UpperExtension(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot);
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return ext;
-}
 
 // Tries each kind of file the command knows. Kinds are probed by their
 // signature; the first that accepts the file reports on it.

@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "util/pathtext.h"
+
 namespace tenzu {
-
-// The platform's path separator; folder texts always end with it.
-constexpr char kPathSeparator = '/';
-
-// The folder text with exactly one trailing separator added when missing.
-std::string WithTrailingSeparator(std::string folder);
 
 // True when the name's extension (from its last ".") is ".JWS" in any letter case.
 bool HasJwsExtension(const std::string& name);

@@ -37,14 +37,6 @@ void CopyEntBase(TEntBase& destination, const TEntBase& source) {
   static_cast<TEntBase&>(destination) = source;
 }
 
-std::string ReplaceExtension(const std::string& path, const std::string& newExtension) {
-  const size_t slash = path.find_last_of('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || dot < nameStart) return path + newExtension;
-  return path.substr(0, dot) + newExtension;
-}
-
 void BackupTarget(const std::string& target) {
   if (!FileExists(target)) return;
   const std::string bak = ReplaceExtension(target, ".BAK");

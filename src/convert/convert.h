@@ -7,6 +7,7 @@
 #include "convert/unitval.h"
 #include "model/jwsdata.h"
 #include "model/jwwdata.h"
+#include "util/pathtext.h"
 
 namespace tenzu {
 
@@ -50,9 +51,6 @@ TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings,
 // Moves an existing target aside to the same path with the extension ".BAK",
 // replacing an older file of that name. Failures are ignored.
 void BackupTarget(const std::string& target);
-
-// The path with its extension (from the last "." of the file name) replaced.
-std::string ReplaceExtension(const std::string& path, const std::string& newExtension);
 
 // Copies the seven attribute fields.
 void CopyEntBase(TEntBase& destination, const TEntBase& source);

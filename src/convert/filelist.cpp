@@ -12,26 +12,11 @@
 #include "formats/jwwunit.h"
 #include "model/jwwdata.h"
 #include "util/func.h"
+#include "util/pathtext.h"
 
 namespace tenzu {
 
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperAscii(c);
-  return out;
-}
-
-// The extension of a file name with its dot, "" without one.
-std::string_view Extension(std::string_view name) {
-  const size_t slash = name.rfind('/');
-  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-}
 
 // Wildcard match without regard to the case of ASCII letters: "*" any run of
 // characters, "?" one character or, at the end of the name, none (so "*.jw?"
@@ -112,7 +97,7 @@ bool MatchesFilter(const std::string& name, int filterIndex) {
 }
 
 std::string GetFileMemo(const std::string& path) {
-  const std::string ext = UpperAscii(Extension(path));
+  const std::string ext = UpperExtension(path);
   if (ext == ".JWC") return JwcMemo(path);
   if (ext == ".JWK") return JwkMemo(path);
   if (ext == ".JWW" || ext == ".JW$") return JwwMemo(path);
@@ -145,7 +130,7 @@ bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<TFil
     TFileRow row;
     row.Name = name;
     row.Size = static_cast<int64_t>(st.st_size);
-    row.Kind = UpperAscii(Extension(name));
+    row.Kind = UpperExtension(name);
     row.Memo = GetFileMemo(path);
     row.Time = FormatTime(st.st_mtime);
     row.Attr = Attributes(path, st);

@@ -6,12 +6,11 @@
 #include <numeric>
 
 #include "util/func.h"
+#include "util/pathtext.h"
 
 namespace tenzu {
 
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Minimum of (rank, position) over positions; ties go to the lowest position,
 // which is what "first strictly smaller" of the scan means.

@@ -72,17 +72,7 @@ std::string ScaleValueText(double value) {
   return value < 0 ? "-" + text : text;
 }
 
-bool HasJwwExtension(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || name.size() - dot != 4) return false;
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return upper(name[dot + 1]) == 'J' && upper(name[dot + 2]) == 'W' && upper(name[dot + 3]) == 'W';
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind(kPathSeparator);
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+bool HasJwwExtension(const std::string& name) { return UpperExtension(name) == ".JWW"; }
 
 TIniLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
                                 const std::string& userFolder) {

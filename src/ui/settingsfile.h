@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "util/pathtext.h"
+
 namespace tenzu {
 
 enum class TIniValueKind { Integer, Text, Decimal };
@@ -53,9 +55,6 @@ std::string ScaleValueText(double value);
 
 // True when the name's extension (from its last ".") is ".JWW" in any letter case.
 bool HasJwwExtension(const std::string& name);
-
-// The folder part of a path, with its trailing separator; empty without one.
-std::string FolderOf(const std::string& path);
 
 // Where the settings are read from and written to.
 struct TIniLocation {
