@@ -46,17 +46,14 @@ void BackupTarget(const std::string& target) {
 
 TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww) {
   TConvertOutcome outcome;
-  SetNewDrawing(jww);
-
+  // The reference file's header replaces a new drawing's header whole, so
+  // the defaults are built only when no reference is read. A damaged or
+  // foreign reference: go on as a new drawing.
   if (!settings.ReferenceFile.empty() && FileExists(settings.ReferenceFile)) {
-    if (ReadJwwFile(settings.ReferenceFile, jww)) {
-      outcome.ReferenceUsed = true;
-    } else {
-      // A damaged or foreign reference: go on as a new drawing.
-      outcome.ReferenceRefused = true;
-      SetNewDrawing(jww);
-    }
+    outcome.ReferenceUsed = ReadJwwFile(settings.ReferenceFile, jww);
+    outcome.ReferenceRefused = !outcome.ReferenceUsed;
   }
+  if (!outcome.ReferenceUsed) SetNewDrawing(jww);
 
   // Scales of the 16 layer groups; nothing else of the groups changes.
   for (size_t g = 0; g < jww.LayerGroups.size() && g < kLayerGroupCount; ++g) {
