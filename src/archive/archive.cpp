@@ -219,6 +219,19 @@ bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& ou
 }
 }  // namespace
 
+void AdviseHugePages(void* begin, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<uintptr_t>(begin);
+  const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
+}
+
 FileBytes& FileBytes::operator=(FileBytes&& o) noexcept {
   if (this != &o) {
     Release();
@@ -251,9 +264,7 @@ bool ReadFileBytes(const std::string& path, FileBytes& out) {
     const size_t len = (want + kHugePage - 1) / kHugePage * kHugePage;
     void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return false;
-#ifdef MADV_HUGEPAGE
-    ::madvise(p, len, MADV_HUGEPAGE);
-#endif
+    AdviseHugePages(p, len);
     out.data_ = static_cast<uint8_t*>(p);
     out.mapped_ = len;
   } else if (want > 0) {

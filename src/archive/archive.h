@@ -143,6 +143,12 @@ void WriteNewClass(ByteWriter& out, TArchiveState& state, int slot, std::string_
 // Below 0x7FFF: the u16 0x8000 + number; else 0x7FFF and the u32 0x80000000 + number.
 void WriteClassRef(ByteWriter& out, uint32_t classNumber);
 
+// Asks the system to back the whole 2 MB pages inside [begin, begin + bytes)
+// with huge pages: filling fresh memory then takes one page fault per 2 MB
+// instead of one per 4 kB, which on virtual machines is most of the cost of
+// reading a large file. Does nothing where the system has no such request.
+void AdviseHugePages(void* begin, size_t bytes);
+
 // The bytes of a whole file, held in memory that is not cleared first: a
 // large file goes into fresh pages (huge pages where the system has them),
 // so reading it costs one copy and few page faults.

@@ -6,9 +6,6 @@
 
 #include "archive/archive.h"
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace tenzu {
 namespace {
@@ -88,29 +85,18 @@ constexpr size_t kMinEntityBytes = 2 + AttrNarrow::kSize + TenFields::kSize;
 constexpr size_t kMinBlockDefBytes = 2 + AttrNarrow::kSize + 12 + 1 + 2;
 
 // Slot of "CDataList" in TArchiveState::ClassIndex.
-constexpr int kBlockDefSlot = 8;
+constexpr int kBlockDefSlot = kBlockDefKind;
 
 // Records per kind of one container (index = TEntKind), gathered by the first
 // pass so that the second can size every array exactly.
 using KindCounts = std::array<int32_t, 8>;
 
-// Reserves an array that is about to be filled. A large one is backed by
-// transparent huge pages where the system offers them on request, so that
-// filling it takes one page fault per 2 MB instead of one per 4 kB; on
-// virtual machines, where faults are dear, that is most of the cost of
-// reading a large file.
+// Reserves an array that is about to be filled; a large one on huge pages.
 template <class T>
 void ReserveForFill(std::vector<T>& v, size_t n) {
   v.reserve(n);
-#ifdef __linux__
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  const size_t bytes = n * sizeof(T);
-  if (bytes < 4 * kHugePage) return;
-  const auto begin = reinterpret_cast<uintptr_t>(v.data());
-  const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
+  constexpr size_t kHugeFrom = size_t{8} << 20;
+  if (n * sizeof(T) >= kHugeFrom) AdviseHugePages(v.data(), n * sizeof(T));
 }
 
 std::string At(size_t pos) { return " at offset " + std::to_string(pos); }
