@@ -1,12 +1,14 @@
 #include "convert/filelist.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "archive/archive.h"
 #include "formats/jwcunit.h"
 #include "formats/jwkunit.h"
 #include "formats/jwwunit.h"
@@ -41,6 +43,9 @@ bool WildcardMatch(std::string_view name, std::string_view mask) {
   while (m < mask.size() && (mask[m] == '*' || mask[m] == '?')) ++m;
   return m == mask.size();
 }
+
+// Enough of a backup file for a JWC header and most JWW list headers.
+constexpr size_t kBackupProbeBytes = 8192;
 
 std::string JwcMemo(const std::string& path) {
   TJwcData jwc;
@@ -102,8 +107,19 @@ std::string GetFileMemo(const std::string& path) {
   if (ext == ".JWK") return JwkMemo(path);
   if (ext == ".JWW" || ext == ".JW$") return JwwMemo(path);
   if (ext == ".BAK" || ext.starts_with(".BK")) {
-    if (IsJwcFile(path)) return JwcMemo(path);
-    if (IsJwwFile(path)) return JwwMemo(path);
+    // A backup of either kind: the file's start is read once and tells which.
+    std::vector<uint8_t> head;
+    if (!ReadFilePrefix(path, kBackupProbeBytes, head)) return {};
+    if (IsJwcSignature(head)) {
+      TJwcData jwc;
+      return ParseJwcHeader(head, jwc) ? CleanText(jwc.Header.Memo1 + " " + jwc.Header.Memo2) : std::string();
+    }
+    if (head.size() >= 8 && std::memcmp(head.data(), "JwwData.", 8) == 0) {
+      TJwwData jww;
+      if (ParseJwwListInfo(head, jww)) return CleanText(jww.Header.Memo);
+      // A header longer than the bytes read (long names) is read on from the file.
+      return head.size() == kBackupProbeBytes ? JwwMemo(path) : std::string();
+    }
   }
   return {};
 }

@@ -88,6 +88,12 @@ TEST(FileMemo, ChosenByExtensionAndSniffedForBackups) {
   const std::string jwcMemo = "ABC \x82\xa0 z";  // control bytes dropped, blanks kept
   const std::string jwkMemo = "\x89\x9f\x93\xfc x";
   const std::string other = Pad("neither kind of header", 2000, 'q');
+  // The same drawing with a memo of 9,000 bytes: its header runs past the
+  // first 8 KiB of the file.
+  ASSERT_LT(static_cast<uint8_t>(site[12]), 0xFF);
+  const std::string longMemo(9000, 'm');
+  const std::string longSite = site.substr(0, 12) + std::string("\xFF\x28\x23", 3) + longMemo +
+                               site.substr(13 + static_cast<uint8_t>(site[12]));
 
   struct Case {
     const char* name;
@@ -111,6 +117,10 @@ TEST(FileMemo, ChosenByExtensionAndSniffedForBackups) {
       {"v.bk", site, kSiteMemo},
       {"u.bkup", site, kSiteMemo},
       {"sigonly.bak", jwc.substr(0, 500), ""},  // a JWC backup too short: no JWW try
+      {"long.jww", longSite, longMemo},
+      {"long.bak", longSite, longMemo},
+      {"longcut.bak", longSite.substr(0, 8192), ""},
+      {"longcut2.bak", longSite.substr(0, 6000), ""},
       {"plan.jws", site, ""},
       {"plan.txt", site, ""},
       {"jwc-as.jww", jwc, ""},
