@@ -1,7 +1,6 @@
 #include "convert/filelist.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include <dirent.h>
@@ -114,7 +113,7 @@ std::string GetFileMemo(const std::string& path) {
       TJwcData jwc;
       return ParseJwcHeader(head, jwc) ? CleanText(jwc.Header.Memo1 + " " + jwc.Header.Memo2) : std::string();
     }
-    if (head.size() >= 8 && std::memcmp(head.data(), "JwwData.", 8) == 0) {
+    if (IsJwwSignature(head)) {
       TJwwData jww;
       if (ParseJwwListInfo(head, jww)) return CleanText(jww.Header.Memo);
       // A header longer than the bytes read (long names) is read on from the file.

@@ -907,11 +907,14 @@ bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww)
 // ---------------------------------------------------------------------------
 // Readers
 
+bool IsJwwSignature(std::span<const uint8_t> data) {
+  return data.size() >= 8 && std::memcmp(data.data(), kJwwSignature, 8) == 0;
+}
+
 bool IsJwwFile(const std::string& path) {
   PrefixFile file(path);
   if (!file.IsOpen() || !file.ReadUpTo(8)) return false;
-  const auto d = file.Data();
-  return d.size() >= 8 && std::memcmp(d.data(), kJwwSignature, 8) == 0;
+  return IsJwwSignature(file.Data());
 }
 
 bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww) {

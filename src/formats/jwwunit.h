@@ -40,6 +40,8 @@ void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes);
 
 // Readers: header only, never the drawing.
 bool IsJwwFile(const std::string& path);
+// True when the bytes begin with "JwwData.".
+bool IsJwwSignature(std::span<const uint8_t> data);
 bool ReadJwwListInfo(const std::string& path, TJwwData& jww);
 bool ReadJwwFile(const std::string& path, TJwwData& jww);
 // The same over bytes in memory.
