@@ -482,9 +482,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::RefuseNoFolder() {
+void TForm1::Refuse(TMsgSymbol symbol, const QString& text) {
   seam_.Beep();
-  seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok, kAskFolder);
+  seam_.MessageBox(this, symbol, TMsgButtons::Ok, text);
+}
+
+void TForm1::RefuseNoFolder() {
+  Refuse(TMsgSymbol::Error, kAskFolder);
   SetStatusText(kAskFolder);
 }
 
@@ -510,9 +514,7 @@ void TForm1::BuildFolderTree() {
   SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
   StatusBar1->repaint();
   if (!QFileInfo(SearchFolder).isDir()) {
-    seam_.Beep();
-    seam_.MessageBox(this, TMsgSymbol::Information, TMsgButtons::Ok,
-                     QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
+    Refuse(TMsgSymbol::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     SetStatusText(kAskFolder);
     return;
   }
@@ -701,9 +703,7 @@ void TForm1::Button2Click() {
     return;
   }
   if (!ListShown) {
-    seam_.Beep();
-    seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok,
-                     QStringLiteral("ファイル一覧が表示されていません。"));
+    Refuse(TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。"));
     return;
   }
   StringGrid1->selectAll();
@@ -726,19 +726,13 @@ void TForm1::Button4Click() {
       RefuseNoFolder();
       return;
     case TBatchRefusal::NoList:
-      seam_.Beep();
-      seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok,
-                       QStringLiteral("ファイル一覧が表示されていません。"));
+      Refuse(TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。"));
       return;
     case TBatchRefusal::NoSaveFolder:
-      seam_.Beep();
-      seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::Ok,
-                       QStringLiteral("保存先フォルダを指定して下さい。"));
+      Refuse(TMsgSymbol::Question, QStringLiteral("保存先フォルダを指定して下さい。"));
       return;
     case TBatchRefusal::SameFolder:
-      seam_.Beep();
-      seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::Ok,
-                       QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。"));
+      Refuse(TMsgSymbol::Question, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。"));
       return;
     case TBatchRefusal::None:
       break;

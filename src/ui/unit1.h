@@ -175,6 +175,8 @@ class TForm1 : public QMainWindow {
   void SetBatchInputBlocked(bool blocked);
   void BuildMenu();
   void SetFilterFromMenu(int index);
+  // A simple beep and a message box with an OK button.
+  void Refuse(TMsgSymbol symbol, const QString& text);
   void RefuseNoFolder();
   void PumpEvents();
   void SortTree(QTreeWidgetItem* root);
