@@ -8,12 +8,11 @@
 #include <strings.h>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "ui/ini/unitini.h"
 
 namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using tenzu::fuzz::Check;
 
 constexpr const char* kKeys[][2] = {{"Form", "F1_X"}, {"Comp", "F1S0"}, {"Set", "FLD1"},
                                     {"JWW", "SCAV"},  {"set", "ftyp"},  {"Other", "key"}};

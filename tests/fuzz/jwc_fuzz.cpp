@@ -6,13 +6,10 @@
 #include <span>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "formats/jwcunit.h"
 
-namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-}  // namespace
+using tenzu::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <span>
 
+#include "fuzz/fuzz_check.h"
 #include "formats/jwsunit.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using tenzu::fuzz::Check;
 
 void CheckList(const tenzu::TEntList& l) {
   Check(l.Refs.size() == static_cast<size_t>(l.EntCount));

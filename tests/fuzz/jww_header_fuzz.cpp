@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <span>
 
+#include "fuzz/fuzz_check.h"
 #include "formats/jwwunit.h"
 #include "util/func.h"
 
 namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using tenzu::fuzz::Check;
 
 std::vector<uint8_t> Write(const tenzu::TJwwData& j) {
   tenzu::ByteWriter w;

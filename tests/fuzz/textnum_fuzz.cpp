@@ -9,12 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "util/func.h"
 
 namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using tenzu::fuzz::Check;
 
 bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 }  // namespace
