@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "cli/info.h"
+#include "convert/filelist.h"
 #include "formats/jwcunit.h"
 #include "formats/jwkunit.h"
 #include "util/func.h"
@@ -18,8 +19,7 @@ nlohmann::ordered_json Values(const std::array<Value, N>& values) {
   return a;
 }
 
-// Memo lines as the file list shows them: both lines joined by a blank,
-// control bytes removed.
+// The header's texts and numbers; "memo" as the file list shows it.
 template <class Header>
 void Report(const char* kind, const Header& h, const std::vector<nlohmann::ordered_json>& lines,
             const std::string& path, InfoReport& report) {
@@ -28,7 +28,7 @@ void Report(const char* kind, const Header& h, const std::vector<nlohmann::order
   j["id_text"] = Cp932ToUtf8(CleanText(h.IdText));
   j["memo1"] = Cp932ToUtf8(CleanText(h.Memo1));
   j["memo2"] = Cp932ToUtf8(CleanText(h.Memo2));
-  j["memo"] = Cp932ToUtf8(CleanText(h.Memo1 + " " + h.Memo2));
+  j["memo"] = Cp932ToUtf8(TwoLineMemo(h.Memo1, h.Memo2));
   nlohmann::ordered_json values = nlohmann::ordered_json::array();
   for (const auto& l : lines) values.push_back(l);
   j["values"] = values;

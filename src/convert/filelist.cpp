@@ -49,13 +49,13 @@ constexpr size_t kBackupProbeBytes = 8192;
 std::string JwcMemo(const std::string& path) {
   TJwcData jwc;
   if (!ReadJwcHeader(path, jwc)) return {};
-  return CleanText(jwc.Header.Memo1 + " " + jwc.Header.Memo2);
+  return TwoLineMemo(jwc.Header.Memo1, jwc.Header.Memo2);
 }
 
 std::string JwkMemo(const std::string& path) {
   TJwkData jwk;
   if (!ReadJwkHeader(path, jwk)) return {};
-  return CleanText(jwk.Header.Memo1 + " " + jwk.Header.Memo2);
+  return TwoLineMemo(jwk.Header.Memo1, jwk.Header.Memo2);
 }
 
 std::string JwwMemo(const std::string& path) {
@@ -100,6 +100,10 @@ bool MatchesFilter(const std::string& name, int filterIndex) {
   return WildcardMatch(name, mask);
 }
 
+std::string TwoLineMemo(const std::string& memo1, const std::string& memo2) {
+  return CleanText(memo1 + " " + memo2);
+}
+
 std::string GetFileMemo(const std::string& path) {
   const std::string ext = UpperExtension(path);
   if (ext == ".JWC") return JwcMemo(path);
@@ -111,7 +115,8 @@ std::string GetFileMemo(const std::string& path) {
     if (!ReadFilePrefix(path, kBackupProbeBytes, head)) return {};
     if (IsJwcSignature(head)) {
       TJwcData jwc;
-      return ParseJwcHeader(head, jwc) ? CleanText(jwc.Header.Memo1 + " " + jwc.Header.Memo2) : std::string();
+      if (!ParseJwcHeader(head, jwc)) return {};
+      return TwoLineMemo(jwc.Header.Memo1, jwc.Header.Memo2);
     }
     if (IsJwwSignature(head)) {
       TJwwData jww;

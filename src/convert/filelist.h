@@ -23,6 +23,10 @@ const char* FilterMask(int filterIndex);
 // Matches a file name against the mask of a filter index, ignoring letter case.
 bool MatchesFilter(const std::string& name, int filterIndex);
 
+// The memo the list shows for a JWC or JWK header: both memo lines joined by
+// a blank, control bytes removed (the blanks of the fixed-width fields stay).
+std::string TwoLineMemo(const std::string& memo1, const std::string& memo2);
+
 // The drawing memo of one file, chosen by its extension (JWC, JWK, JWW/JW$,
 // BAK/BK? sniffing); empty when the file has none or cannot be read.
 std::string GetFileMemo(const std::string& path);
