@@ -1,5 +1,7 @@
 #include "archive/archive.h"
 
+#include "io/syserror.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -173,13 +175,18 @@ struct FdCloser {
   }
 };
 
-// Opens a regular file for reading and tells its size; -1 otherwise.
+// Opens a regular file for reading and tells its size; -1 otherwise, with
+// `error` (when given) saying why.
 // O_NONBLOCK: a FIFO or device named by a hostile path must not block the open.
-int OpenRegular(const std::string& path, size_t& size) {
+int OpenRegular(const std::string& path, size_t& size, std::string* error = nullptr) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    if (error) *error = SystemErrorText(errno);
+    return -1;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    if (error) *error = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : "not a regular file";
     ::close(fd);
     return -1;
   }
@@ -253,26 +260,33 @@ void FileBytes::Release() {
   mapped_ = 0;
 }
 
-bool ReadFileBytes(const std::string& path, FileBytes& out) {
+bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error) {
   out.Release();
   size_t want = 0;
-  FdCloser f{OpenRegular(path, want)};
+  FdCloser f{OpenRegular(path, want, error)};
   if (f.fd < 0) return false;
   constexpr size_t kLarge = size_t{8} << 20;
   constexpr size_t kHugePage = size_t{2} << 20;
   if (want >= kLarge) {
     const size_t len = (want + kHugePage - 1) / kHugePage * kHugePage;
     void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return false;
+    if (p == MAP_FAILED) {
+      if (error) *error = SystemErrorText(errno);
+      return false;
+    }
     AdviseHugePages(p, len);
     out.data_ = static_cast<uint8_t*>(p);
     out.mapped_ = len;
   } else if (want > 0) {
     out.data_ = new (std::nothrow) uint8_t[want];
-    if (!out.data_) return false;
+    if (!out.data_) {
+      if (error) *error = SystemErrorText(ENOMEM);
+      return false;
+    }
   }
   size_t got = 0;
   if (!ReadFully(f.fd, out.data_, want, got)) {
+    if (error) *error = SystemErrorText(errno);
     out.Release();
     return false;
   }

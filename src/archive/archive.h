@@ -165,13 +165,15 @@ class FileBytes {
   size_t Size() const { return size_; }
 
  private:
-  friend bool ReadFileBytes(const std::string& path, FileBytes& out);
+  friend bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error);
   void Release();
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
   size_t mapped_ = 0;  // length of an anonymous mapping, 0 for heap memory
 };
-[[nodiscard]] bool ReadFileBytes(const std::string& path, FileBytes& out);
+// False when the file cannot be opened or read, or is not a regular file;
+// `error` (when given) then says why.
+[[nodiscard]] bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error = nullptr);
 
 // Reads a whole file into memory. False when it cannot be opened or read
 // (a directory included).

@@ -13,6 +13,8 @@
 #include "convert/batchplan.h"
 #include "convert/batchrun.h"
 #include "convert/unitval.h"
+#include "formats/jwwunit.h"
+#include "util/displaytext.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +28,7 @@ struct ConvertOptions {
   double ScaleValue = 1.0;
   unsigned Jobs = 0;
   bool Quiet = false;
+  bool NoSync = false;
   std::vector<std::string> Sources;
 };
 
@@ -33,6 +36,9 @@ std::string ParentFolder(const std::string& file) {
   fs::path p = fs::path(file).parent_path();
   return p.empty() ? std::string(".") : p.string();
 }
+
+// Paths as they are shown on the terminal: control characters escaped.
+std::string Shown(const std::string& path) { return EscapeControls(path); }
 
 bool SameFolder(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -43,7 +49,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 int RunConvert(const ConvertOptions& o) {
   std::error_code ec;
   if (!fs::is_directory(o.SaveFolder, ec)) {
-    std::cerr << "tenzu-cli: save folder does not exist: " << o.SaveFolder << "\n";
+    std::cerr << "tenzu-cli: save folder does not exist: " << Shown(o.SaveFolder) << "\n";
     return 2;
   }
   TConvertSettings settings;
@@ -56,19 +62,19 @@ int RunConvert(const ConvertOptions& o) {
     return 2;
   }
   settings.ScaleValue = o.ScaleValue;
-  if (!o.Reference.empty() && !fs::is_regular_file(o.Reference, ec)) {
+  const bool reference = o.Reference.empty() || fs::is_regular_file(o.Reference, ec);
+  if (!reference) {
     std::cerr << "tenzu-cli: reference file not found, using the defaults of a new drawing: "
-              << o.Reference << "\n";
+              << Shown(o.Reference) << "\n";
   }
 
   const std::string save = WithTrailingSeparator(o.SaveFolder);
-  std::vector<TBatchItem> items;
-  size_t skipped = 0;
+  std::vector<TBatchItem> candidates;
   for (const std::string& src : o.Sources) {
     std::vector<std::pair<std::string, std::string>> files;  // folder, name
     if (fs::is_directory(src, ec)) {
       if (SameFolder(src, o.SaveFolder)) {
-        std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << src << "\n";
+        std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << Shown(src) << "\n";
         return 2;
       }
       std::vector<std::string> names;
@@ -79,55 +85,81 @@ int RunConvert(const ConvertOptions& o) {
         if (HasJwsExtension(name)) names.push_back(std::move(name));
       }
       if (ec) {
-        std::cerr << "tenzu-cli: cannot read folder " << src << ": " << ec.message() << "\n";
+        std::cerr << "tenzu-cli: cannot read folder " << Shown(src) << ": " << ec.message() << "\n";
         return 2;
       }
       std::sort(names.begin(), names.end());
       for (auto& n : names) files.emplace_back(WithTrailingSeparator(src), std::move(n));
-    } else if (fs::exists(src, ec)) {
+    } else if (fs::exists(fs::symlink_status(src, ec))) {
       const std::string folder = ParentFolder(src);
       if (SameFolder(folder, o.SaveFolder)) {
-        std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << src << "\n";
+        std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << Shown(src) << "\n";
         return 2;
       }
       files.emplace_back(WithTrailingSeparator(folder), fs::path(src).filename().string());
     } else {
-      std::cerr << "tenzu-cli: no such file or folder: " << src << "\n";
+      std::cerr << "tenzu-cli: no such file or folder: " << Shown(src) << "\n";
       return 2;
     }
     // The signature is tested by the conversion on the bytes it reads.
     for (auto& [folder, name] : files)
-      items.push_back(TBatchItem{folder + name, save + JwwTargetName(name), true});
+      candidates.push_back(TBatchItem{folder + name, save + JwwTargetName(name), true});
+  }
+
+  // Every target claimed by more than one source is found before anything
+  // is written; those sources are refused, the rest of the batch goes on.
+  const TBatchPlan plan = ResolveTargets(std::move(candidates));
+  const std::vector<TBatchItem>& items = plan.Items;
+  size_t refused = 0;
+  for (const std::string& source : plan.Repeated)
+    std::cerr << "tenzu-cli: given more than once, converted once: " << Shown(source) << "\n";
+  for (const TTargetCollision& c : plan.Collisions) {
+    refused += c.Sources.size();
+    std::cerr << "tenzu-cli: refused, " << c.Sources.size()
+              << " sources would be saved as the same file " << Shown(c.Target)
+              << "; none of them is converted:\n";
+    for (const std::string& source : c.Sources) std::cerr << "  " << Shown(source) << "\n";
+  }
+
+  if (!o.Reference.empty() && reference) {
+    TJwwData header;
+    if (!ReadJwwFile(o.Reference, header))
+      std::cerr << "tenzu-cli: reference file is not a readable JWW file, using the defaults of a new drawing: "
+                << Shown(settings.ReferenceFile) << "\n";
   }
 
   const bool showProgress = !o.Quiet && ::isatty(2);
-  bool warnedReference = false;
   size_t failed = 0;
-  unsigned jobs = o.Jobs ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());
-  RunBatch(items, settings, jobs, [&](size_t i, const TConvertOutcome& r, size_t done) {
+  size_t skipped = 0;
+  TBatchOptions options;
+  options.Jobs = o.Jobs ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());
+  options.Durable = !o.NoSync;
+  options.OnWaitForFolder = [](const std::string& folder) {
+    std::cerr << "tenzu-cli: another conversion is writing into " << Shown(folder)
+              << "; waiting for it to finish\n";
+  };
+  RunBatch(items, settings, options, [&](size_t i, const TConvertOutcome& r, size_t done) {
     if (showProgress) std::cerr << "\r\033[K";
-    if (r.ReferenceRefused && !warnedReference) {
-      warnedReference = true;
-      std::cerr << "tenzu-cli: reference file is not a readable JWW file, using the defaults of a new drawing: "
-                << settings.ReferenceFile << "\n";
-    }
     if (r.Result == TConvertResult::NotJws) {
       ++skipped;
-      std::cerr << "tenzu-cli: skipped, not a JWS file: " << items[i].Source << "\n";
+      std::cerr << "tenzu-cli: skipped, not a JWS file: " << Shown(items[i].Source) << "\n";
     } else if (r.Result == TConvertResult::JwsUnreadable) {
       ++failed;
-      std::cerr << "tenzu-cli: failed, not a readable JWS file: " << items[i].Source << "\n";
+      std::cerr << "tenzu-cli: failed, cannot read " << Shown(items[i].Source)
+                << " as a JWS file: " << Shown(r.Reason) << "\n";
     } else if (r.Result == TConvertResult::WriteFailed) {
       ++failed;
-      std::cerr << "tenzu-cli: failed, cannot write " << items[i].Target << " (from "
-                << items[i].Source << ")\n";
+      std::cerr << "tenzu-cli: failed, cannot write " << Shown(items[i].Target) << " (from "
+                << Shown(items[i].Source) << "): " << Shown(r.Reason) << "\n";
     }
-    if (showProgress) std::cerr << "[" << done << "/" << items.size() << "] " << items[i].Source << std::flush;
+    if (showProgress)
+      std::cerr << "[" << done << "/" << items.size() << "] " << Shown(items[i].Source) << std::flush;
   });
   if (showProgress) std::cerr << "\r\033[K";
+  failed += refused;
+  const size_t considered = items.size() + refused - skipped;
   if (!o.Quiet) {
-    std::cout << "converted " << (items.size() - failed - skipped) << " of " << (items.size() - skipped)
-              << " JWS files";
+    std::cout << "converted " << (considered - failed) << " of " << considered << " JWS files";
     std::cout << " (" << failed << " failed, " << skipped << " skipped)\n";
   }
   return failed ? 1 : 0;
@@ -147,6 +179,9 @@ void AddConvertCommand(CLI::App& app, int& exitCode) {
   sub->add_option("-j,--jobs", o->Jobs, "Parallel conversions (default: number of cores)")
       ->check(CLI::Range(1u, 256u));
   sub->add_flag("-q,--quiet", o->Quiet, "No progress line and no summary");
+  sub->add_flag("--no-sync", o->NoSync,
+                "Do not wait for the new drawings to reach the disk before they take their names "
+                "(faster; after a power cut a target may be empty)");
   sub->add_option("SOURCE", o->Sources, "JWS files or folders of JWS files")->required();
   sub->callback([o, &exitCode] { exitCode = RunConvert(*o); });
 }

@@ -1,23 +1,102 @@
 #include "convert/batchplan.h"
 
-#include "formats/jwsunit.h"
+#include <sys/stat.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "archive/archive.h"
 
 namespace tenzu {
+namespace {
+
+// What a source is, for telling two paths to one file apart from two files:
+// its device and inode where it can be examined, its path text otherwise.
+std::pair<std::string, std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return {std::string(), {st.st_dev, st.st_ino}};
+  return {path, {0, 0}};
+}
+
+enum class Signature { Jws, NotJws, Unreadable };
+
+Signature ProbeSignature(const std::string& path) {
+  std::vector<uint8_t> head;
+  if (!ReadFilePrefix(path, 7, head)) return Signature::Unreadable;
+  return head.size() == 7 && std::memcmp(head.data(), "JwsData", 7) == 0 ? Signature::Jws
+                                                                         : Signature::NotJws;
+}
+
+}  // namespace
+
 bool HasJwsExtension(const std::string& name) { return UpperExtension(name) == ".JWS"; }
 
 std::string JwwTargetName(const std::string& name) { return ReplaceExtension(name, ".jww"); }
 
-std::vector<TBatchItem> PlanBatch(const std::string& listFolder,
-                                  const std::vector<std::string>& selectedNames,
-                                  const std::string& saveFolder) {
-  std::vector<TBatchItem> plan;
+TBatchPlan ResolveTargets(std::vector<TBatchItem> candidates) {
+  TBatchPlan plan;
+  std::set<std::pair<std::string, std::pair<dev_t, ino_t>>> seen;
+  std::vector<TBatchItem> unique;
+  for (TBatchItem& item : candidates) {
+    if (!seen.insert(FileIdentity(item.Source)).second) {
+      plan.Repeated.push_back(std::move(item.Source));
+      continue;
+    }
+    unique.push_back(std::move(item));
+  }
+  std::map<std::string, std::vector<size_t>> byTarget;
+  for (size_t i = 0; i < unique.size(); ++i) byTarget[UpperAscii(unique[i].Target)].push_back(i);
+  std::vector<bool> refused(unique.size(), false);
+  for (size_t i = 0; i < unique.size(); ++i) {
+    const std::vector<size_t>& claims = byTarget[UpperAscii(unique[i].Target)];
+    if (claims.size() < 2 || claims.front() != i) continue;
+    TTargetCollision c;
+    c.Target = unique[i].Target;
+    for (size_t k : claims) {
+      refused[k] = true;
+      c.Sources.push_back(unique[k].Source);
+    }
+    plan.Collisions.push_back(std::move(c));
+  }
+  for (size_t i = 0; i < unique.size(); ++i)
+    if (!refused[i]) plan.Items.push_back(std::move(unique[i]));
+  return plan;
+}
+
+TBatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string>& selectedNames,
+                     const std::string& saveFolder) {
+  std::vector<TBatchItem> candidates;
+  std::vector<std::string> notJws;
   for (const std::string& name : selectedNames) {
     if (!HasJwsExtension(name)) continue;
     std::string source = listFolder + name;
-    if (!IsJwsFile(source)) continue;
-    plan.push_back(TBatchItem{std::move(source), saveFolder + JwwTargetName(name)});
+    switch (ProbeSignature(source)) {
+      case Signature::NotJws:
+        notJws.push_back(std::move(source));
+        continue;
+      case Signature::Unreadable:
+        // The conversion reads it again and reports why it cannot.
+        candidates.push_back(TBatchItem{std::move(source), saveFolder + JwwTargetName(name), true});
+        continue;
+      case Signature::Jws:
+        candidates.push_back(TBatchItem{std::move(source), saveFolder + JwwTargetName(name)});
+        continue;
+    }
   }
+  TBatchPlan plan = ResolveTargets(std::move(candidates));
+  plan.NotJws = std::move(notJws);
   return plan;
+}
+
+size_t CountExistingTargets(const std::vector<TBatchItem>& items) {
+  size_t existing = 0;
+  for (const TBatchItem& item : items) {
+    struct stat st {};
+    if (::lstat(item.Target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ++existing;
+  }
+  return existing;
 }
 
 }  // namespace tenzu

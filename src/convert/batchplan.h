@@ -22,10 +22,38 @@ struct TBatchItem {
   bool ProbeSignature = false;
 };
 
-// The (source, target) pairs of the selected names, in order: names with a
-// ".JWS" extension whose file starts with the JWS signature.
-std::vector<TBatchItem> PlanBatch(const std::string& listFolder,
-                                  const std::vector<std::string>& selectedNames,
-                                  const std::string& saveFolder);
+// Sources that would all be saved under one target. None of them is
+// converted: the later conversion would move the earlier one's output to
+// ".BAK", and the user's earlier ".BAK" and target would be lost.
+struct TTargetCollision {
+  std::string Target;
+  std::vector<std::string> Sources;  // in the order they were given
+};
+
+struct TBatchPlan {
+  std::vector<TBatchItem> Items;              // to convert, in the order given
+  std::vector<TTargetCollision> Collisions;   // refused, in order of first appearance
+  std::vector<std::string> Repeated;          // sources given again (the same file): converted once
+  std::vector<std::string> NotJws;            // ".JWS" names without the JWS signature: skipped
+};
+
+// Splits candidate items before anything is written. A source that is the
+// same file as an earlier one (the same path, or another path to the same
+// file) is converted once. Targets claimed by more than one source go into
+// Collisions with all their sources; targets are compared without regard to
+// the case of ASCII letters, as the folders of Windows and macOS compare
+// names, so a batch never depends on the save folder's file system.
+TBatchPlan ResolveTargets(std::vector<TBatchItem> candidates);
+
+// The window's plan: the selected names of one listed folder, in order.
+// Names with a ".JWS" extension whose file lacks the JWS signature are
+// skipped (NotJws); a file that cannot be read stays in the plan, so that
+// its conversion reports the reason.
+TBatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string>& selectedNames,
+                     const std::string& saveFolder);
+
+// How many of the items' targets exist already: the earlier files that the
+// batch will keep under their ".BAK" names.
+size_t CountExistingTargets(const std::vector<TBatchItem>& items);
 
 }  // namespace tenzu

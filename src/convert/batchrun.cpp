@@ -1,17 +1,122 @@
 #include "convert/batchrun.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
+#include "io/folder_lock.h"
+#include "io/staged_file.h"
+
 namespace tenzu {
+namespace {
+
+// Drawings of one worker written but not yet named, synced and named together.
+class CommitGroup {
+ public:
+  struct Entry {
+    size_t Index;
+    TConvertOutcome Outcome;
+    StagedFile File;
+  };
+  using Report = std::function<void(size_t index, const TConvertOutcome& outcome)>;
+
+  CommitGroup(const std::vector<TBatchItem>& items, const TBatchOptions& options, Report report)
+      : items_(items), options_(options), report_(std::move(report)) {}
+
+  void Add(size_t index, TConvertOutcome outcome, StagedFile file) {
+    if (entries_.empty()) started_ = std::chrono::steady_clock::now();
+    const off_t size = ::lseek(file.Fd(), 0, SEEK_CUR);
+    bytes_ += size > 0 ? static_cast<size_t>(size) : 0;
+    entries_.push_back(Entry{index, std::move(outcome), std::move(file)});
+    // Groups grow from one file to GroupFiles: the first drawings of a
+    // batch are named at once (progress shows, Cancel acts), later ones share
+    // their sync with many others.
+    if (!options_.Durable || entries_.size() >= std::min(options_.GroupFiles, limit_) ||
+        bytes_ >= options_.GroupBytes ||
+        std::chrono::steady_clock::now() - started_ >= options_.GroupAge)
+      Flush();
+  }
+
+  void Flush() {
+    if (entries_.empty()) return;
+    if (options_.Durable) Sync();
+    std::set<std::string> folders;
+    for (Entry& e : entries_) {
+      const std::string& target = items_[e.Index].Target;
+      CommitConversion(e.File, target, e.Outcome);
+      if (e.Outcome.Result == TConvertResult::Converted) folders.insert(FolderOf(target));
+      report_(e.Index, e.Outcome);
+    }
+    if (options_.Durable) {
+      std::string ignored;
+      for (const std::string& folder : folders) (void)SyncFolder(folder, ignored);
+    }
+    entries_.clear();
+    bytes_ = 0;
+    limit_ *= 2;
+  }
+
+ private:
+  // One sync request per file system of the group's files; a file whose
+  // content cannot be made durable is not given its name.
+  void Sync() {
+    std::set<dev_t> synced;
+    std::unordered_map<dev_t, std::string> failed;
+    for (Entry& e : entries_) {
+      struct stat st {};
+      const dev_t dev = ::fstat(e.File.Fd(), &st) == 0 ? st.st_dev : 0;
+      if (!synced.count(dev) && !failed.count(dev)) {
+        std::string error;
+        if (SyncFileSystemOf(e.File.Fd(), error)) synced.insert(dev);
+        else failed[dev] = error;
+      }
+      if (auto f = failed.find(dev); f != failed.end()) {
+        e.Outcome.Result = TConvertResult::WriteFailed;
+        e.Outcome.Reason = "cannot make the new drawing durable: " + f->second;
+        e.File.Discard();
+      }
+    }
+  }
+
+  const std::vector<TBatchItem>& items_;
+  const TBatchOptions& options_;
+  Report report_;
+  std::vector<Entry> entries_;
+  size_t bytes_ = 0;
+  size_t limit_ = 1;  // files in the current group before it is synced and named
+  std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace
 
 TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettings& settings,
-                      unsigned jobs, const TBatchProgress& progress,
-                      const std::atomic<bool>* cancel) {
+                      const TBatchOptions& options, const TBatchProgress& progress) {
   TBatchResult result;
   result.Outcomes.resize(items.size());
   result.Started.assign(items.size(), false);
+  const std::atomic<bool>* cancel = options.Cancel;
+
+  // Every save folder is locked before anything is written, in one order
+  // so that two batches never wait for each other crosswise.
+  std::set<std::string> folders;
+  for (const TBatchItem& item : items) folders.insert(FolderOf(item.Target));
+  std::vector<FolderLock> locks;
+  for (const std::string& folder : folders) {
+    FolderLock lock;
+    const auto got = lock.Acquire(
+        folder, [&] { if (options.OnWaitForFolder) options.OnWaitForFolder(folder); }, cancel);
+    if (got == FolderLock::Result::Cancelled) return result;
+    if (got == FolderLock::Result::Locked) {
+      // Only while no other batch writes here may its temporary names go.
+      result.LeftoversRemoved += RemoveStagingLeftovers(folder);
+      locks.push_back(std::move(lock));
+    }
+  }
 
   // Chains of items with the same target, in order of first appearance.
   std::vector<std::vector<size_t>> chains;
@@ -25,27 +130,47 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
   std::atomic<size_t> nextChain{0};
   std::mutex reportMutex;
   size_t done = 0;
+  auto report = [&](size_t i, const TConvertOutcome& outcome) {
+    std::lock_guard<std::mutex> lock(reportMutex);
+    result.Outcomes[i] = outcome;
+    ++done;
+    if (progress) progress(i, outcome, done);
+  };
   auto worker = [&] {
     TJwsData jws;
     TJwwData jww;
+    CommitGroup group(items, options, report);
     for (;;) {
       const size_t c = nextChain.fetch_add(1);
-      if (c >= chains.size()) return;
+      if (c >= chains.size()) break;
+      bool stop = false;
       for (size_t i : chains[c]) {
-        if (cancel && cancel->load()) return;
-        TConvertOutcome outcome =
-            ConvertJwsToJww(items[i].Source, items[i].Target, settings, jws, jww, {},
-                            items[i].ProbeSignature);
-        std::lock_guard<std::mutex> lock(reportMutex);
-        result.Outcomes[i] = outcome;
-        result.Started[i] = true;
-        ++done;
-        if (progress) progress(i, outcome, done);
+        if (cancel && cancel->load()) {
+          stop = true;
+          break;
+        }
+        {
+          std::lock_guard<std::mutex> lock(reportMutex);
+          result.Started[i] = true;
+        }
+        StagedFile staged;
+        TConvertOutcome outcome = StageConversion(items[i].Source, items[i].Target, settings, jws,
+                                                  jww, staged, {}, items[i].ProbeSignature);
+        if (outcome.Result == TConvertResult::Converted) {
+          group.Add(i, std::move(outcome), std::move(staged));
+        } else {
+          report(i, outcome);
+        }
+        // A later item of the chain backs up this one's output: it must
+        // have its name first.
+        if (chains[c].size() > 1) group.Flush();
       }
+      if (stop) break;
     }
+    group.Flush();
   };
 
-  if (jobs < 1) jobs = 1;
+  unsigned jobs = options.Jobs < 1 ? 1 : options.Jobs;
   if (jobs > chains.size()) jobs = static_cast<unsigned>(chains.size() ? chains.size() : 1);
   if (jobs == 1) {
     worker();
@@ -56,6 +181,14 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
     for (auto& t : threads) t.join();
   }
   return result;
+}
+
+TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettings& settings,
+                      unsigned jobs, const TBatchProgress& progress, const std::atomic<bool>* cancel) {
+  TBatchOptions options;
+  options.Jobs = jobs;
+  options.Cancel = cancel;
+  return RunBatch(items, settings, options, progress);
 }
 
 }  // namespace tenzu

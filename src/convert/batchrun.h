@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "convert/batchplan.h"
@@ -14,15 +16,39 @@ namespace tenzu {
 // are serialised): the item's index, its outcome, and how many are done.
 using TBatchProgress = std::function<void(size_t index, const TConvertOutcome& outcome, size_t done)>;
 
-// Converts every item with `jobs` workers (at least 1). Items that share a
-// target run one after another in plan order, so the later one's backup is
-// the earlier one's output, as in a run of one worker. `cancel`, when given
-// and set, stops each worker before its next item; items not started keep
-// the outcome JwsUnreadable with `started` false.
+struct TBatchOptions {
+  unsigned Jobs = 1;  // worker threads, at least 1
+  // New drawings are synced to the disk before they take their names, so
+  // that after a power cut a target is the earlier file or the complete new
+  // one. The cost is shared: each worker writes a group of files, syncs them
+  // with one request, then names them all.
+  bool Durable = true;
+  size_t GroupFiles = 32;
+  size_t GroupBytes = size_t{32} << 20;
+  std::chrono::milliseconds GroupAge{250};
+  // When set, each worker stops before its next item; items not started
+  // keep Started false. Staged drawings of a group are still named.
+  const std::atomic<bool>* Cancel = nullptr;
+  // Called (from the thread that called RunBatch) when another batch holds
+  // a save folder's lock; the batch waits for it, or until cancelled.
+  std::function<void(const std::string& folder)> OnWaitForFolder;
+};
+
 struct TBatchResult {
   std::vector<TConvertOutcome> Outcomes;
   std::vector<bool> Started;
+  // Temporary files of killed earlier batches removed from the save folders.
+  size_t LeftoversRemoved = 0;
 };
+
+// Converts every item. Each save folder is locked for the length of the
+// batch (another batch into it waits); leftovers of killed batches there
+// are removed first. Items that share a target run one after another in
+// plan order (a plan from ResolveTargets has none).
+TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettings& settings,
+                      const TBatchOptions& options, const TBatchProgress& progress = {});
+
+// The same with default options and `jobs` workers.
 TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettings& settings,
                       unsigned jobs, const TBatchProgress& progress = {},
                       const std::atomic<bool>* cancel = nullptr);

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 
 #include "convert/defaults.h"
 #include "formats/jwsunit.h"
@@ -37,12 +36,7 @@ void CopyEntBase(TEntBase& destination, const TEntBase& source) {
   static_cast<TEntBase&>(destination) = source;
 }
 
-void BackupTarget(const std::string& target) {
-  if (!FileExists(target)) return;
-  const std::string bak = ReplaceExtension(target, ".BAK");
-  std::remove(bak.c_str());
-  std::rename(target.c_str(), bak.c_str());
-}
+std::string BackupPathOf(const std::string& target) { return ReplaceExtension(target, ".BAK"); }
 
 TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww) {
   TConvertOutcome outcome;
@@ -79,31 +73,70 @@ TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings,
   return outcome;
 }
 
-TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
+TConvertOutcome StageConversion(const std::string& source, const std::string& target,
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
-                                const TStatusCallback& status, bool probeSignature) {
+                                StagedFile& staged, const TStatusCallback& status,
+                                bool probeSignature) {
   TConvertOutcome outcome;
   if (status) status(ConvertingStatusText(source, target));
-
-  bool signature = true;
-  const bool read = probeSignature ? ReadJwsFileIfSigned(source, jws, signature)
-                                   : ReadJwsFile(source, jws);
-  if (!read) {
-    outcome.Result = signature ? TConvertResult::JwsUnreadable : TConvertResult::NotJws;
+  auto done = [&](TConvertResult result) {
+    outcome.Result = result;
     ClearJwwData(jww);
     ClearJwsData(jws);
     return outcome;
+  };
+
+  bool signature = true;
+  const bool read = probeSignature ? ReadJwsFileIfSigned(source, jws, signature, &outcome.Reason)
+                                   : ReadJwsFile(source, jws, &outcome.Reason);
+  if (!read) {
+    // A file that could be read but lacks the signature is no JWS file; one
+    // that cannot be read at all is a failure with the system's reason.
+    if (!signature && outcome.Reason.empty()) {
+      outcome.Reason = "does not start with \"JwsData\"";
+      return done(TConvertResult::NotJws);
+    }
+    if (outcome.Reason.empty()) outcome.Reason = "not a readable JWS file";
+    return done(TConvertResult::JwsUnreadable);
   }
 
-  BackupTarget(target);
   const TConvertOutcome built = BuildJwwDrawing(jws, settings, jww);
   outcome.ReferenceUsed = built.ReferenceUsed;
   outcome.ReferenceRefused = built.ReferenceRefused;
 
-  outcome.Result = WriteJwwFile(target, jww.Header.Version, jww) ? TConvertResult::Converted
-                                                                 : TConvertResult::WriteFailed;
-  ClearJwwData(jww);
-  ClearJwsData(jws);
+  if (!staged.Create(FolderOf(target), outcome.Reason) ||
+      !WriteJwwTo(staged.Fd(), jww.Header.Version, jww, outcome.Reason)) {
+    staged.Discard();
+    return done(TConvertResult::WriteFailed);
+  }
+  outcome.Reason.clear();
+  return done(TConvertResult::Converted);
+}
+
+void CommitConversion(StagedFile& staged, const std::string& target, TConvertOutcome& outcome) {
+  if (outcome.Result != TConvertResult::Converted) return;
+  if (!staged.Commit(target, BackupPathOf(target), outcome.BackedUp, outcome.Reason))
+    outcome.Result = TConvertResult::WriteFailed;
+}
+
+TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
+                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                const TStatusCallback& status, bool probeSignature) {
+  StagedFile staged;
+  TConvertOutcome outcome =
+      StageConversion(source, target, settings, jws, jww, staged, status, probeSignature);
+  if (outcome.Result != TConvertResult::Converted) return outcome;
+  if (!staged.Sync(outcome.Reason)) {
+    outcome.Result = TConvertResult::WriteFailed;
+    return outcome;
+  }
+  CommitConversion(staged, target, outcome);
+  if (outcome.Result == TConvertResult::Converted) {
+    // The new name and the backup's name last as the content does. A folder
+    // that cannot be synced leaves the files in place: not a failure of them.
+    std::string ignored;
+    (void)SyncFolder(FolderOf(target), ignored);
+  }
   return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/unitval.h"
+#include "io/staged_file.h"
 #include "model/jwsdata.h"
 #include "model/jwwdata.h"
 #include "util/pathtext.h"
@@ -12,14 +13,20 @@
 namespace tenzu {
 
 enum class TConvertResult {
-  Converted,      // the target was written
+  Converted,      // the target was written (by StageConversion: written, not yet named)
   NotJws,         // asked to probe: the source does not start with "JwsData"; nothing was touched
-  JwsUnreadable,  // the source could not be read as a JWS file; nothing was touched
-  WriteFailed,    // the target could not be written; no target file is left
+  JwsUnreadable,  // the source could not be read or parsed as a JWS file; nothing was touched
+  WriteFailed,    // the new drawing could not be written, or the earlier target could
+                  // not be kept as ".BAK": the save folder is as it was
 };
 
 struct TConvertOutcome {
   TConvertResult Result = TConvertResult::JwsUnreadable;
+  // Why, for every result but Converted: the system's words ("No space left
+  // on device"), or the reader's offset and what it expected there.
+  std::string Reason;
+  // An earlier file of the target's name was kept under the ".BAK" name.
+  bool BackedUp = false;
   // The reference file named an existing file that is not a readable JWW
   // header; the defaults of a new drawing were used instead.
   bool ReferenceRefused = false;
@@ -37,9 +44,31 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
 // to `status` before the work starts. A caller that has not tested the
 // source with IsJwsFile passes `probeSignature`: the signature is then tested
 // on the bytes read for the conversion, without opening the file twice.
+//
+// The new drawing is written completely and synced before any name in the
+// save folder changes; only then does an earlier target become the ".BAK"
+// file (replacing an older one) and the new drawing take the target's name.
+// When the earlier target cannot be kept as ".BAK", the new drawing is not
+// given the name. On any failure the save folder is as it was.
 TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
                                 const TStatusCallback& status = {}, bool probeSignature = false);
+
+// The first half of a conversion: reads the source and writes the new
+// drawing into `staged`, a file without its name yet in the target's folder.
+// Converted means written; nothing of the save folder's named files changed.
+TConvertOutcome StageConversion(const std::string& source, const std::string& target,
+                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                StagedFile& staged, const TStatusCallback& status = {},
+                                bool probeSignature = false);
+
+// The second half: gives a staged drawing the target's name, the earlier
+// target kept as ".BAK". Sets the outcome's BackedUp, or WriteFailed with
+// the reason. The caller has synced the content when it wants it durable.
+void CommitConversion(StagedFile& staged, const std::string& target, TConvertOutcome& outcome);
+
+// The name an earlier target is kept under: the same path with ".BAK".
+std::string BackupPathOf(const std::string& target);
 
 // Builds the JWW document of a conversion from a JWS document that has been
 // read: the header of a new drawing or of the reference file, the scales of
@@ -47,10 +76,6 @@ TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& ta
 // SXF parts of dimensions are emptied when the header's version has none).
 // Fills ReferenceUsed / ReferenceRefused of the result.
 TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww);
-
-// Moves an existing target aside to the same path with the extension ".BAK",
-// replacing an older file of that name. Failures are ignored.
-void BackupTarget(const std::string& target);
 
 // Copies the seven attribute fields.
 void CopyEntBase(TEntBase& destination, const TEntBase& source);

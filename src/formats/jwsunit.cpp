@@ -409,21 +409,21 @@ bool IsJwsFile(const std::string& path) {
   return std::memcmp(head.data(), "JwsData", kMagicSize) == 0;
 }
 
-bool ReadJwsFile(const std::string& path, TJwsData& jws) {
+bool ReadJwsFile(const std::string& path, TJwsData& jws, std::string* error) {
   ClearJwsData(jws);
   FileBytes data;
-  if (!ReadFileBytes(path, data)) return false;
-  return ParseJws(data.Span(), jws);
+  if (!ReadFileBytes(path, data, error)) return false;
+  return ParseJws(data.Span(), jws, error);
 }
 
-bool ReadJwsFileIfSigned(const std::string& path, TJwsData& jws, bool& signature) {
+bool ReadJwsFileIfSigned(const std::string& path, TJwsData& jws, bool& signature, std::string* error) {
   ClearJwsData(jws);
   signature = false;
   FileBytes data;
-  if (!ReadFileBytes(path, data)) return false;
+  if (!ReadFileBytes(path, data, error)) return false;
   const auto bytes = data.Span();
   signature = bytes.size() >= kMagicSize && std::memcmp(bytes.data(), "JwsData", kMagicSize) == 0;
-  return signature && ParseJws(bytes, jws);
+  return signature && ParseJws(bytes, jws, error);
 }
 
 bool ParseJws(std::span<const uint8_t> data, TJwsData& jws, std::string* error) {

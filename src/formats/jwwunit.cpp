@@ -18,6 +18,9 @@
 #include <thread>
 
 #include "formats/jww_layout.h"
+#include "io/staged_file.h"
+#include "io/syserror.h"
+#include "util/pathtext.h"
 #include "util/func.h"
 
 namespace tenzu {
@@ -524,6 +527,8 @@ class FileSink final : public BlockSink {
     Stop();
     return ok_;
   }
+  // The system's error number of the failed write (ENOSPC for the test seam).
+  int Error() const { return error_; }
 
  private:
   static constexpr size_t kBlock = size_t{1} << 22;
@@ -551,12 +556,18 @@ class FileSink final : public BlockSink {
       size_t chunk = n;
       if (limit_) {
         const size_t room = *limit_ > written_ ? *limit_ - written_ : 0;
-        if (room == 0) return false;
+        if (room == 0) {
+          error_ = ENOSPC;
+          return false;
+        }
         if (chunk > room) chunk = room;
       }
       const ssize_t got = ::write(fd_, p, chunk);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
+      if (got <= 0) {
+        error_ = got < 0 ? errno : ENOSPC;
+        return false;
+      }
       written_ += static_cast<size_t>(got);
       p += got;
       n -= static_cast<size_t>(got);
@@ -583,38 +594,11 @@ class FileSink final : public BlockSink {
   std::deque<std::pair<uint8_t*, size_t>> full_;
   std::deque<uint8_t*> free_;
   bool ok_ = true;
+  int error_ = 0;  // written by whichever thread saw the failure, read after Stop
   bool done_ = false;
   bool firstWritten_ = false;  // the first block went out without the thread
   std::thread thread_;
 };
-
-// Creates a new file beside the target with a name no other file has.
-int CreateTempBeside(const std::filesystem::path& target, std::string& tempName) {
-  std::filesystem::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  // Seeded once per thread: a batch writes thousands of files, and asking the
-  // system for entropy per file costs more than the rest of a small file's
-  // name. O_EXCL below makes any collision harmless.
-  thread_local std::mt19937_64 rng = [] {
-    std::random_device rd;
-    return std::mt19937_64((static_cast<uint64_t>(rd()) << 32) ^ rd() ^
-                           static_cast<uint64_t>(::getpid()));
-  }();
-  for (int attempt = 0; attempt < 32; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
-                  static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
-    std::string name(1, '.');
-    name += target.filename().string();
-    name += suffix;
-    tempName = (dir / name).string();
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) break;
-  }
-  tempName.clear();
-  return -1;
-}
 
 // ---------------------------------------------------------------------------
 // Header reading from a file prefix
@@ -833,8 +817,10 @@ void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
 
 namespace {
 
-// Writes the header and the body through one file descriptor; true when all went out.
-bool WriteAllTo(int fd, int32_t version, const TJwwData& jww) {
+// Writes the header and the body through one file descriptor; true when all
+// went out, otherwise `error` holds the system's error number.
+bool WriteAllTo(int fd, int32_t version, const TJwwData& jww, int& error) {
+  error = 0;
   try {
     FileSink sink(fd, tWriteFault);
     {
@@ -843,65 +829,43 @@ bool WriteAllTo(int fd, int32_t version, const TJwwData& jww) {
       p.Raw(header.data(), header.size());
       WriteBody(p, version, jww);
     }
-    return sink.Finish();
+    if (sink.Finish()) return true;
+    error = sink.Error() ? sink.Error() : EIO;
+    return false;
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+    return false;
   } catch (...) {
+    error = EIO;
     return false;
   }
 }
 
-// Writes into a file without a name in the target's folder and gives it the
-// target's name once complete: the name appears with the whole file or not
-// at all. Returns false with `tried` false where the system or file system
-// has no unnamed files, or the name is taken; the caller then goes the way
-// of a temporary name.
-bool WriteUnnamedThenLink(const std::string& path, int32_t version, const TJwwData& jww, bool& tried) {
-  tried = false;
-#ifdef O_TMPFILE
-  std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  if (dir.empty()) dir = ".";
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return false;  // replacing a file needs the rename
-  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  tried = true;
-  bool ok = WriteAllTo(fd, version, jww);
-  if (ok) {
-    char proc[64];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    ok = ::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    // A file of the name appeared meanwhile: write again the way that replaces it.
-    if (!ok && errno == EEXIST) tried = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    ::unlink(path.c_str());
-    ok = false;
-  }
-  return ok;
-#else
-  (void)path;
-  (void)version;
-  (void)jww;
-  return false;
-#endif
-}
-
 }  // namespace
 
+bool WriteJwwTo(int fd, int32_t version, const TJwwData& jww, std::string& error) {
+  int e = 0;
+  if (WriteAllTo(fd, version, jww, e)) return true;
+  error = SystemErrorText(e);
+  return false;
+}
+
+bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww, std::string& error) {
+  if (path.empty()) {
+    error = SystemErrorText(ENOENT);
+    return false;
+  }
+  StagedFile file;
+  bool backedUp = false;
+  // The name appears (or replaces the earlier file) only with the whole,
+  // synced content: a reader sees the earlier file or the complete new one.
+  return file.Create(FolderOf(path), error) && WriteJwwTo(file.Fd(), version, jww, error) &&
+         file.Sync(error) && file.Commit(path, std::string(), backedUp, error);
+}
+
 bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww) {
-  if (path.empty()) return false;
-  bool tried = false;
-  if (WriteUnnamedThenLink(path, version, jww, tried)) return true;
-  if (tried) return false;
-  std::string tempName;
-  const int fd = CreateTempBeside(std::filesystem::path(path), tempName);
-  if (fd < 0) return false;
-  bool ok = WriteAllTo(fd, version, jww);
-  if (::close(fd) != 0) ok = false;
-  // Renaming over the target replaces it in one step: a reader sees the old
-  // file or the complete new one, never a part.
-  if (ok && std::rename(tempName.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tempName.c_str());
-  return ok;
+  std::string error;
+  return WriteJwwFile(path, version, jww, error);
 }
 
 // ---------------------------------------------------------------------------

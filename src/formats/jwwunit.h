@@ -29,9 +29,15 @@ void WriteJwwHeader(ByteWriter& out, int32_t version, const TJwwData& jww);
 void WriteJwwBody(ByteWriter& out, int32_t version, const TJwwData& jww);
 void WriteEntBase(ByteWriter& out, int32_t version, int kind, const TEntBase& base);
 
-// Writes the whole file crash-safely: under a temporary name in the target's
-// folder, renamed over the target only when complete. False (and no file of
+// Writes the header and the body to an open file. False on a write error,
+// with `error` in the system's words ("No space left on device").
+bool WriteJwwTo(int fd, int32_t version, const TJwwData& jww, std::string& error);
+
+// Writes the whole file crash-safely: unnamed (or under a short temporary
+// name) in the target's folder, synced, and given the target's name only
+// when complete, replacing an earlier file in one step. False (no file of
 // the target's name changed, no temporary file left) on any failure.
+bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww, std::string& error);
 bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww);
 
 // Test seam: when set, the writer of this thread reports a write error once

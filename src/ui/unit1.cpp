@@ -752,7 +752,7 @@ void TForm1::Button4Click() {
   std::vector<std::string> names;
   for (int row : SelectedRowRange(selected))
     if (row < GridModel->FileRowCount()) names.push_back(GridModel->CellBytes(row, ColName));
-  const std::vector<TBatchItem> items = PlanBatch(listFolder, names, saveFolder);
+  const std::vector<TBatchItem> items = PlanBatch(listFolder, names, saveFolder).Items;
 
   bool cancelled = false;
   if (!items.empty()) {

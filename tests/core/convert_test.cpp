@@ -373,8 +373,10 @@ TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
   EXPECT_EQ(ConvertJwsToJww(zeros, target, {}, jd, wd, {}, true).Result, TConvertResult::NotJws);
   EXPECT_EQ(ReadText(target), "keep me");
   EXPECT_FALSE(fs::exists(f.out + "z.BAK"));
-  EXPECT_EQ(ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd, {}, true).Result,
-            TConvertResult::NotJws);
+  // A source that cannot be read is a failure with the system's reason, not a skip.
+  const TConvertOutcome missing = ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd, {}, true);
+  EXPECT_EQ(missing.Result, TConvertResult::JwsUnreadable);
+  EXPECT_EQ(missing.Reason, "No such file or directory");
   std::vector<uint8_t> cut = testing::WriteJws(SampleJws(420));
   cut.resize(cut.size() - 3);
   EXPECT_EQ(ConvertJwsToJww(f.dir.Write("src/cut.jws", cut), target, {}, jd, wd, {}, true).Result,
@@ -385,26 +387,31 @@ TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
   EXPECT_EQ(jd, TJwsData{});
 }
 
-TEST(Convert, FailedWriteLeavesNoTargetAndKeepsTheBak) {
+TEST(Convert, FailedWriteLeavesTheSaveFolderAsItWas) {
   Fixture f;
   const std::string jws = f.Jws("a.jws", SampleJws(420));
   const std::string target = f.out + "a.jww";
   f.dir.Write("out/a.jww", std::string("previous"));
+  f.dir.Write("out/a.BAK", std::string("older backup"));
   TJwsData jd;
   TJwwData wd;
   SetJwwWriteFaultForTesting(100);
   auto r = ConvertJwsToJww(jws, target, {}, jd, wd);
   SetJwwWriteFaultForTesting(std::nullopt);
   EXPECT_EQ(r.Result, TConvertResult::WriteFailed);
-  EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(ReadText(f.out + "a.BAK"), "previous");
-  // No temporary file is left in the save folder.
+  EXPECT_EQ(r.Reason, "No space left on device");
+  EXPECT_FALSE(r.BackedUp);
+  // The earlier target and the earlier backup are both as they were, and
+  // no temporary file is left in the save folder.
+  EXPECT_EQ(ReadText(target), "previous");
+  EXPECT_EQ(ReadText(f.out + "a.BAK"), "older backup");
   size_t files = 0;
   for (auto& e : fs::directory_iterator(f.out)) files += e.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 1u);
-  // A save folder that does not exist fails the same way.
-  EXPECT_EQ(ConvertJwsToJww(jws, f.dir.Folder() + "gone/a.jww", {}, jd, wd).Result,
-            TConvertResult::WriteFailed);
+  EXPECT_EQ(files, 2u);
+  // A save folder that does not exist fails with the system's reason.
+  r = ConvertJwsToJww(jws, f.dir.Folder() + "gone/a.jww", {}, jd, wd);
+  EXPECT_EQ(r.Result, TConvertResult::WriteFailed);
+  EXPECT_EQ(r.Reason, "No such file or directory");
 }
 
 TEST(Convert, ConversionsInARowNeverMix) {
@@ -477,13 +484,21 @@ TEST(BatchPlan, NamesAndQualifyingRows) {
   d.Write("a.b.jws", jws);
   const std::vector<std::string> selected = {"draw.jww", "Plan.JWS", "fake.jws", "lower.jws",
                                              "noext",    "Mixed.Jws", "a.b.jws", "gone.jws"};
-  auto plan = PlanBatch(d.Folder(), selected, "/save/");
-  ASSERT_EQ(plan.size(), 4u);
+  const TBatchPlan batch = PlanBatch(d.Folder(), selected, "/save/");
+  const std::vector<TBatchItem>& plan = batch.Items;
+  // A selected file that has vanished stays in the plan: its conversion
+  // reports why it cannot be read. A file without the signature is skipped.
+  ASSERT_EQ(plan.size(), 5u);
   EXPECT_EQ(plan[0].Source, d.Folder() + "Plan.JWS");
   EXPECT_EQ(plan[0].Target, "/save/Plan.jww");
+  EXPECT_FALSE(plan[0].ProbeSignature);
   EXPECT_EQ(plan[1].Target, "/save/lower.jww");
   EXPECT_EQ(plan[2].Target, "/save/Mixed.jww");
   EXPECT_EQ(plan[3].Target, "/save/a.b.jww");
+  EXPECT_EQ(plan[4].Target, "/save/gone.jww");
+  EXPECT_TRUE(plan[4].ProbeSignature);
+  EXPECT_EQ(batch.NotJws, std::vector<std::string>{d.Folder() + "fake.jws"});
+  EXPECT_TRUE(batch.Collisions.empty());
 
   const std::pair<const char*, bool> ext[] = {{"a.JWS", true}, {"a.jws", true}, {"a.jWs", true},
                                               {"a.jwss", false}, {"a.jw", false}, {"jws", false},

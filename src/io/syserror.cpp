@@ -1,0 +1,20 @@
+#include "io/syserror.h"
+
+#include <string.h>
+
+namespace tenzu {
+
+std::string SystemErrorText(int error) {
+  char buf[256] = {};
+  // The GNU strerror_r returns its text (not always in buf); the XSI one
+  // fills buf and returns an int.
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+  const char* text = ::strerror_r(error, buf, sizeof buf);
+  return text ? std::string(text) : "error " + std::to_string(error);
+#else
+  if (::strerror_r(error, buf, sizeof buf) != 0) return "error " + std::to_string(error);
+  return buf;
+#endif
+}
+
+}  // namespace tenzu
