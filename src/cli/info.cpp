@@ -11,6 +11,7 @@
 #include "formats/jwcunit.h"
 #include "formats/jwsunit.h"
 #include "formats/jwwunit.h"
+#include "util/displaytext.h"
 #include "util/pathtext.h"
 #include "util/sjis.h"
 
@@ -39,6 +40,34 @@ std::string CountsText(const nlohmann::ordered_json& c) {
   return s;
 }
 
+// One line of JSON for the object, as dump() writes it, except that strings
+// are taken as bytes: a path that is not UTF-8 keeps each stray byte as a
+// lone surrogate \udc80..\udcff, and no string carries a raw control.
+void AppendJson(const nlohmann::ordered_json& j, std::string& out) {
+  if (j.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : j.items()) {
+      if (!first) out += ',';
+      first = false;
+      out += JsonStringLiteral(key);
+      out += ':';
+      AppendJson(value, out);
+    }
+    out += '}';
+  } else if (j.is_array()) {
+    out += '[';
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (i > 0) out += ',';
+      AppendJson(j[i], out);
+    }
+    out += ']';
+  } else if (j.is_string()) {
+    out += JsonStringLiteral(j.get_ref<const std::string&>());
+  } else {
+    out += j.dump();
+  }
+}
 
 // Tries each kind of file the command knows. Kinds are probed by their
 // signature; the first that accepts the file reports on it.
@@ -71,10 +100,12 @@ int RunInfo(const std::vector<std::string>& files, bool json) {
     const bool ok = InfoFile(path, report);
     if (!ok) {
       status = 1;
-      std::cerr << "tenzu-cli: " << path << ": " << report.error << '\n';
+      std::cerr << "tenzu-cli: " << EscapeControls(path) << ": " << EscapeControls(report.error) << '\n';
     }
     if (json) {
-      std::cout << report.json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+      std::string line;
+      AppendJson(report.json, line);
+      std::cout << line << '\n';
     } else if (ok) {
       std::cout << report.text;
     }
@@ -115,7 +146,7 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   j["ok"] = true;
 
   std::string& t = report.text;
-  t += path + '\n';
+  t += EscapeControls(path) + '\n';
   t += "  kind: jws\n";
   t += "  version: " + std::to_string(jws.Version) + '\n';
   t += "  scales:";
@@ -125,7 +156,7 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   t += "  block definitions: " + std::to_string(jws.BlockDefCount) + '\n';
   for (size_t i = 0; i < jws.BlockDefs.size(); ++i) {
     const TEntBlockDef& d = jws.BlockDefs[i];
-    t += "    " + std::to_string(i + 1) + ". \"" + Cp932ToUtf8(d.Name) + "\": " +
+    t += "    " + std::to_string(i + 1) + ". \"" + EscapeControls(Cp932ToUtf8(d.Name)) + "\": " +
          std::to_string(d.EntCount) + " (" + CountsText(defs[i]["counts"]) + ")\n";
   }
   return true;

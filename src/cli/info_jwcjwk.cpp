@@ -6,6 +6,7 @@
 #include "convert/filelist.h"
 #include "formats/jwcunit.h"
 #include "formats/jwkunit.h"
+#include "util/displaytext.h"
 #include "util/func.h"
 #include "util/sjis.h"
 
@@ -34,10 +35,10 @@ void Report(const char* kind, const Header& h, const std::vector<nlohmann::order
   j["values"] = values;
   j["ok"] = true;
   std::string& t = report.text;
-  t += path + '\n';
+  t += EscapeControls(path) + '\n';
   t += std::string("  kind: ") + kind + '\n';
-  t += "  id: " + j["id_text"].get<std::string>() + '\n';
-  t += "  memo: " + j["memo"].get<std::string>() + '\n';
+  t += "  id: " + EscapeControls(j["id_text"].get<std::string>()) + '\n';
+  t += "  memo: " + EscapeControls(j["memo"].get<std::string>()) + '\n';
   for (size_t i = 0; i < lines.size(); ++i) t += "  line " + std::to_string(i + 1) + ": " + lines[i].dump() + '\n';
 }
 

@@ -4,25 +4,30 @@
 
 #include "cli/info.h"
 #include "formats/jwwunit.h"
+#include "util/displaytext.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {
 namespace {
 
 
-// The memo's lines, the later ones indented under the first.
+// The memo's lines, the later ones indented under the first; the controls
+// inside a line other than CR are escaped.
 std::string MemoText(const std::string& utf8) {
   std::string out;
+  std::string line;
   for (size_t i = 0; i < utf8.size(); ++i) {
     const char ch = utf8[i];
     if (ch == '\r') continue;
     if (ch == '\n') {
+      out += EscapeControls(line);
+      line.clear();
       if (i + 1 < utf8.size()) out += "\n        ";
       continue;
     }
-    out += ch;
+    line += ch;
   }
-  return out;
+  return out + EscapeControls(line);
 }
 
 }  // namespace
@@ -65,9 +70,9 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   j["ok"] = true;
 
   std::string& t = report.text;
-  t += path + '\n';
+  t += EscapeControls(path) + '\n';
   t += "  kind: jww\n";
-  t += "  signature: " + Cp932ToUtf8(h.Signature) + '\n';
+  t += "  signature: " + EscapeControls(Cp932ToUtf8(h.Signature)) + '\n';
   t += "  version: " + std::to_string(h.Version) + '\n';
   t += "  memo: " + MemoText(memo) + '\n';
   t += "  paper size: " + std::to_string(h.PaperSize) + '\n';
@@ -76,7 +81,7 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   for (const TLayerGroup& g : jww.LayerGroups) t += ' ' + FormatNumber(g.Scale);
   t += '\n';
   t += "  group names:";
-  for (const TLayerGroup& g : jww.LayerGroups) t += " \"" + Cp932ToUtf8(g.Name) + '"';
+  for (const TLayerGroup& g : jww.LayerGroups) t += " \"" + EscapeControls(Cp932ToUtf8(g.Name)) + '"';
   t += '\n';
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "convert/filelist.h"
+#include "util/displaytext.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {
@@ -22,32 +23,26 @@ int FilterIndex(const std::string& type) {
   return 0;
 }
 
-// Tabs and line breaks in a file name would split its line; every control
-// byte is shown as "?".
-std::string Printable(std::string s) {
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return s;
-}
-
 int RunList(const std::string& folder, const std::string& type) {
   struct stat st {};
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    std::fprintf(stderr, "tenzu-cli: %s: not a folder\n", folder.c_str());
+    std::fprintf(stderr, "tenzu-cli: %s: not a folder\n", EscapeControls(folder).c_str());
     return 2;
   }
   std::vector<TFileRow> rows;
   ListFolderRows(folder, FilterIndex(type), rows);
   std::string out;
   out.reserve(rows.size() * 96);
+  // Names and memos are escaped: a tab or a line break in them would split
+  // the row, and terminal controls in them would reach the terminal.
   for (const TFileRow& r : rows) {
-    out += Printable(r.Name);
+    out += EscapeControls(r.Name);
     out += '\t';
     out += std::to_string(r.Size);
     out += '\t';
-    out += Printable(r.Kind);
+    out += EscapeControls(r.Kind);
     out += '\t';
-    out += Cp932ToUtf8(r.Memo);
+    out += EscapeControls(Cp932ToUtf8(r.Memo));
     out += '\t';
     out += r.Time;
     out += '\t';

@@ -1,0 +1,28 @@
+// File names and texts read from files, made safe to show. A name or a memo
+// is bytes that anyone could have chosen: shown raw, an ESC or a line break
+// in it could forge terminal sequences or output lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tenzu {
+
+// The text for a terminal or a line-based listing. Every C0 control byte
+// (0x00-0x1F), DEL (0x7F) and the UTF-8 form of each C1 control
+// (U+0080-U+009F, bytes C2 80 .. C2 9F) is written as "\xNN" per byte, in
+// lower-case hex ("\x1b" for ESC, "\xc2\x9b" for U+009B); a backslash is
+// written as "\\" so that the escaped form reads back unambiguously. Every
+// other byte passes unchanged, bytes that are not UTF-8 included.
+std::string EscapeControls(std::string_view bytes);
+
+// The JSON string literal, quotes included, for a file name, a path or any
+// other byte string. Valid UTF-8 stands for itself; each byte that is not
+// part of a valid UTF-8 sequence becomes the lone surrogate U+DC00+byte
+// (written "\udc80" .. "\udcff"), as Python's "surrogateescape" decoding
+// does, so that s.encode("utf-8", "surrogateescape") gives back the bytes.
+// Quote, backslash, C0 controls, DEL and C1 controls are written as JSON
+// escapes ("\n", "\u001b", "\u009b"); the literal holds no raw control byte.
+std::string JsonStringLiteral(std::string_view bytes);
+
+}  // namespace tenzu
