@@ -1,5 +1,6 @@
 #include "convert/batchrun.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,17 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
     chains[it->second].push_back(i);
   }
 
+  unsigned jobs = options.Jobs < 1 ? 1 : options.Jobs;
+  if (jobs > chains.size()) jobs = static_cast<unsigned>(chains.size() ? chains.size() : 1);
+  // Each drawing of a group holds its file open until named: the groups of
+  // all workers stay within half of the files this process may open.
+  TBatchOptions grouped = options;
+  struct rlimit files {};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    const size_t room = files.rlim_cur > 64 ? static_cast<size_t>(files.rlim_cur - 64) / 2 : 1;
+    grouped.GroupFiles = std::max<size_t>(1, std::min(options.GroupFiles, room / jobs));
+  }
+
   std::atomic<size_t> nextChain{0};
   std::mutex reportMutex;
   size_t done = 0;
@@ -139,7 +151,7 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
   auto worker = [&] {
     TJwsData jws;
     TJwwData jww;
-    CommitGroup group(items, options, report);
+    CommitGroup group(items, grouped, report);
     for (;;) {
       const size_t c = nextChain.fetch_add(1);
       if (c >= chains.size()) break;
@@ -170,8 +182,6 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
     group.Flush();
   };
 
-  unsigned jobs = options.Jobs < 1 ? 1 : options.Jobs;
-  if (jobs > chains.size()) jobs = static_cast<unsigned>(chains.size() ? chains.size() : 1);
   if (jobs == 1) {
     worker();
   } else {

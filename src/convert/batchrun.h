@@ -23,9 +23,9 @@ struct TBatchOptions {
   // one. The cost is shared: each worker writes a group of files, syncs them
   // with one request, then names them all.
   bool Durable = true;
-  size_t GroupFiles = 32;
+  size_t GroupFiles = 256;
   size_t GroupBytes = size_t{32} << 20;
-  std::chrono::milliseconds GroupAge{250};
+  std::chrono::milliseconds GroupAge{500};
   // When set, each worker stops before its next item; items not started
   // keep Started false. Staged drawings of a group are still named.
   const std::atomic<bool>* Cancel = nullptr;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -411,6 +412,34 @@ TEST(Leftovers, OnlyOurTemporaryNamesAreRemoved) {
   for (auto [name, ours] : names)
     if (!ours) expected.insert(name);
   EXPECT_EQ(Names(f.out), expected);
+}
+
+TEST(Durability, GroupsStayWithinTheOpenFileLimit) {
+  // Drawings wait, open, for their group's sync: with few files allowed
+  // open, groups shrink instead of failing.
+  SaveFolder f;
+  std::vector<TBatchItem> items;
+  const std::vector<uint8_t> bytes = LinesJws(2);
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    items.push_back({f.dir.Write("src/" + name + ".jws", bytes), f.out + name + ".jww"});
+  }
+  const ChildRun run = InChild([&] {
+    struct rlimit few {};
+    few.rlim_cur = few.rlim_max = 96;
+    if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return std::string("setrlimit failed");
+    TBatchOptions options;
+    options.Jobs = 2;
+    options.GroupAge = std::chrono::hours(1);
+    const TBatchResult r = RunBatch(items, {}, options);
+    std::string said;
+    for (const TConvertOutcome& o : r.Outcomes)
+      if (o.Result != TConvertResult::Converted) said += Describe(o) + "\n";
+    return said.empty() ? std::string("all converted") : said;
+  });
+  ASSERT_TRUE(run.ran);
+  EXPECT_EQ(run.said, "all converted");
+  EXPECT_EQ(Names(f.out).size(), 150u);
 }
 
 TEST(StagedFiles, DroppedOrFailedLeaveNothing) {
