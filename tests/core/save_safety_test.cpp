@@ -420,13 +420,13 @@ TEST(Durability, GroupsStayWithinTheOpenFileLimit) {
   SaveFolder f;
   std::vector<TBatchItem> items;
   const std::vector<uint8_t> bytes = LinesJws(2);
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 400; ++i) {
     const std::string name = "p" + std::to_string(i);
     items.push_back({f.dir.Write("src/" + name + ".jws", bytes), f.out + name + ".jww"});
   }
   const ChildRun run = InChild([&] {
     struct rlimit few {};
-    few.rlim_cur = few.rlim_max = 96;
+    few.rlim_cur = few.rlim_max = 80;
     if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return std::string("setrlimit failed");
     TBatchOptions options;
     options.Jobs = 2;
@@ -439,7 +439,7 @@ TEST(Durability, GroupsStayWithinTheOpenFileLimit) {
   });
   ASSERT_TRUE(run.ran);
   EXPECT_EQ(run.said, "all converted");
-  EXPECT_EQ(Names(f.out).size(), 150u);
+  EXPECT_EQ(Names(f.out).size(), 400u);
 }
 
 TEST(StagedFiles, DroppedOrFailedLeaveNothing) {
