@@ -209,15 +209,16 @@ bool ReadFully(int fd, uint8_t* dst, size_t want, size_t& got) {
   return true;
 }
 
-bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, std::string* error) {
   out.clear();
   size_t want = 0;
-  FdCloser f{OpenRegular(path, want)};
+  FdCloser f{OpenRegular(path, want, error)};
   if (f.fd < 0) return false;
   if (want > maxBytes) want = maxBytes;
   out.resize(want);
   size_t got = 0;
   if (!ReadFully(f.fd, out.data(), want, got)) {
+    if (error) *error = SystemErrorText(errno);
     out.clear();
     return false;
   }
@@ -294,12 +295,13 @@ bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error) 
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  return ReadFrom(path, SIZE_MAX, out);
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string* error) {
+  return ReadFrom(path, SIZE_MAX, out, error);
 }
 
-bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
-  return ReadFrom(path, maxBytes, out);
+bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                    std::string* error) {
+  return ReadFrom(path, maxBytes, out, error);
 }
 
 }  // namespace tenzu

@@ -176,9 +176,11 @@ class FileBytes {
 [[nodiscard]] bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error = nullptr);
 
 // Reads a whole file into memory. False when it cannot be opened or read
-// (a directory included).
-[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// (a directory included); `error` (when given) then says why.
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                                 std::string* error = nullptr);
 // Reads at most maxBytes from the start of a file.
-[[nodiscard]] bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
+[[nodiscard]] bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
+                                  std::string* error = nullptr);
 
 }  // namespace tenzu

@@ -73,9 +73,10 @@ void AppendJson(const nlohmann::ordered_json& j, std::string& out) {
 // signature; the first that accepts the file reports on it.
 bool InfoFile(const std::string& path, InfoReport& report) {
   std::vector<uint8_t> head;
-  if (!ReadFilePrefix(path, 1, head)) {
+  std::string why;
+  if (!ReadFilePrefix(path, 1, head, &why)) {
     report.json["ok"] = false;
-    report.error = "cannot read the file";
+    report.error = "cannot read the file: " + why;
     report.json["error"] = report.error;
     return false;
   }
@@ -120,8 +121,9 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   nlohmann::ordered_json& j = report.json;
   j["kind"] = "jws";
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    report.error = "cannot read the file";
+  std::string why;
+  if (!ReadWholeFile(path, bytes, &why)) {
+    report.error = "cannot read the file: " + why;
     j["ok"] = false;
     j["error"] = report.error;
     return false;

@@ -65,12 +65,16 @@ assert [o["ok"] for o in objs] == [True, False, False, False], objs
 for o in objs[1:]:
     assert isinstance(o["error"], str) and o["error"], o
 assert objs[1]["kind"] == "jws"
+# Each failure says why: the reader's offset, or the system's words.
+assert " at offset " in objs[1]["error"], objs[1]
+assert objs[3]["error"] == "cannot read the file: No such file or directory", objs[3]
 PY
 "$CLI" info "$tmp/cut.jws" >"$tmp/out" 2>"$tmp/err"
 [ $? = 1 ] || fail "truncated file: want exit 1"
 [ -s "$tmp/err" ] || fail "truncated file: no error on stderr"
-"$CLI" info "$tmp" >/dev/null 2>&1
+"$CLI" info "$tmp" >/dev/null 2>"$tmp/err"
 [ $? = 1 ] || fail "directory: want exit 1"
+grep -q ": cannot read the file: Is a directory$" "$tmp/err" || fail "directory: no reason: $(cat "$tmp/err")"
 
 # Usage errors exit 2.
 "$CLI" info >/dev/null 2>&1; [ $? = 2 ] || fail "info without files: want exit 2"
