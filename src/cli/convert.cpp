@@ -1,4 +1,5 @@
 // `tenzu-cli convert`: the batch conversion from scripts.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -29,6 +30,7 @@ struct ConvertOptions {
   unsigned Jobs = 0;
   bool Quiet = false;
   bool NoSync = false;
+  bool Recursive = false;
   std::vector<std::string> Sources;
 };
 
@@ -70,6 +72,7 @@ int RunConvert(const ConvertOptions& o) {
 
   const std::string save = WithTrailingSeparator(o.SaveFolder);
   std::vector<TBatchItem> candidates;
+  size_t unreadableFolders = 0;
   for (const std::string& src : o.Sources) {
     std::vector<std::pair<std::string, std::string>> files;  // folder, name
     if (fs::is_directory(src, ec)) {
@@ -77,19 +80,44 @@ int RunConvert(const ConvertOptions& o) {
         std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << Shown(src) << "\n";
         return 2;
       }
-      std::vector<std::string> names;
-      for (const auto& entry : fs::directory_iterator(src, ec)) {
-        std::error_code fec;
-        if (!entry.is_regular_file(fec)) continue;
-        std::string name = entry.path().filename().string();
-        if (HasJwsExtension(name)) names.push_back(std::move(name));
+      // The folder's JWS files, and with -r those of its sub-folders, each
+      // saved under the same sub-folder of the save folder. Folders that are
+      // symbolic links are not entered (a link can make a loop), nor is the
+      // save folder when it lies inside the tree.
+      std::vector<std::pair<std::string, std::string>> folders = {{WithTrailingSeparator(src), ""}};
+      for (size_t k = 0; k < folders.size(); ++k) {
+        const auto [folder, relative] = folders[k];
+        std::vector<std::string> names, subfolders;
+        std::error_code lec;
+        for (const auto& entry : fs::directory_iterator(folder, lec)) {
+          std::error_code fec;
+          std::string name = entry.path().filename().string();
+          if (entry.is_symlink(fec) && entry.is_directory(fec)) continue;
+          if (entry.is_directory(fec)) {
+            if (o.Recursive && !SameFolder(entry.path().string(), o.SaveFolder))
+              subfolders.push_back(std::move(name));
+          } else if (entry.is_regular_file(fec) && HasJwsExtension(name)) {
+            names.push_back(std::move(name));
+          }
+        }
+        if (lec) {
+          if (k == 0) {
+            std::cerr << "tenzu-cli: cannot read folder " << Shown(src) << ": " << lec.message() << "\n";
+            return 2;
+          }
+          // A sub-folder that cannot be read is a failure of the batch, not its end.
+          ++unreadableFolders;
+          std::cerr << "tenzu-cli: failed, cannot read folder " << Shown(folder) << ": "
+                    << lec.message() << "\n";
+          continue;
+        }
+        std::sort(names.begin(), names.end());
+        std::sort(subfolders.begin(), subfolders.end());
+        for (auto& n : names)
+          candidates.push_back(TBatchItem{folder + n, save + relative + JwwTargetName(n), true});
+        for (auto& d : subfolders) folders.emplace_back(folder + d + "/", relative + d + "/");
       }
-      if (ec) {
-        std::cerr << "tenzu-cli: cannot read folder " << Shown(src) << ": " << ec.message() << "\n";
-        return 2;
-      }
-      std::sort(names.begin(), names.end());
-      for (auto& n : names) files.emplace_back(WithTrailingSeparator(src), std::move(n));
+      continue;
     } else if (fs::exists(fs::symlink_status(src, ec))) {
       const std::string folder = ParentFolder(src);
       if (SameFolder(folder, o.SaveFolder)) {
@@ -128,6 +156,19 @@ int RunConvert(const ConvertOptions& o) {
                 << Shown(settings.ReferenceFile) << "\n";
   }
 
+  // The sub-folders of the save folder that the outputs of -r go into are
+  // made before the batch (so that each is locked for it); those made here
+  // that stay empty, all of their files having failed, are removed after.
+  std::vector<std::string> made;
+  for (const TBatchItem& item : items) {
+    const std::string folder = FolderOf(item.Target);
+    for (size_t pos = folder.find('/', save.size()); pos != std::string::npos;
+         pos = folder.find('/', pos + 1)) {
+      const std::string part = folder.substr(0, pos);
+      if (::mkdir(part.c_str(), 0777) == 0) made.push_back(part);
+    }
+  }
+
   const bool showProgress = !o.Quiet && ::isatty(2);
   size_t failed = 0;
   size_t skipped = 0;
@@ -156,13 +197,14 @@ int RunConvert(const ConvertOptions& o) {
       std::cerr << "[" << done << "/" << items.size() << "] " << Shown(items[i].Source) << std::flush;
   });
   if (showProgress) std::cerr << "\r\033[K";
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
   failed += refused;
   const size_t considered = items.size() + refused - skipped;
   if (!o.Quiet) {
     std::cout << "converted " << (considered - failed) << " of " << considered << " JWS files";
     std::cout << " (" << failed << " failed, " << skipped << " skipped)\n";
   }
-  return failed ? 1 : 0;
+  return failed || unreadableFolders ? 1 : 0;
 }
 
 }  // namespace
@@ -179,6 +221,9 @@ void AddConvertCommand(CLI::App& app, int& exitCode) {
   sub->add_option("-j,--jobs", o->Jobs, "Parallel conversions (default: number of cores)")
       ->check(CLI::Range(1u, 256u));
   sub->add_flag("-q,--quiet", o->Quiet, "No progress line and no summary");
+  sub->add_flag("-r,--recursive", o->Recursive,
+                "Also convert the JWS files of each source folder's sub-folders, each into the "
+                "same sub-folder of the save folder (created as needed)");
   sub->add_flag("--no-sync", o->NoSync,
                 "Do not wait for the new drawings to reach the disk before they take their names "
                 "(faster; after a power cut a target may be empty)");

@@ -69,6 +69,22 @@ grep -q "given more than once, converted once: $tmp/c/a/x.jws" <<<"$out" || fail
 summary=$("$CLI" convert -o "$tmp/c/o" "$tmp/c/a/x.jws" "$tmp/c/b/x.jws" 2>/dev/null)
 [ "$summary" = "converted 0 of 2 JWS files (2 failed, 0 skipped)" ] || fail "summary: $summary"
 
+# --- -r mirrors the source tree: same names in different folders all kept -
+mkdir -p "$tmp/r/in/a/b" "$tmp/r/in/c" "$tmp/r/in/bad" "$tmp/r/o/c"
+for f in x.jws a/x.jws a/b/x.jws c/x.jws; do cp "$SAMPLES/jws/CLOCKSP.jws" "$tmp/r/in/$f"; done
+head -c 600 "$SAMPLES/jws/CLOCKSP.jws" >"$tmp/r/in/bad/cut.jws"
+ln -s "$tmp/r/in" "$tmp/r/in/a/loop"
+printf 'earlier drawing' >"$tmp/r/o/c/x.jww"
+out=$("$CLI" convert -q -r -o "$tmp/r/o" "$tmp/r/in" 2>&1)
+[ $? = 1 ] || fail "-r with a cut file: want exit 1: $out"
+for f in x a/x a/b/x c/x; do
+  "$CLI" info "$tmp/r/o/$f.jww" >/dev/null 2>&1 || fail "-r: $f.jww missing or incomplete"
+done
+[ "$(cat "$tmp/r/o/c/x.BAK")" = "earlier drawing" ] || fail "-r: earlier drawing not kept as .BAK"
+[ ! -e "$tmp/r/o/bad" ] || fail "-r: the folder of a failed file was left behind"
+[ ! -e "$tmp/r/o/a/loop" ] || fail "-r: followed a link to a folder"
+[ "$(find "$tmp/r/o" -type f | wc -l)" = 5 ] || fail "-r: unexpected files: $(find "$tmp/r/o" -type f)"
+
 # --- A backup name that is a folder: the item fails, the target stays ------
 mkdir -p "$tmp/k/o/p.BAK"
 cp "$SAMPLES/jws/CLOCKSP.jws" "$tmp/k/p.jws"
