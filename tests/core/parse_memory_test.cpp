@@ -141,7 +141,7 @@ constexpr size_t kMiB = size_t{1} << 20;
 // Size of every hostile input; one not a power of two, so that buffers grown
 // by doubling or quadrupling overshoot it.
 constexpr size_t kInputSize = 5 * kMiB + 12345;
-constexpr size_t kAllowance = kMiB;
+[[maybe_unused]] constexpr size_t kAllowance = kMiB;  // unused under the sanitizers
 constexpr uint8_t kJunk = 0xAB;  // as a class tag, 0xABAB names no class
 
 // Smallest records on disk (narrow attribute block): a point and an empty
