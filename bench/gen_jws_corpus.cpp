@@ -1,8 +1,14 @@
 // Writes benchmark inputs for the conversion:
 //   gen_jws_corpus many FOLDER [COUNT=2000]   COUNT JWS files of 5 to 300 entities
 //   gen_jws_corpus big FILE [ENTITIES=2000000] one JWS file of that many entities
+//   gen_jws_corpus hostile FILE [MB=200]       a valid header, no entities, a block
+//                                             definition count as large as the file
+//                                             admits, then junk
+//   gen_jws_corpus dims FILE [MB=200]          a version 350 file of dimensions only
+//   gen_jws_corpus emptydefs FILE [MB=200]     a file of empty block definitions only
 // The drawings mix lines (most), arcs, points, texts, dimensions and solids,
 // with a few block definitions, in versions 351, 420 and 600.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -93,11 +99,67 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
+// A header of the writer's version with 16 scales of 1.
+void Header(testing::JwsWriter& w, int32_t version) {
+  TJwsData d;
+  d.Magic = "JwsData";
+  d.Version = version;
+  d.LayerGroups.resize(16);
+  for (auto& g : d.LayerGroups) g.Scale = 1;
+  w.Header(d);
+}
+
+// Smallest block definition on disk with the narrow attribute block: class
+// reference, attributes, Number, Referenced, Time, empty Name, count 0.
+constexpr size_t kMinBlockDefBytes = 2 + 13 + 12 + 1 + 2;
+
+std::vector<uint8_t> Hostile(size_t size) {
+  testing::JwsWriter w(600);
+  Header(w, 600);
+  w.Count(0);
+  w.Count(static_cast<uint32_t>((size - 1024) / kMinBlockDefBytes));
+  std::vector<uint8_t> b = w.Bytes();
+  b.resize(size, 0xAB);  // as a class tag, 0xABAB names no class
+  return b;
+}
+
+// Dimensions of version 350 (narrow attributes, no SXF part) hold the most
+// memory per byte of any entity: 143 bytes on disk, a whole record with its
+// SXF lines and points in memory.
+std::vector<uint8_t> Dimensions(size_t size) {
+  testing::JwsWriter w(350);
+  Header(w, 350);
+  constexpr size_t kDimBytes = 2 + 13 + (13 + 32) + (13 + 68 + 1 + 1);
+  const size_t n = (size - 1024) / kDimBytes;
+  w.Count(static_cast<uint32_t>(n));
+  TEntSunpo u;
+  u.Line.EndX = 100;
+  u.Moji.SizeX = u.Moji.SizeY = 2.5;
+  for (size_t i = 0; i < n; ++i) w.Entity(ekSunpo, u);
+  w.Count(0);
+  return w.Bytes();
+}
+
+// Empty block definitions: 30 bytes on disk each, a whole definition record
+// with its empty lists in memory.
+std::vector<uint8_t> EmptyDefinitions(size_t size) {
+  testing::JwsWriter w(350);
+  Header(w, 350);
+  w.Count(0);
+  const size_t n = (size - 1024) / kMinBlockDefBytes;
+  w.Count(static_cast<uint32_t>(n));
+  for (size_t i = 0; i < n; ++i) w.BlockDef(TEntBlockDef{});
+  return w.Bytes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s many FOLDER [COUNT] | big FILE [ENTITIES]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s many FOLDER [COUNT] | big FILE [ENTITIES] | hostile FILE [MB] |"
+                 " dims FILE [MB] | emptydefs FILE [MB]\n",
+                 argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
@@ -120,6 +182,11 @@ int main(int argc, char** argv) {
     TJwsData d = Drawing(rng, 420, static_cast<size_t>(n), 20);
     return Save(argv[2], testing::WriteJws(d)) ? 0 : 1;
   }
+  const size_t megabytes = argc > 3 ? static_cast<size_t>(std::atol(argv[3])) : 200;
+  const size_t size = std::max<size_t>(megabytes, 1) << 20;
+  if (mode == "hostile") return Save(argv[2], Hostile(size)) ? 0 : 1;
+  if (mode == "dims") return Save(argv[2], Dimensions(size)) ? 0 : 1;
+  if (mode == "emptydefs") return Save(argv[2], EmptyDefinitions(size)) ? 0 : 1;
   std::fprintf(stderr, "unknown mode %s\n", argv[1]);
   return 2;
 }

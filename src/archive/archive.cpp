@@ -79,10 +79,11 @@ bool ReadArchiveString(ByteReader& in, std::string& out) {
     return in.Bytes(static_cast<size_t>(len), out);
   }
   if (len > in.Remaining() / 2) return false;
-  std::string raw;
-  if (!in.Bytes(static_cast<size_t>(len) * 2, raw)) return false;
-  out = Utf16LeToCp932(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
+  // Converted straight from the data: a wide string as long as the file costs
+  // its converted form only.
+  std::span<const uint8_t> raw;
+  if (!in.View(static_cast<size_t>(len) * 2, raw)) return false;
+  out = Utf16LeToCp932(raw);
   return true;
 }
 

@@ -45,6 +45,13 @@ class ByteReader {
   [[nodiscard]] bool U32(uint32_t& v) { return Raw(&v, 4); }
   [[nodiscard]] bool I32(int32_t& v) { return Raw(&v, 4); }
   [[nodiscard]] bool F64(double& v) { return Raw(&v, 8); }
+  // The next n bytes in place, without copying them.
+  [[nodiscard]] bool View(size_t n, std::span<const uint8_t>& out) {
+    if (n > Remaining()) return false;
+    out = data_.subspan(pos_, n);
+    pos_ += n;
+    return true;
+  }
   [[nodiscard]] bool Bytes(size_t n, std::string& out) {
     if (n > Remaining()) return false;
     out.assign(reinterpret_cast<const char*>(data_.data() + pos_), n);

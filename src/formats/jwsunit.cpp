@@ -1,5 +1,6 @@
 #include "formats/jwsunit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -88,8 +89,20 @@ constexpr size_t kMinBlockDefBytes = 2 + AttrNarrow::kSize + 12 + 1 + 2;
 constexpr int kBlockDefSlot = kBlockDefKind;
 
 // Records per kind of one container (index = TEntKind), gathered by the first
-// pass so that the second can size every array exactly.
+// pass so that the second can size every array exactly. Index 0 holds the
+// number of entities read in all, which falls short of the container's count
+// when the read fails inside it.
 using KindCounts = std::array<int32_t, 8>;
+constexpr size_t kAllKinds = 0;
+
+// What the counting pass found: the counts of every container it began (the
+// document first, then each block definition) and how many block definitions
+// it began. The filling pass allocates from these, never from a count read
+// from the file, so a count that the data does not bear out costs nothing.
+struct Census {
+  std::vector<KindCounts> lists;
+  int32_t defsBegun = 0;
+};
 
 // Reserves an array that is about to be filled; a large one on huge pages.
 template <class T>
@@ -105,14 +118,15 @@ std::string At(size_t pos) { return " at offset " + std::to_string(pos); }
 // without keeping anything and records the number of records of each kind in
 // each container; the filling pass then reads the same bytes into the
 // document with every array reserved to its final size. Both passes check
-// every read, so the filling pass fails where the counting pass failed.
+// every read, so the filling pass fails where the counting pass failed, and
+// after a failure the document holds the objects read before it.
 template <bool WideAttr, bool Fill>
 class JwsPass {
  public:
   using Attr = std::conditional_t<WideAttr, AttrWide, AttrNarrow>;
 
-  JwsPass(ByteReader in, bool sxf, std::vector<KindCounts>& counts, std::string* error)
-      : in_(in), sxf_(sxf), counts_(counts), error_(error) {}
+  JwsPass(ByteReader in, bool sxf, Census& census, std::string* error)
+      : in_(in), sxf_(sxf), census_(census), counts_(census.lists), error_(error) {}
 
   // Reads from just after the header to the end of the last block definition.
   bool Run(TJwsData& jws) {
@@ -129,14 +143,19 @@ class JwsPass {
     if (defCount <= 0) return true;  // bit 31 set or none: no block definitions
     if (!CheckCount(defCount, kMinBlockDefBytes, "block definition count", defCountPos))
       return false;
-    if constexpr (Fill) {
-      jws.BlockDefCount = defCount;
-      jws.BlockDefs.resize(static_cast<size_t>(defCount));
-    }
+    // The definitions grow one by one up to the number the counting pass
+    // began: a count that the data does not bear out allocates nothing.
+    if constexpr (Fill)
+      jws.BlockDefs.reserve(static_cast<size_t>(std::min(defCount, census_.defsBegun)));
     for (int32_t k = 1; k <= defCount; ++k) {
       TEntBlockDef* def = nullptr;
-      if constexpr (Fill) def = &jws.BlockDefs[static_cast<size_t>(k - 1)];
-      else def = &scratchDef_;
+      if constexpr (Fill) {
+        def = &jws.BlockDefs.emplace_back();
+        jws.BlockDefCount = k;
+      } else {
+        census_.defsBegun = k;
+        def = &scratchDef_;
+      }
       if (!ReadBlockDef(*def, k)) return false;
     }
     return true;
@@ -248,19 +267,31 @@ class JwsPass {
 
   template <class Rec>
   void Keep(TEntList& list, int32_t position, int kind, Rec& r) {
-    if constexpr (Fill) AddEntity(list, position, std::move(r));
-    else ++counts_.back()[static_cast<size_t>(kind)];
+    if constexpr (Fill) {
+      // Refs is already sized to what the counting pass read; it grows only
+      // should the passes ever disagree.
+      if (static_cast<size_t>(position) >= list.Refs.size())
+        list.Refs.resize(static_cast<size_t>(position) + 1);
+      AddEntity(list, position, std::move(r));
+      list.EntCount = position + 1;
+    } else {
+      KindCounts& c = counts_.back();
+      ++c[static_cast<size_t>(kind)];
+      ++c[kAllKinds];
+    }
   }
 
   // Gives a container its Refs and reserves each kind's array to the number
-  // of records the counting pass found in it.
-  void Prepare(TEntList& list, int32_t entCount, size_t container) {
+  // of records the counting pass found in it. Refs holds the entities the
+  // counting pass read, which is the container's count unless the read
+  // failed inside it; EntCount follows the entities kept.
+  void Prepare(TEntList& list, size_t container) {
     if constexpr (Fill) {
-      list.EntCount = entCount;
-      ReserveForFill(list.Refs, static_cast<size_t>(entCount));
-      list.Refs.resize(static_cast<size_t>(entCount));
+      list.EntCount = 0;
       if (container < counts_.size()) {
         const KindCounts& c = counts_[container];
+        ReserveForFill(list.Refs, static_cast<size_t>(c[kAllKinds]));
+        list.Refs.resize(static_cast<size_t>(c[kAllKinds]));
         ReserveForFill(list.Sens, static_cast<size_t>(c[ekSen]));
         ReserveForFill(list.Enkos, static_cast<size_t>(c[ekEnko]));
         ReserveForFill(list.Tens, static_cast<size_t>(c[ekTen]));
@@ -271,7 +302,6 @@ class JwsPass {
       }
     } else {
       (void)list;
-      (void)entCount;
       (void)container;
       counts_.push_back(KindCounts{});
     }
@@ -280,7 +310,7 @@ class JwsPass {
   // An entity list of `entCount` objects into `list` (a document or a block
   // definition); every entity advances NextIndex once complete.
   bool ReadList(TEntList& list, int32_t entCount, size_t container) {
-    Prepare(list, entCount, container);
+    Prepare(list, container);
     for (int32_t read = 0; read < entCount; ++read) {
       int kind = 0;
       if (!ReadKind(kind)) return false;
@@ -376,6 +406,7 @@ class JwsPass {
 
   ByteReader in_;
   bool sxf_;
+  Census& census_;
   std::vector<KindCounts>& counts_;
   std::string* error_;
   TArchiveState state_;
@@ -391,12 +422,12 @@ class JwsPass {
 
 template <bool WideAttr>
 bool ParseBody(ByteReader in, bool sxf, TJwsData& jws, std::string* error) {
-  std::vector<KindCounts> counts;
+  Census census;
   std::string firstError;
-  const bool counted = JwsPass<WideAttr, false>(in, sxf, counts, &firstError).Run(jws);
+  const bool counted = JwsPass<WideAttr, false>(in, sxf, census, &firstError).Run(jws);
   // The filling pass also runs after a failed count, so that the document
   // holds what precedes the failure; it fails at the same place.
-  const bool filled = JwsPass<WideAttr, true>(in, sxf, counts, error).Run(jws);
+  const bool filled = JwsPass<WideAttr, true>(in, sxf, census, error).Run(jws);
   if (!counted && error && error->empty()) *error = firstError;
   return counted && filled;
 }

@@ -618,6 +618,7 @@ class PrefixFile {
       ::close(fd_);
       fd_ = -1;
     }
+    if (fd_ >= 0 && st.st_size >= 0) limit_ = static_cast<size_t>(st.st_size) + 1;
   }
   ~PrefixFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -629,8 +630,12 @@ class PrefixFile {
   bool AtEnd() const { return eof_; }
   std::span<const uint8_t> Data() const { return {tPrefixBuffer.get(), size_}; }
 
-  // Extends the data to `want` bytes or to the end of the file.
+  // Extends the data to `want` bytes or to the end of the file. Never more
+  // than the file's size when opened and one byte, which shows whether the
+  // file ends there: a request larger than the file allocates only what the
+  // file holds, and a file that grows meanwhile counts as ending there.
   bool ReadUpTo(size_t want) {
+    if (want > limit_) want = limit_;
     if (tPrefixCapacity < want) {
       std::unique_ptr<uint8_t[]> bigger(new uint8_t[want]);
       if (size_) std::memcpy(bigger.get(), tPrefixBuffer.get(), size_);
@@ -646,12 +651,14 @@ class PrefixFile {
       if (got == 0) eof_ = true;
       size_ += static_cast<size_t>(got);
     }
+    if (size_ >= limit_) eof_ = true;
     return true;
   }
 
  private:
   int fd_;
   size_t size_ = 0;
+  size_t limit_ = SIZE_MAX;
   bool eof_ = false;
 };
 

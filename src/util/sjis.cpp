@@ -10,13 +10,18 @@ namespace {
 
 // Converts with iconv; an input sequence that cannot be converted (or is
 // malformed) is replaced by `replacement` and `skipUnit` input bytes are passed over.
+// The output goes through a buffer of at most kChunk bytes, so a long text
+// costs its result and not a multiple of its input; `reserve` (when not 0) is
+// an upper bound of the result's length, reserved at once.
+constexpr size_t kChunk = 64 * 1024;
 std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, size_t skipUnit) {
+                    std::string_view replacement, size_t skipUnit, size_t reserve = 0) {
   std::string result;
   if (in.empty()) return result;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-  std::vector<char> buf(in.size() * 4 + 16);
+  if (reserve) result.reserve(reserve);
+  std::vector<char> buf(in.size() < kChunk / 4 ? in.size() * 4 + 16 : kChunk);
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
   while (srcLeft > 0) {
@@ -53,7 +58,8 @@ std::string Convert(const char* to, const char* from, std::string_view in,
 
 std::string Utf16LeToCp932(std::span<const uint8_t> utf16le) {
   std::string_view in(reinterpret_cast<const char*>(utf16le.data()), utf16le.size() & ~size_t{1});
-  return Convert("CP932", "UTF-16LE", in, "?", 2);
+  // Every UTF-16 unit (two bytes) becomes at most two bytes of CP932.
+  return Convert("CP932", "UTF-16LE", in, "?", 2, in.size());
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
