@@ -1,20 +1,32 @@
 #include "convert/unitval.h"
 
+#include "util/func.h"
+
 namespace tenzu {
 
-int32_t CheckedScaleMode(int32_t mode) {
-  return (mode < kScaleModeFixed || mode > kScaleModeReference) ? kScaleModeJws : mode;
+bool IsValidScaleMode(int32_t mode) { return mode >= kScaleModeFixed && mode <= kScaleModeReference; }
+
+// Written so that NaN fails the test as well.
+bool IsValidScaleValue(double value) { return value > 0.0 && value <= kMaxScaleValue; }
+
+int32_t CheckedScaleMode(int32_t mode) { return IsValidScaleMode(mode) ? mode : kScaleModeJws; }
+
+double CheckedScaleValue(double value) { return IsValidScaleValue(value) ? value : 1.0; }
+
+bool ScaleValueFromText(std::string_view text, double& value) {
+  const double read = TextToDouble(text);
+  if (!IsValidScaleValue(read)) return false;
+  value = read;
+  return true;
 }
 
-double CheckedScaleValue(double value) {
-  // Written so that NaN fails the test as well.
-  if (!(value > 0.0 && value <= kMaxScaleValue)) return 1.0;
-  return value;
-}
-
-void ApplySettingsRanges(TConvertSettings& settings) {
+TReplacedSettings ApplySettingsRanges(TConvertSettings& settings) {
+  TReplacedSettings replaced;
+  replaced.Mode = !IsValidScaleMode(settings.ScaleMode);
+  replaced.Value = !IsValidScaleValue(settings.ScaleValue);
   settings.ScaleMode = CheckedScaleMode(settings.ScaleMode);
   settings.ScaleValue = CheckedScaleValue(settings.ScaleValue);
+  return replaced;
 }
 
 }  // namespace tenzu

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tenzu {
 
@@ -24,6 +25,24 @@ struct TConvertSettings {
 // 0, is greater than 999999 or is not a number becomes 1.0.
 int32_t CheckedScaleMode(int32_t mode);
 double CheckedScaleValue(double value);
-void ApplySettingsRanges(TConvertSettings& settings);
+bool IsValidScaleMode(int32_t mode);
+bool IsValidScaleValue(double value);
+
+// The scale value a typed or stored text stands for. False when the text is
+// no number (TextToDouble reads it as 0) or the number lies outside the
+// range; `value` is then left as it was.
+bool ScaleValueFromText(std::string_view text, double& value);
+
+// What ApplySettingsRanges replaced. The texts are left to the caller, who
+// knows what the settings file held, so that the user can be told the value
+// as written there.
+struct TReplacedSettings {
+  bool Mode = false;
+  std::string ModeText;
+  bool Value = false;
+  std::string ValueText;
+};
+
+TReplacedSettings ApplySettingsRanges(TConvertSettings& settings);
 
 }  // namespace tenzu

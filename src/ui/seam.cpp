@@ -2,6 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -9,6 +16,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 namespace tenzu {
 
@@ -72,6 +80,46 @@ TMsgAnswer TDesktopSeam::MessageBox(QWidget* parent, TMsgSymbol symbol, TMsgButt
   if (result == QMessageBox::No) return TMsgAnswer::No;
   if (result == QMessageBox::Ok) return TMsgAnswer::Ok;
   return TMsgAnswer::Closed;
+}
+
+void TDesktopSeam::ShowReport(QWidget* parent, const QString& title, const QString& summary,
+                              const QString& details) {
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("ReportDialog"));
+  dialog.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* head = new QLabel(summary, &dialog);
+  head->setObjectName(QStringLiteral("ReportSummary"));
+  head->setWordWrap(true);
+  head->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* text = new QPlainTextEdit(&dialog);
+  text->setObjectName(QStringLiteral("ReportDetails"));
+  text->setReadOnly(true);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Long paths wrap at the edge: every reason stays in view without scrolling sideways.
+  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text->setPlainText(details);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  buttons->setObjectName(QStringLiteral("ReportButtons"));
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  buttons->button(QDialogButtonBox::Ok)->setFocus();  // Enter closes; the text shows no caret
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(head);
+  layout->addWidget(text, 1);
+  layout->addWidget(buttons);
+  // Wide enough for the longest line where the screen allows, so that each
+  // file keeps to one line; a longer one wraps at the edge. High enough for
+  // every line up to most of the screen.
+  const QFontMetrics metrics(text->font());
+  int longest = 0;
+  const QStringList lines = details.split(QLatin1Char('\n'));
+  for (const QString& line : lines) longest = std::max(longest, metrics.horizontalAdvance(line));
+  const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  const int width = std::clamp(longest + 64, 480, std::max(480, screen.width() * 9 / 10));
+  const int height = std::clamp(static_cast<int>(lines.size()) * metrics.lineSpacing() + 160, 240,
+                                std::max(240, screen.height() * 7 / 10));
+  dialog.resize(width, height);
+  dialog.exec();
 }
 
 void TDesktopSeam::Beep() { QApplication::beep(); }

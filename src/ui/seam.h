@@ -1,4 +1,5 @@
-// The window's contact points with the desktop: message boxes, the beep, the
+// The window's contact points with the desktop: message boxes, the report
+// of a batch, the beep, the
 // shell open, the Esc poll and the folder choice. The window calls only this
 // interface, so tests replace it with a scripted one.
 #pragma once
@@ -24,6 +25,10 @@ class TUiSeam {
   // A modal message box; returns the button the user chose.
   virtual TMsgAnswer MessageBox(QWidget* parent, TMsgSymbol symbol, TMsgButtons buttons,
                                 const QString& text) = 0;
+  // A modal report: the summary above a read-only text the user can select
+  // and copy (one line per file), and an OK button.
+  virtual void ShowReport(QWidget* parent, const QString& title, const QString& summary,
+                          const QString& details) = 0;
   // The simple system beep.
   virtual void Beep() = 0;
   // Asks the desktop to open a local file with its associated program.
@@ -58,6 +63,8 @@ class TDesktopSeam : public QObject, public TUiSeam {
 
   TMsgAnswer MessageBox(QWidget* parent, TMsgSymbol symbol, TMsgButtons buttons,
                         const QString& text) override;
+  void ShowReport(QWidget* parent, const QString& title, const QString& summary,
+                  const QString& details) override;
   void Beep() override;
   void OpenFile(const QString& path) override;
   void BeginEscWatch() override;

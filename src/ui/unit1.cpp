@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/batch_report.h"
 #include "convert/batchplan.h"
 #include "convert/batchrun.h"
 #include "convert/filelist.h"
@@ -53,7 +54,7 @@ constexpr qint64 kPumpIntervalMs = 10;
 
 const QString kAskFolder = QStringLiteral("検索フォルダを指定して下さい。");
 const QString kBatchCancelled = QStringLiteral("変換作業をキャンセルしました。");
-const QString kBatchFinished = QStringLiteral("変換作業を完了しました。");
+const QString kWaitingForFolder = QStringLiteral("保存先フォルダに別の変換が書き込み中です。終了を待っています。");
 
 QString PickFamily(const QStringList& wanted) {
   const QStringList present = QFontDatabase::families();
@@ -380,8 +381,12 @@ void TForm1::FormShow() {
   SaveFolder.clear();
   const TIniLocation ini = seam_.SettingsLocation(Settings.ProgramFolder);
   IniPath = ShowPath(ini.WritePath);
+  fileScaleMode_.clear();
+  fileScaleValue_.clear();
   if (!ini.ReadPath.empty()) LoadSettings(ini.ReadPath);
-  ApplySettingsRanges(Settings);
+  replacedFromFile_ = ApplySettingsRanges(Settings);
+  replacedFromFile_.ModeText = fileScaleMode_;
+  replacedFromFile_.ValueText = fileScaleValue_;
   Edit2->setText(SaveFolder);
   SetStatusText(kAskFolder);
 }
@@ -410,8 +415,14 @@ void TForm1::LoadSettings(const std::string& file) {
         break;
       }
       case kIniFILE: Settings.ReferenceFile = value; break;
-      case kIniSCAL: Settings.ScaleMode = number; break;
-      case kIniSCAV: Settings.ScaleValue = TextToDouble(value); break;
+      case kIniSCAL:
+        Settings.ScaleMode = number;
+        fileScaleMode_ = value;
+        break;
+      case kIniSCAV:
+        Settings.ScaleValue = TextToDouble(value);
+        fileScaleValue_ = value;
+        break;
       default:
         if (key >= kIniF1S0 && key <= kIniF1S5)
           StringGrid1->setColumnWidth(static_cast<int>(key - kIniF1S0), number);
@@ -694,7 +705,9 @@ void TForm1::MnuExitClick() {
 }
 
 void TForm1::Button1Click() {
-  Form2->exec();  // the result does not matter: the dialog stores on OK itself
+  // The dialog stores on OK itself; values the user confirmed there are no
+  // longer the settings file's to tell about.
+  if (Form2->exec() == QDialog::Accepted) replacedFromFile_ = TReplacedSettings{};
 }
 
 void TForm1::Button2Click() {
@@ -737,12 +750,6 @@ void TForm1::Button4Click() {
     case TBatchRefusal::None:
       break;
   }
-  if (seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::YesNo,
-                       QStringLiteral("変換を開始します。よろしいですか？")) == TMsgAnswer::No) {
-    SetStatusText(kBatchCancelled);
-    return;
-  }
-
   // The selected row range, top to bottom; without a selection, the current row.
   std::vector<int> selected;
   for (const QModelIndex& index : StringGrid1->selectionModel()->selectedRows())
@@ -752,9 +759,27 @@ void TForm1::Button4Click() {
   std::vector<std::string> names;
   for (int row : SelectedRowRange(selected))
     if (row < GridModel->FileRowCount()) names.push_back(GridModel->CellBytes(row, ColName));
-  const std::vector<TBatchItem> items = PlanBatch(listFolder, names, saveFolder).Items;
+  const TBatchPlan plan = PlanBatch(listFolder, names, saveFolder);
+  const std::vector<TBatchItem>& items = plan.Items;
 
-  bool cancelled = false;
+  // Settings that cannot be used as they are, before anything is written.
+  const TSettingsProblems problems = FindSettingsProblems(Settings, replacedFromFile_);
+  if (problems.Any()) {
+    if (seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::YesNo,
+                         QString::fromStdString(SettingsProblemText(problems))) != TMsgAnswer::Yes) {
+      SetStatusText(kBatchCancelled);
+      return;
+    }
+    replacedFromFile_ = TReplacedSettings{};  // told
+  }
+  if (seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::YesNo,
+                       QString::fromStdString(BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
+      TMsgAnswer::No) {
+    SetStatusText(kBatchCancelled);
+    return;
+  }
+
+  TBatchResult result;
   if (!items.empty()) {
     const auto statusOf = [&items](size_t i) {
       return QString::fromStdString(ConvertingStatusText(items[i].Source, items[i].Target));
@@ -776,12 +801,19 @@ void TForm1::Button4Click() {
     // while the local loop waits for the end.
     TBatchTracker tracker(items.size());
     QEventLoop loop;
-    const TConvertSettings settings = Settings;
-    const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-    TBatchResult result;
+    const TConvertSettings settings = SettingsForBatch(Settings, problems);
+    TBatchOptions options;
+    options.Jobs = std::max(1u, std::thread::hardware_concurrency());
+    options.Cancel = &cancelBatch_;
+    // Another batch writes into the save folder: this one waits for it, and
+    // says so, until it ends or Cancel is pressed.
+    options.OnWaitForFolder = [this](const std::string&) {
+      QMetaObject::invokeMethod(
+          this, [this] { if (!cancelBatch_) SetStatusText(kWaitingForFolder); }, Qt::QueuedConnection);
+    };
     std::thread worker([&] {
       result = RunBatch(
-          items, settings, jobs,
+          items, settings, options,
           [&](size_t index, const TConvertOutcome&, size_t done) {
             QMetaObject::invokeMethod(
                 this,
@@ -793,8 +825,7 @@ void TForm1::Button4Click() {
                 },
                 Qt::QueuedConnection);
             if (OnBatchFileDone) OnBatchFileDone(done);
-          },
-          &cancelBatch_);
+          });
       QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
@@ -802,14 +833,19 @@ void TForm1::Button4Click() {
     // Progress reports still queued behind the end are delivered before the
     // window is given back (they refer to this call's locals).
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    cancelled = std::find(result.Started.begin(), result.Started.end(), false) != result.Started.end();
 
     ProgressBar1->hide();
     CancelButton->hide();
     SetBatchInputBlocked(false);
     converting_ = false;
   }
-  SetStatusText(cancelled ? kBatchCancelled : kBatchFinished);
+  // Every file is accounted for: converted, failed, skipped or not started.
+  const TBatchTally tally = TallyBatch(plan, result);
+  SetStatusText(QString::fromStdString(BatchStatusText(tally)));
+  const std::string details = BatchReportDetails(plan, result);
+  if (!details.empty())
+    seam_.ShowReport(this, QString::fromUtf8(kBatchReportTitle), QString::fromStdString(BatchReportSummary(tally)),
+                     QString::fromStdString(details));
   if (closeAfterBatch_) QTimer::singleShot(0, this, &QWidget::close);
 }
 

@@ -187,6 +187,10 @@ class TForm1 : public QMainWindow {
   bool scanning_ = false;
   bool converting_ = false;
   QString statusText_;  // the whole status text (the bar may show it shortened)
+  // Values of the settings file that were out of range and replaced, told
+  // at the next batch start; forgotten once told or set in the dialog.
+  TReplacedSettings replacedFromFile_;
+  std::string fileScaleMode_, fileScaleValue_;  // the texts the settings file held
   bool closeAfterBatch_ = false;
   std::atomic<bool> cancelBatch_{false};
   QElapsedTimer pumpTimer_;

@@ -165,12 +165,25 @@ void TForm2::Button1Click() {
 void TForm2::Button2Click() { Edit1->clear(); }
 
 void TForm2::Button3Click() {
+  // A fixed value that is no number, or lies outside the range, is refused
+  // by name: taken as 1.0 it would change every converted drawing unseen.
+  double value = settings_.ScaleValue;
+  if (!ScaleValueFromText(Edit2->text().toStdString(), value)) {
+    seam_.Beep();
+    seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok, ScaleValueRefusalText(Edit2->text()));
+    Edit2->setFocus();
+    Edit2->selectAll();
+    return;
+  }
   settings_.ReferenceFile = BytesOf(Edit1->text());
-  // The one range check of the settings: the mode as checked at start-up, the
-  // value not greater than 0 or above 999999 as 1.0.
   settings_.ScaleMode = CheckedScaleMode(ItemIndex());
-  settings_.ScaleValue = CheckedScaleValue(TextToDouble(Edit2->text().toStdString()));
+  settings_.ScaleValue = value;
   accept();
+}
+
+QString ScaleValueRefusalText(const QString& text) {
+  return QStringLiteral("縮尺の固定値「") + text +
+         QStringLiteral("」は正しい値ではありません。\n0 より大きく 999999 以下の数値を入力して下さい。");
 }
 
 void TForm2::Button4Click() { reject(); }

@@ -17,6 +17,9 @@ class QRadioButton;
 
 namespace tenzu {
 
+// The message that refuses a fixed scale value, naming the text as typed.
+QString ScaleValueRefusalText(const QString& text);
+
 class TForm2 : public QDialog {
   Q_OBJECT
  public:

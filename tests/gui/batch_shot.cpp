@@ -1,10 +1,15 @@
 // Not a test: shows the real main window converting a folder of JWS files and
 // saves pictures of the settings dialog, of the window in the middle of the
-// batch (progress bar, Cancel button, per-file status) and after it.
+// batch (progress bar, Cancel button, per-file status) and after it. With
+// REPORT_SHOT set to a PNG path it then runs a second batch in which files
+// fail and are skipped, shows the real report dialog and has ImageMagick's
+// "import -window root" take the whole screen (run it under xvfb-run).
 // Usage: batch_shot JWS_FOLDER [OUTPUT_PREFIX]  (default /tmp/tenzu-batch)
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTimer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -14,6 +19,30 @@
 #include "gui/fake_seam.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
+
+namespace {
+
+// Boxes are answered by script; the report is the real dialog, photographed
+// from the screen and then closed.
+class ShotSeam : public tenzu::testing::FakeSeam {
+ public:
+  QString reportShot;
+  void ShowReport(QWidget* parent, const QString& title, const QString& summary,
+                  const QString& details) override {
+    FakeSeam::ShowReport(parent, title, summary, details);
+    if (reportShot.isEmpty()) return;
+    QTimer::singleShot(800, [this] {
+      QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), reportShot});
+      if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
+    desktop_.ShowReport(parent, title, summary, details);
+  }
+
+ private:
+  tenzu::TDesktopSeam desktop_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -26,7 +55,7 @@ int main(int argc, char** argv) {
   const QString prefix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp/tenzu-batch");
   QTemporaryDir save;
 
-  tenzu::testing::FakeSeam seam;
+  ShotSeam seam;
   seam.iniFile = QFile::encodeName(save.path() + "/tenzu.ini").toStdString();
   tenzu::TForm1 form(seam);
   form.show();
@@ -72,5 +101,39 @@ int main(int argc, char** argv) {
   std::printf("%s-dialog.png\n%s-during.png\n%s-after.png\n%d files, %d written\n", qPrintable(prefix),
               qPrintable(prefix), qPrintable(prefix), total,
               static_cast<int>(QDir(save.path()).entryList({"*.jww"}, QDir::Files).size()));
+
+  seam.reportShot = qEnvironmentVariable("REPORT_SHOT");
+  if (seam.reportShot.isEmpty()) return 0;
+  // A second batch from a copy of the folder's first three files, plus a
+  // file that is no JWS file, one removed after the listing, and a target
+  // whose earlier drawing cannot be kept because a folder has its ".BAK" name.
+  QTemporaryDir work;
+  const QString list = work.path() + "/図面", out = work.path() + "/保存先";
+  QDir().mkpath(list);
+  QDir().mkpath(out);
+  const QStringList jws = QDir(source).entryList({"*.jws", "*.JWS"}, QDir::Files, QDir::Name);
+  for (int i = 0; i < jws.size() && i < 3; ++i) QFile::copy(source + "/" + jws[i], list + "/" + jws[i]);
+  QFile::copy(source + "/" + jws.value(0), list + "/消えた図面.jws");
+  QFile fake(list + "/メモ.jws");
+  if (fake.open(QIODevice::WriteOnly)) fake.write("not a figure file");
+  fake.close();
+  const QString kept = QFileInfo(jws.value(1)).completeBaseName();
+  QFile older(out + "/" + kept + ".jww");
+  if (older.open(QIODevice::WriteOnly)) older.write("older drawing");
+  older.close();
+  QDir().mkpath(out + "/" + kept + ".BAK");
+  seam.folderAnswer = work.path();
+  form.MnuFileSFolderClick();
+  for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it)
+    if ((*it)->text(0) == QStringLiteral("図面")) form.TreeView1->setCurrentItem(*it);
+  form.TreeView1Click();
+  form.Button2Click();
+  QFile::remove(list + "/消えた図面.jws");
+  seam.folderAnswer = out;
+  form.Button3Click();
+  form.OnBatchFileDone = {};
+  form.Button4Click();
+  std::printf("%s\n%s\n", qPrintable(seam.reportShot), qPrintable(form.StatusText()));
+  if (!seam.reports.empty()) std::printf("%s\n", qPrintable(seam.reports.back().details));
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -18,6 +19,7 @@
 
 #include "convert/convert.h"
 #include "gui/fake_seam.h"
+#include "io/folder_lock.h"
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
 #include "ui/batchcmd.h"
@@ -34,6 +36,13 @@ const QString kSamples = QStringLiteral(TENZU_TEST_DATA "/samples/");
 const QString kFinished = QStringLiteral("変換作業を完了しました。");
 const QString kCancelled = QStringLiteral("変換作業をキャンセルしました。");
 const QString kAsk = QStringLiteral("変換を開始します。よろしいですか？");
+const QString kWaiting = QStringLiteral("保存先フォルダに別の変換が書き込み中です。終了を待っています。");
+const QString kGoOn = QStringLiteral("このまま変換を続けますか？");
+
+// The counts that follow the final text when not every file converted.
+QString Counts(int converted, int failed, int skipped) {
+  return QStringLiteral("（変換 %1 件、失敗 %2 件、スキップ %3 件）").arg(converted).arg(failed).arg(skipped);
+}
 
 QString Q(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 std::string B(const QString& text) { return QFile::encodeName(text).toStdString(); }
@@ -83,7 +92,7 @@ class BatchTest : public QObject {
   Q_OBJECT
 
   ScratchDir dir_;
-  QString search_, list_, save_, refOut_;
+  QString search_, list_, save_, refOut_, mixed_, mixedSave_;
 
   // A shown window with the search folder's tree, the list folder clicked and
   // its rows sorted by name.
@@ -112,6 +121,17 @@ class BatchTest : public QObject {
     WriteBytes(list_ + "/fake.jws", "not a figure file");
     WriteBytes(list_ + "/notes.txt", "notes");
     CopySample(QStringLiteral("jws/男性-03.jws"), list_ + "/z.jws");
+    // Every way a file of a batch can end, listed in this order by name.
+    mixed_ = search_ + "/mixed";
+    mixedSave_ = Q(dir_.Folder()) + "mixedout";
+    for (const QString& d : {mixed_, mixedSave_}) QVERIFY(QDir().mkpath(d));
+    CopySample(QStringLiteral("jws/CLOCKSP.jws"), mixed_ + "/A.jws");
+    CopySample(QStringLiteral("jws/31一本引.jws"), mixed_ + "/B.jws");
+    CopySample(QStringLiteral("jws/女性-001.jws"), mixed_ + "/c.jws");
+    CopySample(QStringLiteral("jws/男性-03.jws"), mixed_ + "/d.JWS");
+    CopySample(QStringLiteral("jws/男性-03.jws"), mixed_ + "/d.jws");
+    CopySample(QStringLiteral("jws/CLOCKSP.jws"), mixed_ + "/e.jws");
+    WriteBytes(mixed_ + "/fake.jws", "not a figure file");
     for (int i = 0; i < 40; ++i)
       CopySample(QStringLiteral("jws/自動車側面-2.jws"), search_ + QStringLiteral("/many/car%1.jws").arg(i, 2, 10, QLatin1Char('0')));
   }
@@ -155,9 +175,16 @@ class BatchTest : public QObject {
 
     QCOMPARE(seam.beeps, 0);
     QCOMPARE(seam.boxes.size(), size_t(1));
-    QCOMPARE(seam.boxes[0].text, kAsk);
+    QCOMPARE(seam.boxes[0].text,
+             QStringLiteral("3 件のファイルを変換して、保存先フォルダ「") + save_ + QStringLiteral("/」に保存します。\n") +
+                 QStringLiteral("保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
+                                "JWS形式ではないファイル 1 件は変換しません。\n") +
+                 kAsk);
     QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Question && seam.boxes[0].buttons == TMsgButtons::YesNo);
-    QCOMPARE(form.StatusText(), kFinished);
+    // fake.jws is skipped: the final text counts it and the report names it.
+    QCOMPARE(form.StatusText(), kFinished + Counts(3, 0, 1));
+    QCOMPARE(seam.reports.size(), size_t(1));
+    QCOMPARE(seam.reports[0].details, QStringLiteral("【スキップ】") + list_ + QStringLiteral("/fake.jws　理由：JWS形式のファイルではありません"));
     QCOMPARE(progress, (std::vector<int>{1, 2, 3}));
     QCOMPARE(FilesIn(save_), (QStringList{"A.BAK", "A.jww", "B.jww", "c.jww"}));
     QCOMPARE(Q(ReadText(B(save_ + "/A.BAK"))), QStringLiteral("older drawing"));
@@ -238,19 +265,23 @@ class BatchTest : public QObject {
     form.Button4Click();
     QCOMPARE(seam.beeps, 0);
     QCOMPARE(seam.boxes.size(), size_t(1));
-    QCOMPARE(seam.boxes[0].text, kAsk);
+    QVERIFY(seam.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + search_ + "/SRC/」"));
+    QVERIFY(seam.boxes[0].text.endsWith("\n" + kAsk));
     QCOMPARE(form.StatusText(), kCancelled);
+    QVERIFY(seam.reports.empty());
     QVERIFY(FilesIn(search_ + "/SRC").isEmpty());
     QDir(search_ + "/SRC").removeRecursively();
 
-    // A range without a JWS file still ends with the final text.
+    // A range without a JWS file still ends with the final text, which
+    // says that nothing was converted.
     seam.folderAnswer = save_;
     form.Button3Click();
     SelectRows(form, 3, 5);  // d.jww, fake.jws, notes.txt
     seam.Reset();
     seam.answer = TMsgAnswer::Yes;
     form.Button4Click();
-    QCOMPARE(form.StatusText(), kFinished);
+    QCOMPARE(form.StatusText(), kFinished + Counts(0, 0, 1));
+    QCOMPARE(seam.reports.size(), size_t(1));
     QVERIFY(FilesIn(save_).isEmpty());
   }
 
@@ -294,11 +325,14 @@ class BatchTest : public QObject {
     QCOMPARE(seen.barMax, 40);
     QVERIFY2(seen.status.startsWith(QStringLiteral("ファイル「")) && seen.status.endsWith(QStringLiteral("」変換中です。")),
              qPrintable(seen.status));
-    QCOMPARE(form.StatusText(), kCancelled);
     // The first file, and at most one more per other worker that had already
     // started one.
     const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const QStringList written = FilesIn(save_);
+    QCOMPARE(form.StatusText(), kCancelled + QStringLiteral("（変換 %1 件、失敗 0 件、スキップ 0 件、未処理 %2 件）")
+                                                 .arg(written.size())
+                                                 .arg(40 - written.size()));
+    QVERIFY(seam.reports.empty());
     QCOMPARE(written.size(), reports.load());
     QVERIFY(written.size() >= 1 && written.size() <= jobs);
     QVERIFY(written.size() < 40);
@@ -324,10 +358,203 @@ class BatchTest : public QObject {
     };
     form.Button4Click();
     QVERIFY(stayedOpen);  // the close waited for the batch
-    QCOMPARE(form.StatusText(), kCancelled);
+    QVERIFY(form.StatusText().startsWith(kCancelled + QStringLiteral("（変換 ")));
     QVERIFY(FilesIn(save_).size() < 40);
     QTRY_VERIFY(!form.isVisible());
     QVERIFY(ReadText(seam.iniFile).find("SCAV=1") != std::string::npos);  // closed with its settings saved
+  }
+
+  // Two files convert (one keeps the earlier drawing as ".BAK"); one cannot
+  // keep its earlier drawing because a folder has the ".BAK" name; one was
+  // removed after the listing; two would be saved under one name and are
+  // refused; one is no JWS file. The question before the batch gives the
+  // counts, the status bar the result, and the report every file with its
+  // reason.
+  void EveryFileNotConvertedIsReportedWithItsReason() {
+    const QString list = mixed_ + "/";
+    const QString save = mixedSave_ + "/";
+    WriteBytes(save + "A.jww", "older A");
+    WriteBytes(save + "B.jww", "older B");
+    QVERIFY(QDir().mkpath(save + "B.BAK"));
+    FakeSeam seam;
+    TForm1 form(seam);
+    OpenList(form, seam, QStringLiteral("mixed"));
+    QStringList rows;
+    for (int r = 0; r < form.GridModel->FileRowCount(); ++r) rows << form.GridModel->CellText(r, ColName);
+    // The two names of one target sort alike; their rows keep the listing's order.
+    const QString d1 = rows.value(3), d2 = rows.value(4);
+    QCOMPARE(QStringList({d1, d2}).join(' ').toLower(), QStringLiteral("d.jws d.jws"));
+    QVERIFY(d1 != d2);
+    QCOMPARE(rows, (QStringList{"A.jws", "B.jws", "c.jws", d1, d2, "e.jws", "fake.jws"}));
+    QVERIFY(QFile::remove(list + "c.jws"));  // gone after the listing
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    seam.folderAnswer = mixedSave_;
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    seam.answer = TMsgAnswer::Yes;
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+
+    QCOMPARE(seam.beeps, 0);
+    QCOMPARE(seam.boxes.size(), size_t(1));
+    QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Question && seam.boxes[0].buttons == TMsgButtons::YesNo);
+    QCOMPARE(seam.boxes[0].text,
+             QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + save + QStringLiteral("」に保存します。\n") +
+                 QStringLiteral("保存先にある同じ名前のファイル 2 件は、拡張子を「.BAK」に変えて残します。\n"
+                                "保存先で同じ名前になるため、次の 2 件は変換しません。\n"
+                                "　") + d1 + "、" + d2 + QStringLiteral(" → d.jww\n"
+                                "JWS形式ではないファイル 1 件は変換しません。\n") +
+                 kAsk);
+
+    const QString status = kFinished + Counts(2, 2, 3);
+    QCOMPARE(form.StatusText(), status);
+    QCOMPARE(seam.reports.size(), size_t(1));
+    QCOMPARE(seam.reports[0].title, QStringLiteral("変換結果"));
+    QCOMPARE(seam.reports[0].summary, status + QStringLiteral("\n変換できなかったファイルとその理由："));
+    const QStringList expected{
+        "【失敗】" + list + "B.jws → " + save + "B.jww　理由：保存できません（cannot keep the earlier file as B.BAK: Is a directory）",
+        "【失敗】" + list + "c.jws → " + save + "c.jww　理由：JWSファイルとして読み込めません（No such file or directory）",
+        "【スキップ】" + list + d1 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" + list + d2 + "）",
+        "【スキップ】" + list + d2 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" + list + d1 + "）",
+        "【スキップ】" + list + "fake.jws　理由：JWS形式のファイルではありません",
+    };
+    QCOMPARE(seam.reports[0].details.split('\n'), expected);
+
+    // The failed target is as it was, its ".BAK" folder too; nothing of the
+    // refused, vanished or foreign files was written.
+    QCOMPARE(FilesIn(save), (QStringList{"A.BAK", "A.jww", "B.jww", "e.jww"}));
+    QCOMPARE(Q(ReadText(B(save + "A.BAK"))), QStringLiteral("older A"));
+    QCOMPARE(Q(ReadText(B(save + "B.jww"))), QStringLiteral("older B"));
+    QVERIFY(QFileInfo(save + "B.BAK").isDir());
+    QVERIFY(ReadText(B(save + "A.jww")) != "older A");
+    CopySample(QStringLiteral("jws/女性-001.jws"), list + "c.jws");
+    QDir(mixedSave_).removeRecursively();
+    QVERIFY(QDir().mkpath(mixedSave_));
+  }
+
+  // A reference file that is missing or no JWW file, and a scale value of
+  // the settings file that was out of range, are told before anything is
+  // written: Yes converts with the defaults, No writes nothing.
+  void SettingsThatCannotBeUsedAreToldFirst() {
+    const QString missing = Q(dir_.Folder()) + "gone.jww";
+    const QString foreign = Q(dir_.Folder()) + "foreign.jww";
+    WriteBytes(foreign, "not a drawing");
+    const QString defaults = QStringLiteral("参照JWWを使わず、JWW初期状態（用紙A0）で変換します。\n");
+    struct Case {
+      const char* name;
+      QString reference;
+      int32_t mode;
+      std::string ini;  // the settings file; empty: none
+      TMsgAnswer answer;
+      QString warning;  // the question before the confirmation
+      TConvertSettings used;  // the settings the written drawing must match
+    };
+    TConvertSettings plain;
+    TConvertSettings fixedOne;
+    fixedOne.ScaleMode = kScaleModeFixed;
+    fixedOne.ScaleValue = 1.0;
+    TConvertSettings referenceMode;
+    referenceMode.ScaleMode = kScaleModeReference;
+    const QString missingText = QStringLiteral("参照JWW形式ファイル「") + missing + QStringLiteral("」が見つかりません。\n");
+    const QString foreignText = QStringLiteral("参照JWW形式ファイル「") + foreign +
+                                QStringLiteral("」はJWW形式ファイルとして読み込めません。\n");
+    const QString badScale = QStringLiteral("設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n");
+    const Case cases[] = {
+        {"missing, yes", missing, kScaleModeJws, "", TMsgAnswer::Yes, missingText + defaults + kGoOn, plain},
+        {"missing, no", missing, kScaleModeJws, "", TMsgAnswer::No, missingText + defaults + kGoOn, plain},
+        {"missing, reference scales", missing, kScaleModeReference, "", TMsgAnswer::Yes,
+         missingText + defaults + QStringLiteral("縮尺は 1/1 になります。\n") + kGoOn, referenceMode},
+        {"foreign, yes", foreign, kScaleModeJws, "", TMsgAnswer::Yes, foreignText + defaults + kGoOn, plain},
+        {"foreign, no", foreign, kScaleModeJws, "", TMsgAnswer::No, foreignText + defaults + kGoOn, plain},
+        {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", TMsgAnswer::Yes,
+         badScale + kGoOn, fixedOne},
+        {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", TMsgAnswer::No,
+         badScale + kGoOn, fixedOne},
+    };
+    for (const Case& c : cases) {
+      for (const QString& name : FilesIn(save_)) QVERIFY(QFile::remove(save_ + "/" + name));
+      FakeSeam seam;
+      if (!c.ini.empty()) seam.iniFile = dir_.Write("told.ini", c.ini);
+      TForm1 form(seam);
+      OpenList(form, seam);
+      SelectRows(form, 0, 0);  // A.jws
+      seam.folderAnswer = save_;
+      QTest::mouseClick(form.Button3, Qt::LeftButton);
+      if (c.ini.empty()) {
+        form.Settings.ReferenceFile = B(c.reference);
+        form.Settings.ScaleMode = c.mode;
+      }
+      seam.answers = {c.answer, TMsgAnswer::Yes};
+      QTest::mouseClick(form.Button4, Qt::LeftButton);
+
+      QVERIFY2(!seam.boxes.empty(), c.name);
+      QVERIFY2(seam.boxes[0].symbol == TMsgSymbol::Question && seam.boxes[0].buttons == TMsgButtons::YesNo, c.name);
+      QCOMPARE(seam.boxes[0].text, c.warning);
+      if (c.answer == TMsgAnswer::No) {
+        QCOMPARE(seam.boxes.size(), size_t(1));
+        QCOMPARE(form.StatusText(), kCancelled);
+        QVERIFY2(FilesIn(save_).isEmpty(), c.name);
+        continue;
+      }
+      QCOMPARE(seam.boxes.size(), size_t(2));
+      QVERIFY2(seam.boxes[1].text.endsWith(kAsk), c.name);
+      QCOMPARE(form.StatusText(), kFinished);
+      QCOMPARE(FilesIn(save_), QStringList{"A.jww"});
+      // The drawing is the one the defaults give.
+      TJwsData jws;
+      TJwwData jww;
+      const QString expected = refOut_ + "/defaults.jww";
+      QVERIFY(ConvertJwsToJww(B(list_ + "/A.jws"), B(expected), c.used, jws, jww).Result == TConvertResult::Converted);
+      QVERIFY2(ReadText(B(save_ + "/A.jww")) == ReadText(B(expected)), c.name);
+      // The user settings are kept for the next batch, which asks again
+      // about a reference file; a value of the settings file is told once.
+      QCOMPARE(form.Settings.ReferenceFile, B(c.reference));
+      seam.boxes.clear();
+      seam.answers = {TMsgAnswer::No};
+      QTest::mouseClick(form.Button4, Qt::LeftButton);
+      QCOMPARE(seam.boxes.size(), size_t(1));
+      QCOMPARE(seam.boxes[0].text.endsWith(kAsk), !c.ini.empty());
+      seam.iniFile.clear();  // nothing written back
+    }
+  }
+
+  // While another batch writes into the save folder, the status bar says so
+  // and the batch waits; Cancel ends the wait, and so does the other batch.
+  void WaitsWhileAnotherBatchHoldsTheSaveFolder() {
+    for (const bool cancel : {true, false}) {
+      FakeSeam seam;
+      TForm1 form(seam);
+      OpenList(form, seam);
+      SelectRows(form, 0, 0);  // A.jws
+      seam.folderAnswer = save_;
+      form.Button3Click();
+      seam.answer = TMsgAnswer::Yes;
+      FolderLock other;
+      QVERIFY(other.Acquire(B(save_ + "/")) == FolderLock::Result::Locked);
+      QString seen;
+      bool cancelOffered = false;
+      bool nothingWritten = false;
+      connect(form.StatusBar1, &QStatusBar::messageChanged, &form, [&](const QString& message) {
+        if (message != kWaiting || !seen.isEmpty()) return;
+        seen = message;
+        cancelOffered = form.CancelButton->isVisible() && form.CancelButton->isEnabled();
+        nothingWritten = FilesIn(save_).isEmpty();
+        if (cancel)
+          QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+        else
+          other.Release();
+      });
+      QTest::mouseClick(form.Button4, Qt::LeftButton);
+      QCOMPARE(seen, kWaiting);
+      QVERIFY(cancelOffered && nothingWritten);
+      if (cancel) {
+        QCOMPARE(form.StatusText(), kCancelled + QStringLiteral("（変換 0 件、失敗 0 件、スキップ 0 件、未処理 1 件）"));
+        QVERIFY(FilesIn(save_).isEmpty());
+      } else {
+        QCOMPARE(form.StatusText(), kFinished);
+        QCOMPARE(FilesIn(save_), QStringList{"A.jww"});
+      }
+      QVERIFY(seam.reports.empty());
+      QVERIFY(!form.Converting() && form.ProgressBar1->isHidden());
+    }
   }
 
   void TrackerNamesTheLowestUnfinishedFile() {

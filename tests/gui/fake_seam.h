@@ -1,9 +1,10 @@
-// A scripted desktop for window tests: records boxes, beeps and opened files,
+// A scripted desktop for window tests: records boxes, reports, beeps and opened files,
 // answers folder choices and questions, and reports Esc after a set number of
 // polls.
 #pragma once
 
 #include <QString>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ class FakeSeam : public TUiSeam {
     QString text;
   };
   std::vector<Box> boxes;
+  struct Report {
+    QString title, summary, details;
+  };
+  std::vector<Report> reports;
   int beeps = 0;
   std::vector<QString> opened;
   QString folderAnswer;  // empty: the user cancels
@@ -28,6 +33,7 @@ class FakeSeam : public TUiSeam {
   int fileChoices = 0;
   std::string iniFile;  // the settings file; empty: none is read or written
   TMsgAnswer answer = TMsgAnswer::Ok;
+  std::deque<TMsgAnswer> answers;  // given in turn to the next questions; then `answer`
   int escAfterPolls = -1;  // Esc is down from poll escAfterPolls + 1 on; -1 never
   int polls = 0;
   int escReported = 0;
@@ -36,7 +42,13 @@ class FakeSeam : public TUiSeam {
 
   TMsgAnswer MessageBox(QWidget*, TMsgSymbol symbol, TMsgButtons buttons, const QString& text) override {
     boxes.push_back({symbol, buttons, text});
-    return answer;
+    if (answers.empty()) return answer;
+    const TMsgAnswer next = answers.front();
+    answers.pop_front();
+    return next;
+  }
+  void ShowReport(QWidget*, const QString& title, const QString& summary, const QString& details) override {
+    reports.push_back({title, summary, details});
   }
   void Beep() override { ++beeps; }
   void OpenFile(const QString& path) override { opened.push_back(path); }

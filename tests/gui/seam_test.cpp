@@ -1,11 +1,18 @@
-// The desktop seam's Esc poll: Esc presses and releases seen by the
+// The desktop seam's report dialog, and its Esc poll: Esc presses and releases seen by the
 // application, a press between two polls not lost, presses from before a scan
 // forgotten, and no other input acted on while a poll processes events.
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "ui/seam.h"
 
@@ -14,6 +21,48 @@ using namespace tenzu;
 class SeamTest : public QObject {
   Q_OBJECT
  private slots:
+  // The report is modal; its details are read-only, selectable and copyable
+  // text; the OK button closes it.
+  void ReportShowsCopyableTextAndClosesOnOk() {
+    TDesktopSeam seam;
+    QWidget window;
+    window.show();
+    const QString details = QStringLiteral("【失敗】/a/B.jws → /b/B.jww　理由：保存できません（x）\n【スキップ】/a/f.jws　理由：y");
+    struct Seen {
+      bool modal = false, readOnly = false, selectable = false, okClosed = false;
+      QString title, summary, text, copied;
+    } seen;
+    QTimer::singleShot(0, &window, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      seen.modal = dialog->isModal() && dialog->parentWidget() == &window;
+      seen.title = dialog->windowTitle();
+      if (auto* head = dialog->findChild<QLabel*>(QStringLiteral("ReportSummary"))) seen.summary = head->text();
+      if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("ReportDetails"))) {
+        seen.readOnly = text->isReadOnly();
+        seen.selectable = text->textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        seen.text = text->toPlainText();
+        text->selectAll();
+        text->copy();
+        seen.copied = QApplication::clipboard()->text();
+      }
+      auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("ReportButtons"));
+      QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+      if (ok) QTest::mouseClick(ok, Qt::LeftButton);
+      seen.okClosed = ok && dialog->result() == QDialog::Accepted;
+      if (!ok) dialog->reject();
+    });
+    seam.ShowReport(&window, QStringLiteral("変換結果"), QStringLiteral("summary line"), details);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.title, QStringLiteral("変換結果"));
+    QCOMPARE(seen.summary, QStringLiteral("summary line"));
+    QVERIFY(seen.readOnly && seen.selectable);
+    QCOMPARE(seen.text, details);
+    QCOMPARE(seen.copied, details);
+    QVERIFY(seen.okClosed);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
   void EscPollFollowsTheKey() {
     TDesktopSeam seam;
     QWidget window;

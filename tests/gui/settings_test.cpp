@@ -215,20 +215,33 @@ class SettingsTest : public QObject {
     QCOMPARE(f.ItemIndex(), 0);
     f.Button4->click();
 
-    // Texts that are no valid scale are stored as 1.0 and shown as 1 next
-    // time; "1e9" fits in six characters but lies above 999999, the same
-    // bound the settings file applies.
-    for (const char* text : {"0", "-5", "abc", "", "1e9", "999999"}) {
+    // Texts that are no valid scale are refused with their text named: the
+    // dialog stays open, the field keeps the text, nothing is stored. "1e9"
+    // fits in six characters but lies above 999999, the same bound the
+    // settings file applies.
+    f.show();
+    for (const char* text : {"0", "-5", "abc", "", "1e9", "0x10"}) {
       form.Settings.ScaleValue = 7;
-      f.show();
+      seam.Reset();
       f.Edit2->setText(text);
-      f.Button3->click();
-      const double expected = QByteArray(text) == "999999" ? 999999.0 : 1.0;
-      QVERIFY2(form.Settings.ScaleValue == expected, text);
-      f.show();
-      QCOMPARE(f.Edit2->text(), QString::fromStdString(ScaleValueText(expected)));
-      f.Button4->click();
+      QTest::mouseClick(f.Button3, Qt::LeftButton);
+      QVERIFY2(f.isVisible(), text);
+      QVERIFY2(form.Settings.ScaleValue == 7, text);
+      QCOMPARE(f.Edit2->text(), QString::fromUtf8(text));
+      QCOMPARE(seam.beeps, 1);
+      QCOMPARE(seam.boxes.size(), size_t(1));
+      QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Error && seam.boxes[0].buttons == TMsgButtons::Ok);
+      QCOMPARE(seam.boxes[0].text, QStringLiteral("縮尺の固定値「") + QString::fromUtf8(text) +
+                                       QStringLiteral("」は正しい値ではありません。\n"
+                                                      "0 より大きく 999999 以下の数値を入力して下さい。"));
     }
+    // The largest value is taken.
+    seam.Reset();
+    f.Edit2->setText("999999");
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    QVERIFY(!f.isVisible());
+    QVERIFY(seam.boxes.empty());
+    QCOMPARE(form.Settings.ScaleValue, 999999.0);
     // Typed decimals stay as typed.
     f.show();
     f.Edit2->setText("2.5");

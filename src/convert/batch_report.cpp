@@ -1,0 +1,199 @@
+#include "convert/batch_report.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "formats/jwwunit.h"
+#include "model/jwwdata.h"
+
+namespace tenzu {
+namespace {
+
+const char* const kAskStart = "変換を開始します。よろしいですか？";
+const char* const kFinished = "変換作業を完了しました。";
+const char* const kCancelled = "変換作業をキャンセルしました。";
+
+// The path as shown in a message or a report line.
+std::string Shown(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  for (const char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      out += hex;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind(kPathSeparator);
+  return Shown(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::string Count(size_t n) { return std::to_string(n); }
+
+}  // namespace
+
+// ---- before the batch ----
+
+TReferenceState ProbeReferenceFile(const std::string& path) {
+  if (path.empty()) return TReferenceState::None;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? TReferenceState::Missing : TReferenceState::Unreadable;
+  TJwwData jww;
+  return ReadJwwFile(path, jww) ? TReferenceState::Readable : TReferenceState::Unreadable;
+}
+
+bool TSettingsProblems::Any() const {
+  return Reference == TReferenceState::Missing || Reference == TReferenceState::Unreadable || ModeReplaced ||
+         (ValueReplaced && ScaleMode == kScaleModeFixed);
+}
+
+TSettingsProblems FindSettingsProblems(const TConvertSettings& settings, const TReplacedSettings& fromFile) {
+  TSettingsProblems p;
+  p.Reference = ProbeReferenceFile(settings.ReferenceFile);
+  p.ReferenceFile = settings.ReferenceFile;
+  p.ScaleMode = settings.ScaleMode;
+  p.ModeReplaced = fromFile.Mode;
+  p.ModeText = fromFile.ModeText;
+  p.ValueReplaced = fromFile.Value;
+  p.ValueText = fromFile.ValueText;
+  return p;
+}
+
+std::string SettingsProblemText(const TSettingsProblems& p) {
+  if (!p.Any()) return {};
+  std::string text;
+  if (p.Reference == TReferenceState::Missing || p.Reference == TReferenceState::Unreadable) {
+    text += "参照JWW形式ファイル「" + Shown(p.ReferenceFile) +
+            (p.Reference == TReferenceState::Missing ? "」が見つかりません。\n"
+                                                     : "」はJWW形式ファイルとして読み込めません。\n");
+    text += "参照JWWを使わず、JWW初期状態（用紙A0）で変換します。\n";
+    if (p.ScaleMode == kScaleModeReference) text += "縮尺は 1/1 になります。\n";
+  }
+  if (p.ModeReplaced)
+    text += "設定ファイルの縮尺の指定「" + Shown(p.ModeText) +
+            "」は正しい値ではないため、「JWS内の設定を利用」で変換します。\n";
+  if (p.ValueReplaced && p.ScaleMode == kScaleModeFixed)
+    text += "設定ファイルの縮尺の固定値「" + Shown(p.ValueText) + "」は正しい値ではないため、1/1 で変換します。\n";
+  return text + "このまま変換を続けますか？";
+}
+
+TConvertSettings SettingsForBatch(const TConvertSettings& settings, const TSettingsProblems& problems) {
+  TConvertSettings used = settings;
+  if (problems.Reference == TReferenceState::Missing || problems.Reference == TReferenceState::Unreadable)
+    used.ReferenceFile.clear();
+  return used;
+}
+
+std::string BatchConfirmText(const TBatchPlan& plan, size_t existingTargets, const std::string& saveFolder) {
+  std::string text = Count(plan.Items.size()) + " 件のファイルを変換して、保存先フォルダ「" + Shown(saveFolder) +
+                     "」に保存します。\n";
+  if (existingTargets > 0)
+    text += "保存先にある同じ名前のファイル " + Count(existingTargets) + " 件は、拡張子を「.BAK」に変えて残します。\n";
+  if (!plan.Collisions.empty()) {
+    size_t refused = 0;
+    for (const TTargetCollision& c : plan.Collisions) refused += c.Sources.size();
+    text += "保存先で同じ名前になるため、次の " + Count(refused) + " 件は変換しません。\n";
+    size_t listed = 0;
+    for (size_t i = 0; i < plan.Collisions.size() && i < kConfirmCollisionsListed; ++i) {
+      const TTargetCollision& c = plan.Collisions[i];
+      text += "　";
+      for (size_t s = 0; s < c.Sources.size(); ++s) text += (s ? "、" : "") + NameOf(c.Sources[s]);
+      text += " → " + NameOf(c.Target) + "\n";
+      listed += c.Sources.size();
+    }
+    if (listed < refused) text += "　ほか " + Count(refused - listed) + " 件\n";
+  }
+  if (!plan.NotJws.empty())
+    text += "JWS形式ではないファイル " + Count(plan.NotJws.size()) + " 件は変換しません。\n";
+  return text + kAskStart;
+}
+
+// ---- after the batch ----
+
+TBatchTally TallyBatch(const TBatchPlan& plan, const TBatchResult& result) {
+  TBatchTally t;
+  for (size_t i = 0; i < plan.Items.size(); ++i) {
+    if (i >= result.Started.size() || !result.Started[i] || i >= result.Outcomes.size()) {
+      ++t.NotStarted;
+      continue;
+    }
+    switch (result.Outcomes[i].Result) {
+      case TConvertResult::Converted: ++t.Converted; break;
+      case TConvertResult::NotJws: ++t.Skipped; break;
+      case TConvertResult::JwsUnreadable:
+      case TConvertResult::WriteFailed: ++t.Failed; break;
+    }
+  }
+  t.Skipped += plan.NotJws.size();
+  for (const TTargetCollision& c : plan.Collisions) t.Skipped += c.Sources.size();
+  return t;
+}
+
+std::string BatchStatusText(const TBatchTally& t) {
+  const std::string counts = "（変換 " + Count(t.Converted) + " 件、失敗 " + Count(t.Failed) + " 件、スキップ " +
+                             Count(t.Skipped) + " 件";
+  if (t.NotStarted > 0) return kCancelled + counts + "、未処理 " + Count(t.NotStarted) + " 件）";
+  if (t.Converted > 0 && t.Failed == 0 && t.Skipped == 0) return kFinished;
+  return kFinished + counts + "）";
+}
+
+std::string BatchReportDetails(const TBatchPlan& plan, const TBatchResult& result) {
+  std::string failed, skipped, notes;
+  const auto line = [](std::string& to, const char* label, const std::string& source, const std::string* target,
+                       const std::string& why) {
+    to += std::string(label) + Shown(source) + (target ? " → " + Shown(*target) : std::string()) + "　" + why + "\n";
+  };
+  std::string notJws;
+  for (size_t i = 0; i < plan.Items.size(); ++i) {
+    if (i >= result.Started.size() || !result.Started[i] || i >= result.Outcomes.size()) continue;
+    const TBatchItem& item = plan.Items[i];
+    const TConvertOutcome& o = result.Outcomes[i];
+    switch (o.Result) {
+      case TConvertResult::Converted:
+        if (o.ReferenceRefused)
+          line(notes, "【注意】", item.Source, &item.Target,
+               "参照JWW形式ファイルを読み込めなかったため、JWW初期状態で変換しました");
+        break;
+      case TConvertResult::NotJws:
+        line(notJws, "【スキップ】", item.Source, nullptr, "理由：JWS形式のファイルではありません");
+        break;
+      case TConvertResult::JwsUnreadable:
+        line(failed, "【失敗】", item.Source, &item.Target, "理由：JWSファイルとして読み込めません（" + o.Reason + "）");
+        break;
+      case TConvertResult::WriteFailed:
+        line(failed, "【失敗】", item.Source, &item.Target, "理由：保存できません（" + o.Reason + "）");
+        break;
+    }
+  }
+  for (const TTargetCollision& c : plan.Collisions) {
+    for (size_t s = 0; s < c.Sources.size(); ++s) {
+      std::string others;
+      for (size_t k = 0; k < c.Sources.size(); ++k)
+        if (k != s) others += (others.empty() ? "" : "、") + Shown(c.Sources[k]);
+      line(skipped, "【スキップ】", c.Sources[s], &c.Target,
+           "理由：ほかの選択ファイルと保存先の名前が同じになります（" + others + "）");
+    }
+  }
+  for (const std::string& source : plan.NotJws)
+    line(skipped, "【スキップ】", source, nullptr, "理由：JWS形式のファイルではありません");
+  std::string all = failed + skipped + notJws + notes;
+  if (!all.empty()) all.pop_back();  // no line break after the last line
+  return all;
+}
+
+std::string BatchReportSummary(const TBatchTally& t) {
+  return BatchStatusText(t) + (t.Failed + t.Skipped > 0 ? "\n変換できなかったファイルとその理由："
+                                                         : "\n参照JWW形式ファイルを読み込めずに変換したファイル：");
+}
+
+}  // namespace tenzu

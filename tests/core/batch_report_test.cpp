@@ -1,0 +1,212 @@
+// The texts around a batch and the counts they rest on: the settings that
+// cannot be used, the question before the batch, the final status text and
+// the report lines, from plans and outcomes built by hand.
+#include <gtest/gtest.h>
+
+#include "convert/batch_report.h"
+#include "support/scratchdir.h"
+
+namespace tenzu {
+namespace {
+
+using testing::ScratchDir;
+
+TBatchItem Item(const std::string& name) { return {"/in/" + name + ".jws", "/out/" + name + ".jww"}; }
+
+TConvertOutcome Outcome(TConvertResult r, const std::string& reason = {}) {
+  TConvertOutcome o;
+  o.Result = r;
+  o.Reason = reason;
+  return o;
+}
+
+TEST(ScaleValueText, OnlyNumbersInTheRangeAreTaken) {
+  struct Case {
+    const char* text;
+    bool taken;
+    double value;
+  };
+  const Case cases[] = {
+      {"100", true, 100},  {"2.5", true, 2.5},  {"999999", true, 999999}, {"1E-7", true, 1e-7},
+      {"0", false, 0},     {"-5", false, 0},    {"abc", false, 0},        {"", false, 0},
+      {"1e9", false, 0},   {"12abc", false, 0}, {"999999.5", false, 0},   {"0x10", false, 0},
+  };
+  for (const Case& c : cases) {
+    double value = -1;
+    EXPECT_EQ(ScaleValueFromText(c.text, value), c.taken) << c.text;
+    EXPECT_EQ(value, c.taken ? c.value : -1) << c.text;  // untouched when refused
+  }
+}
+
+TEST(SettingsRanges, ReplacedValuesAreReported) {
+  struct Case {
+    int32_t mode;
+    double value;
+    bool modeReplaced, valueReplaced;
+    int32_t modeAfter;
+    double valueAfter;
+  };
+  const Case cases[] = {
+      {0, 2.5, false, false, 0, 2.5},
+      {3, 2.5, true, false, 1, 2.5},
+      {2, 0, false, true, 2, 1.0},
+      {-1, 1e9, true, true, 1, 1.0},
+  };
+  for (const Case& c : cases) {
+    TConvertSettings s;
+    s.ScaleMode = c.mode;
+    s.ScaleValue = c.value;
+    const TReplacedSettings r = ApplySettingsRanges(s);
+    EXPECT_EQ(r.Mode, c.modeReplaced) << c.mode;
+    EXPECT_EQ(r.Value, c.valueReplaced) << c.value;
+    EXPECT_EQ(s.ScaleMode, c.modeAfter);
+    EXPECT_EQ(s.ScaleValue, c.valueAfter);
+  }
+}
+
+TEST(SettingsProblems, ReferenceFileStates) {
+  ScratchDir dir;
+  const std::string good = TENZU_TEST_DATA "/samples/jww/Test2.jww";
+  const std::string foreign = dir.Write("foreign.jww", "not a drawing");
+  EXPECT_EQ(ProbeReferenceFile(""), TReferenceState::None);
+  EXPECT_EQ(ProbeReferenceFile(good), TReferenceState::Readable);
+  EXPECT_EQ(ProbeReferenceFile(foreign), TReferenceState::Unreadable);
+  EXPECT_EQ(ProbeReferenceFile(dir.File("gone.jww")), TReferenceState::Missing);
+  EXPECT_EQ(ProbeReferenceFile(dir.Folder()), TReferenceState::Unreadable);  // a folder
+}
+
+TEST(SettingsProblems, QuestionAndTheSettingsUsed) {
+  const std::string defaults = "参照JWWを使わず、JWW初期状態（用紙A0）で変換します。\n";
+  const std::string goOn = "このまま変換を続けますか？";
+  struct Case {
+    const char* name;
+    TReferenceState reference;
+    int32_t mode;
+    bool modeReplaced, valueReplaced;
+    std::string text;
+    bool referenceKept;
+  };
+  const Case cases[] = {
+      {"nothing", TReferenceState::Readable, kScaleModeFixed, false, false, "", true},
+      {"no reference", TReferenceState::None, kScaleModeReference, false, false, "", true},
+      {"missing", TReferenceState::Missing, kScaleModeJws, false, false,
+       "参照JWW形式ファイル「/r/ref.jww」が見つかりません。\n" + defaults + goOn, false},
+      {"unreadable, reference scales", TReferenceState::Unreadable, kScaleModeReference, false, false,
+       "参照JWW形式ファイル「/r/ref.jww」はJWW形式ファイルとして読み込めません。\n" + defaults + "縮尺は 1/1 になります。\n" + goOn,
+       false},
+      {"mode from the file", TReferenceState::None, kScaleModeJws, true, false,
+       "設定ファイルの縮尺の指定「7」は正しい値ではないため、「JWS内の設定を利用」で変換します。\n" + goOn, true},
+      {"value from the file, fixed", TReferenceState::None, kScaleModeFixed, false, true,
+       "設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n" + goOn, true},
+      {"value from the file, not used", TReferenceState::None, kScaleModeJws, false, true, "", true},
+  };
+  for (const Case& c : cases) {
+    TSettingsProblems p;
+    p.Reference = c.reference;
+    p.ReferenceFile = "/r/ref.jww";
+    p.ScaleMode = c.mode;
+    p.ModeReplaced = c.modeReplaced;
+    p.ModeText = "7";
+    p.ValueReplaced = c.valueReplaced;
+    p.ValueText = "abc";
+    EXPECT_EQ(p.Any(), !c.text.empty()) << c.name;
+    EXPECT_EQ(SettingsProblemText(p), c.text) << c.name;
+    TConvertSettings s;
+    s.ReferenceFile = "/r/ref.jww";
+    EXPECT_EQ(SettingsForBatch(s, p).ReferenceFile, c.referenceKept ? "/r/ref.jww" : "") << c.name;
+  }
+}
+
+TEST(BatchConfirm, CountsFolderBackupsRefusedAndForeignFiles) {
+  TBatchPlan plan;
+  plan.Items = {Item("a"), Item("b")};
+  EXPECT_EQ(BatchConfirmText(plan, 0, "/out/"),
+            "2 件のファイルを変換して、保存先フォルダ「/out/」に保存します。\n変換を開始します。よろしいですか？");
+  plan.Collisions = {{"/out/c.jww", {"/in/c.jws", "/in/C.JWS"}}, {"/out/d.jww", {"/in/d.jws", "/in/D.jws", "/in/d.JWS"}}};
+  plan.NotJws = {"/in/x.jws"};
+  EXPECT_EQ(BatchConfirmText(plan, 1, "/out/\n"),
+            "2 件のファイルを変換して、保存先フォルダ「/out/\\x0a」に保存します。\n"
+            "保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
+            "保存先で同じ名前になるため、次の 5 件は変換しません。\n"
+            "　c.jws、C.JWS → c.jww\n"
+            "　d.jws、D.jws、d.JWS → d.jww\n"
+            "JWS形式ではないファイル 1 件は変換しません。\n"
+            "変換を開始します。よろしいですか？");
+  // Many refused groups: the first ones are named, the rest counted.
+  TBatchPlan many;
+  for (size_t i = 0; i < kConfirmCollisionsListed + 2; ++i) {
+    const std::string n = "n" + std::to_string(i);
+    many.Collisions.push_back({"/out/" + n + ".jww", {"/in/" + n + ".jws", "/in/" + n + ".JWS"}});
+  }
+  const std::string text = BatchConfirmText(many, 0, "/out/");
+  EXPECT_NE(text.find("次の 24 件は変換しません。"), std::string::npos);
+  EXPECT_NE(text.find("　n9.jws、n9.JWS → n9.jww\n　ほか 4 件\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("n10.jws"), std::string::npos);
+}
+
+TEST(BatchEnd, TallyStatusAndReport) {
+  TBatchPlan plan;
+  plan.Items = {Item("a"), Item("b"), Item("c"), Item("d"), Item("e")};
+  plan.Collisions = {{"/out/f.jww", {"/in/f.jws", "/in/F.jws"}}};
+  plan.NotJws = {"/in/x.jws"};
+  TBatchResult result;
+  result.Outcomes = {Outcome(TConvertResult::Converted), Outcome(TConvertResult::WriteFailed, "No space left on device"),
+                     Outcome(TConvertResult::JwsUnreadable, "at 120: expected a layer name"),
+                     Outcome(TConvertResult::NotJws, "does not start with \"JwsData\""), Outcome(TConvertResult::Converted)};
+  result.Outcomes[4].ReferenceRefused = true;
+  result.Started.assign(5, true);
+
+  const TBatchTally t = TallyBatch(plan, result);
+  EXPECT_EQ(t.Converted, 2u);
+  EXPECT_EQ(t.Failed, 2u);
+  EXPECT_EQ(t.Skipped, 4u);  // d, f, F, x
+  EXPECT_EQ(t.NotStarted, 0u);
+  EXPECT_EQ(BatchStatusText(t), "変換作業を完了しました。（変換 2 件、失敗 2 件、スキップ 4 件）");
+  EXPECT_EQ(BatchReportSummary(t), BatchStatusText(t) + "\n変換できなかったファイルとその理由：");
+  EXPECT_EQ(BatchReportDetails(plan, result),
+            "【失敗】/in/b.jws → /out/b.jww　理由：保存できません（No space left on device）\n"
+            "【失敗】/in/c.jws → /out/c.jww　理由：JWSファイルとして読み込めません（at 120: expected a layer name）\n"
+            "【スキップ】/in/f.jws → /out/f.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（/in/F.jws）\n"
+            "【スキップ】/in/F.jws → /out/f.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（/in/f.jws）\n"
+            "【スキップ】/in/x.jws　理由：JWS形式のファイルではありません\n"
+            "【スキップ】/in/d.jws　理由：JWS形式のファイルではありません\n"
+            "【注意】/in/e.jws → /out/e.jww　参照JWW形式ファイルを読み込めなかったため、JWW初期状態で変換しました");
+
+  // Cancelled after two: the files not started are counted, not reported.
+  result.Started = {true, true, false, false, false};
+  const TBatchTally c = TallyBatch(plan, result);
+  EXPECT_EQ(c.NotStarted, 3u);
+  EXPECT_EQ(BatchStatusText(c), "変換作業をキャンセルしました。（変換 1 件、失敗 1 件、スキップ 3 件、未処理 3 件）");
+  EXPECT_EQ(BatchReportDetails(plan, result).find("/in/c.jws"), std::string::npos);
+}
+
+TEST(BatchEnd, PlainFinalTextOnlyWhenEveryFileConverted) {
+  struct Case {
+    TBatchTally tally;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{3, 0, 0, 0}, "変換作業を完了しました。"},
+      {{0, 0, 0, 0}, "変換作業を完了しました。（変換 0 件、失敗 0 件、スキップ 0 件）"},
+      {{3, 1, 0, 0}, "変換作業を完了しました。（変換 3 件、失敗 1 件、スキップ 0 件）"},
+      {{3, 0, 1, 0}, "変換作業を完了しました。（変換 3 件、失敗 0 件、スキップ 1 件）"},
+      {{0, 0, 0, 2}, "変換作業をキャンセルしました。（変換 0 件、失敗 0 件、スキップ 0 件、未処理 2 件）"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BatchStatusText(c.tally), c.text);
+  // Every file converted: nothing to report.
+  TBatchPlan plan;
+  plan.Items = {Item("a")};
+  TBatchResult result;
+  result.Outcomes = {Outcome(TConvertResult::Converted)};
+  result.Started = {true};
+  EXPECT_EQ(BatchReportDetails(plan, result), "");
+}
+
+TEST(BatchEnd, ControlBytesInNamesStayOnTheirLine) {
+  TBatchPlan plan;
+  plan.NotJws = {"/in/a\nb\x1b.jws"};
+  EXPECT_EQ(BatchReportDetails(plan, TBatchResult{}), "【スキップ】/in/a\\x0ab\\x1b.jws　理由：JWS形式のファイルではありません");
+}
+
+}  // namespace
+}  // namespace tenzu
