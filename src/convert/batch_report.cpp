@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "formats/jwwunit.h"
 #include "model/jwwdata.h"
+#include "util/displaytext.h"
 
 namespace tenzu {
 namespace {
@@ -15,22 +15,9 @@ const char* const kAskStart = "変換を開始します。よろしいですか�
 const char* const kFinished = "変換作業を完了しました。";
 const char* const kCancelled = "変換作業をキャンセルしました。";
 
-// The path as shown in a message or a report line.
-std::string Shown(const std::string& path) {
-  std::string out;
-  out.reserve(path.size());
-  for (const char c : path) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", b);
-      out += hex;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
+// The path as shown in a message or a report line: control bytes escaped,
+// so that a name cannot break a line.
+std::string Shown(const std::string& path) { return EscapeControls(path); }
 
 std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind(kPathSeparator);
