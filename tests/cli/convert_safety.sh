@@ -201,10 +201,15 @@ if [ $root = 1 ] && unshare -m true 2>/dev/null; then
   rm -f "$tmp/g/o"/*
   printf 'not ours' >"$tmp/g/o/.tenzu-notours.tmp"
   noproc() { unshare -m sh -c 'mount --make-rprivate / && mount -t tmpfs none /proc && exec "$@"' sh "$@"; }
+  # The sanitizer build's leak check needs /proc and fails the exit status
+  # without it: there the outputs below tell whether the batch worked.
+  sanitized=0
+  grep -qa "LeakSanitizer" "$CLI" && sanitized=1
   kill_when '.tenzu-????????.tmp' noproc "$CLI" convert -q -j 1 -o "$tmp/g/o" "$tmp/g/in" ||
     fail "no temporary name seen without /proc"
   compgen -G "$tmp/g/o/.tenzu-????????.tmp" >/dev/null || fail "the kill left no temporary file to clear"
-  noproc "$CLI" convert -q -o "$tmp/g/o" "$tmp/g/in" >/dev/null 2>&1 || fail "batch without /proc failed"
+  noproc "$CLI" convert -q -o "$tmp/g/o" "$tmp/g/in" >/dev/null 2>&1 || [ $sanitized = 1 ] ||
+    fail "batch without /proc failed"
   [ "$(cat "$tmp/g/o/.tenzu-notours.tmp")" = "not ours" ] || fail "a file not of our pattern was removed"
   rm "$tmp/g/o/.tenzu-notours.tmp"
   check_outputs "batch after a kill (temporary names)"
