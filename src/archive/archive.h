@@ -150,44 +150,4 @@ void WriteNewClass(ByteWriter& out, TArchiveState& state, int slot, std::string_
 // Below 0x7FFF: the u16 0x8000 + number; else 0x7FFF and the u32 0x80000000 + number.
 void WriteClassRef(ByteWriter& out, uint32_t classNumber);
 
-// Asks the system to back the whole 2 MB pages inside [begin, begin + bytes)
-// with huge pages: filling fresh memory then takes one page fault per 2 MB
-// instead of one per 4 kB, which on virtual machines is most of the cost of
-// reading a large file. Does nothing where the system has no such request.
-void AdviseHugePages(void* begin, size_t bytes);
-
-// The bytes of a whole file, held in memory that is not cleared first: a
-// large file goes into fresh pages (huge pages where the system has them),
-// so reading it costs one copy and few page faults.
-class FileBytes {
- public:
-  FileBytes() = default;
-  ~FileBytes() { Release(); }
-  FileBytes(FileBytes&& o) noexcept { *this = std::move(o); }
-  FileBytes& operator=(FileBytes&& o) noexcept;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-
-  std::span<const uint8_t> Span() const { return {data_, size_}; }
-  size_t Size() const { return size_; }
-
- private:
-  friend bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error);
-  void Release();
-  uint8_t* data_ = nullptr;
-  size_t size_ = 0;
-  size_t mapped_ = 0;  // length of an anonymous mapping, 0 for heap memory
-};
-// False when the file cannot be opened or read, or is not a regular file;
-// `error` (when given) then says why.
-[[nodiscard]] bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error = nullptr);
-
-// Reads a whole file into memory. False when it cannot be opened or read
-// (a directory included); `error` (when given) then says why.
-[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
-                                 std::string* error = nullptr);
-// Reads at most maxBytes from the start of a file.
-[[nodiscard]] bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
-                                  std::string* error = nullptr);
-
 }  // namespace tenzu

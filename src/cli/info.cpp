@@ -11,6 +11,7 @@
 #include "formats/jwcunit.h"
 #include "formats/jwsunit.h"
 #include "formats/jwwunit.h"
+#include "io/file_read.h"
 #include "util/displaytext.h"
 #include "util/pathtext.h"
 #include "util/sjis.h"

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "archive/archive.h"
+#include "io/file_read.h"
 
 namespace tenzu {
 namespace {

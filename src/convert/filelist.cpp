@@ -11,6 +11,7 @@
 #include "formats/jwcunit.h"
 #include "formats/jwkunit.h"
 #include "formats/jwwunit.h"
+#include "io/file_read.h"
 #include "model/jwwdata.h"
 #include "util/func.h"
 #include "util/pathtext.h"

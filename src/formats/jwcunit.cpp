@@ -1,6 +1,7 @@
 #include "formats/jwcunit.h"
 
 #include "archive/archive.h"
+#include "io/file_read.h"
 #include "util/func.h"
 
 namespace tenzu {

@@ -2,6 +2,7 @@
 
 #include "archive/archive.h"
 #include "formats/jwcunit.h"
+#include "io/file_read.h"
 #include "util/func.h"
 
 namespace tenzu {

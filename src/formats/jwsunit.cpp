@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "io/file_read.h"
 
 
 namespace tenzu {

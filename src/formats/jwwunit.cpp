@@ -1,23 +1,15 @@
 #include "formats/jwwunit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <condition_variable>
-#include <deque>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <mutex>
-#include <random>
-#include <thread>
 
 #include "formats/jww_layout.h"
+#include "io/block_sink.h"
+#include "io/file_read.h"
 #include "io/staged_file.h"
 #include "io/syserror.h"
 #include "util/pathtext.h"
@@ -142,16 +134,6 @@ TEntBase RewriteEntBaseFast(int32_t version, int kind, const TEntBase& src) {
   if (b.PenWidth > 30000) b.PenWidth = 0;
   return b;
 }
-
-// Where the bytes of the entity section go, one filled block at a time: the
-// sink takes a filled block and hands back the block to fill next.
-class BlockSink {
- public:
-  virtual ~BlockSink() = default;
-  virtual uint8_t* First() = 0;
-  virtual size_t Capacity() const = 0;
-  virtual uint8_t* Take(uint8_t* filled, size_t n) = 0;
-};
 
 // Blocks of 64 KiB appended to a ByteWriter.
 class WriterSink final : public BlockSink {
@@ -465,202 +447,7 @@ class BodyWriter {
 };
 
 // ---------------------------------------------------------------------------
-// Crash-safe file writing
-
-thread_local std::optional<size_t> tWriteFault;
-thread_local std::vector<std::unique_ptr<uint8_t[]>> tBlockCache;
-
-// Blocks of 4 MiB written to a file by a second thread, so that building the
-// next block overlaps with the system's copying of the last one. Four
-// blocks circulate: one being filled, the others queued or being written. With a
-// fault limit (the test seam) the file accepts that many bytes and then
-// fails like a full disk.
-class FileSink final : public BlockSink {
- public:
-  FileSink(int fd, std::optional<size_t> faultLimit) : fd_(fd), limit_(faultLimit) {
-    // Blocks are kept for the next file of this thread: fresh memory costs a
-    // page fault per page, which for a batch of files adds up.
-    for (auto& b : pool_) {
-      if (!tBlockCache.empty()) {
-        b = std::move(tBlockCache.back());
-        tBlockCache.pop_back();
-      } else {
-        b.reset(new uint8_t[kBlock]);
-      }
-    }
-    for (size_t k = 1; k < kBuffers; ++k) free_.push_back(pool_[k].get());
-  }
-  ~FileSink() override {
-    Stop();
-    for (auto& b : pool_) tBlockCache.push_back(std::move(b));
-  }
-  FileSink(const FileSink&) = delete;
-  FileSink& operator=(const FileSink&) = delete;
-
-  uint8_t* First() override { return pool_[0].get(); }
-  size_t Capacity() const override { return kBlock; }
-  uint8_t* Take(uint8_t* filled, size_t n) override {
-    // Most drawings fit in one block: that block is written here, and the
-    // writing thread starts only when a second block follows.
-    if (!thread_.joinable()) {
-      if (!firstWritten_) {
-        firstWritten_ = true;
-        if (ok_ && !WriteAll(filled, n)) ok_ = false;
-        return filled;
-      }
-      thread_ = std::thread([this] { Run(); });
-    }
-    std::unique_lock lock(m_);
-    if (ok_) {
-      full_.push_back({filled, n});
-    } else {
-      free_.push_back(filled);  // after a failure nothing more is written
-    }
-    cv_.notify_all();
-    cv_.wait(lock, [this] { return !free_.empty(); });
-    uint8_t* next = free_.front();
-    free_.pop_front();
-    return next;
-  }
-  // Waits until every block taken so far is written; true when all were.
-  bool Finish() {
-    Stop();
-    return ok_;
-  }
-  // The system's error number of the failed write (ENOSPC for the test seam).
-  int Error() const { return error_; }
-
- private:
-  static constexpr size_t kBlock = size_t{1} << 22;
-  static constexpr size_t kBuffers = 4;
-
-  void Run() {
-    std::unique_lock lock(m_);
-    for (;;) {
-      cv_.wait(lock, [this] { return !full_.empty() || done_; });
-      if (full_.empty()) return;
-      const auto [data, n] = full_.front();
-      full_.pop_front();
-      const bool good = ok_;
-      lock.unlock();
-      const bool wrote = good && WriteAll(data, n);
-      lock.lock();
-      if (!wrote) ok_ = false;
-      free_.push_back(data);
-      cv_.notify_all();
-    }
-  }
-
-  bool WriteAll(const uint8_t* p, size_t n) {
-    while (n > 0) {
-      size_t chunk = n;
-      if (limit_) {
-        const size_t room = *limit_ > written_ ? *limit_ - written_ : 0;
-        if (room == 0) {
-          error_ = ENOSPC;
-          return false;
-        }
-        if (chunk > room) chunk = room;
-      }
-      const ssize_t got = ::write(fd_, p, chunk);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        error_ = got < 0 ? errno : ENOSPC;
-        return false;
-      }
-      written_ += static_cast<size_t>(got);
-      p += got;
-      n -= static_cast<size_t>(got);
-    }
-    return true;
-  }
-
-  void Stop() {
-    if (!thread_.joinable()) return;
-    {
-      std::lock_guard lock(m_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-
-  const int fd_;
-  const std::optional<size_t> limit_;
-  size_t written_ = 0;  // by the first block's writer, then by the writing thread only
-  std::array<std::unique_ptr<uint8_t[]>, kBuffers> pool_;
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::pair<uint8_t*, size_t>> full_;
-  std::deque<uint8_t*> free_;
-  bool ok_ = true;
-  int error_ = 0;  // written by whichever thread saw the failure, read after Stop
-  bool done_ = false;
-  bool firstWritten_ = false;  // the first block went out without the thread
-  std::thread thread_;
-};
-
-// ---------------------------------------------------------------------------
 // Header reading from a file prefix
-
-// Reads the start of a file, more of it only on request. The buffer is kept
-// per thread: a list of thousands of files reuses one block of memory.
-thread_local std::unique_ptr<uint8_t[]> tPrefixBuffer;
-thread_local size_t tPrefixCapacity = 0;
-
-class PrefixFile {
- public:
-  // Only regular files are read; O_NONBLOCK keeps a FIFO from blocking the open.
-  explicit PrefixFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    struct stat st {};
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-    if (fd_ >= 0 && st.st_size >= 0) limit_ = static_cast<size_t>(st.st_size) + 1;
-  }
-  ~PrefixFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PrefixFile(const PrefixFile&) = delete;
-  PrefixFile& operator=(const PrefixFile&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-  bool AtEnd() const { return eof_; }
-  std::span<const uint8_t> Data() const { return {tPrefixBuffer.get(), size_}; }
-
-  // Extends the data to `want` bytes or to the end of the file. Never more
-  // than the file's size when opened and one byte, which shows whether the
-  // file ends there: a request larger than the file allocates only what the
-  // file holds, and a file that grows meanwhile counts as ending there.
-  bool ReadUpTo(size_t want) {
-    if (want > limit_) want = limit_;
-    if (tPrefixCapacity < want) {
-      std::unique_ptr<uint8_t[]> bigger(new uint8_t[want]);
-      if (size_) std::memcpy(bigger.get(), tPrefixBuffer.get(), size_);
-      tPrefixBuffer = std::move(bigger);
-      tPrefixCapacity = want;
-    }
-    while (size_ < want && !eof_) {
-      const ssize_t got = ::read(fd_, tPrefixBuffer.get() + size_, want - size_);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (got == 0) eof_ = true;
-      size_ += static_cast<size_t>(got);
-    }
-    if (size_ >= limit_) eof_ = true;
-    return true;
-  }
-
- private:
-  int fd_;
-  size_t size_ = 0;
-  size_t limit_ = SIZE_MAX;
-  bool eof_ = false;
-};
 
 // Parses the header from the file's first `firstBytes`; when the header
 // reaches past them (long memo or names) reads on in growing steps. A header
@@ -668,7 +455,7 @@ class PrefixFile {
 template <class Parse>
 bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, TJwwData& jww, Parse parse) {
   ClearJwwData(jww);
-  PrefixFile file(path);
+  PrefixReader file(path);
   if (!file.IsOpen()) return false;
   size_t want = firstBytes;
   for (;;) {
@@ -819,7 +606,7 @@ const std::vector<uint8_t>& HeaderBytes(int32_t version, const TJwwData& jww) {
 }  // namespace
 
 void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
-  tWriteFault = failAfterBytes;
+  SetFileWriteFaultForTesting(failAfterBytes);
 }
 
 namespace {
@@ -829,15 +616,15 @@ namespace {
 bool WriteAllTo(int fd, int32_t version, const TJwwData& jww, int& error) {
   error = 0;
   try {
-    FileSink sink(fd, tWriteFault);
+    const std::unique_ptr<FileBlockSink> sink = MakeFileBlockSink(fd);
     {
-      Packer p(sink);
+      Packer p(*sink);
       const std::vector<uint8_t>& header = HeaderBytes(version, jww);
       p.Raw(header.data(), header.size());
       WriteBody(p, version, jww);
     }
-    if (sink.Finish()) return true;
-    error = sink.Error() ? sink.Error() : EIO;
+    if (sink->Finish()) return true;
+    error = sink->Error() ? sink->Error() : EIO;
     return false;
   } catch (const std::bad_alloc&) {
     error = ENOMEM;
@@ -883,7 +670,7 @@ bool IsJwwSignature(std::span<const uint8_t> data) {
 }
 
 bool IsJwwFile(const std::string& path) {
-  PrefixFile file(path);
+  PrefixReader file(path);
   if (!file.IsOpen() || !file.ReadUpTo(8)) return false;
   return IsJwwSignature(file.Data());
 }

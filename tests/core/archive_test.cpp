@@ -148,6 +148,7 @@ TEST(ArchiveClassTag, OverlongNameAndTruncationFail) {
 
 #include "formats/jwsunit.h"
 #include "formats/jwwunit.h"
+#include "io/file_read.h"
 #include "support/scratchdir.h"
 
 namespace tenzu {

@@ -9,6 +9,7 @@
 #include "convert/batchplan.h"
 #include "formats/jwsunit.h"
 #include "formats/jwwunit.h"
+#include "io/file_read.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
 

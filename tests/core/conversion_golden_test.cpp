@@ -18,6 +18,7 @@
 
 #include "convert/convert.h"
 #include "formats/jwwunit.h"
+#include "io/file_read.h"
 #include "support/jws_writer.h"
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"

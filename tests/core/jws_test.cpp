@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "formats/jwsunit.h"
+#include "io/file_read.h"
 #include "support/jws_writer.h"
 
 namespace tenzu {

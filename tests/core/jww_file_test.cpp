@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "io/file_read.h"
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
 

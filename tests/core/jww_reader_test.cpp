@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "io/file_read.h"
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
 #include "formats/jww_layout.h"

@@ -1,3 +1,4 @@
+#include "io/file_read.h"
 #include "ui/ini/unitini.h"
 
 #include <cerrno>
