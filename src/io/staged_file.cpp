@@ -114,6 +114,19 @@ bool StagedFile::Create(const std::string& folder, std::string& error) {
   return false;
 }
 
+bool StagedFile::Write(std::string_view bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = SystemErrorText(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
 bool StagedFile::Sync(std::string& error) {
   if (fd_ < 0) {
     error = SystemErrorText(EBADF);

@@ -31,6 +31,9 @@ class StagedFile {
   // The temporary name, empty for an unnamed file.
   const std::string& TempPath() const { return tempPath_; }
 
+  // Writes all of `bytes` at the end of the content.
+  [[nodiscard]] bool Write(std::string_view bytes, std::string& error);
+
   // Makes the content written so far durable on its own (fdatasync).
   [[nodiscard]] bool Sync(std::string& error);
 

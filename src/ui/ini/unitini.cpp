@@ -1,11 +1,9 @@
-#include "io/file_read.h"
 #include "ui/ini/unitini.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,7 +11,10 @@
 #include <unistd.h>
 
 #include "archive/archive.h"
+#include "io/file_read.h"
+#include "io/staged_file.h"
 #include "util/func.h"
+#include "util/pathtext.h"
 
 namespace tenzu {
 
@@ -153,34 +154,17 @@ std::string_view FileEol(const std::vector<TLine>& lines) {
   return "\r\n";
 }
 
-// Replaces a file by `content`: a temporary file beside it, then a rename.
+// Replaces a file by `content` in one step, the way every file of the
+// program is replaced: the new content complete and synced beside it, then
+// given the name. The file keeps its permissions.
 bool ReplaceFile(const std::string& file, const std::string& content, bool existed, mode_t mode) {
-  thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%016llx.tmp", static_cast<long>(getpid()),
-                  static_cast<unsigned long long>(rng()));
-    temp = file + suffix;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = true;
-  if (existed) ok = ::fchmod(fd, mode & 07777) == 0;
-  size_t done = 0;
-  while (ok && done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  StagedFile staged;
+  std::string error;
+  bool backedUp = false;
+  if (!staged.Create(FolderOf(file), error)) return false;
+  if (existed && ::fchmod(staged.Fd(), mode & 07777) != 0) return false;
+  return staged.Write(content, error) && staged.Sync(error) &&
+         staged.Commit(file, std::string(), backedUp, error);
 }
 
 }  // namespace
