@@ -9,14 +9,6 @@
 
 namespace tenzu {
 
-bool ByteWriter::Flush() {
-  if (!file_ || buf_.empty()) return ok_;
-  if (ok_ && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size()) ok_ = false;
-  flushed_ += buf_.size();
-  buf_.clear();
-  return ok_;
-}
-
 namespace {
 
 // The byte / u16 / u32 length form shared by narrow and wide strings, after

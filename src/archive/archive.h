@@ -6,7 +6,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
@@ -64,24 +63,16 @@ class ByteReader {
   size_t pos_ = 0;
 };
 
-// Collects little-endian values in a buffer. With a file attached the buffer
-// is handed to the file whenever it grows past a threshold, so large outputs
-// never sit whole in memory and the file sees few large writes. A failed
-// write is remembered; Ok() tells whether everything so far went out.
+// Collects little-endian values in a buffer in memory.
 class ByteWriter {
  public:
   ByteWriter() = default;
-  explicit ByteWriter(std::FILE* file, size_t flushThreshold = size_t{1} << 20)
-      : file_(file), threshold_(flushThreshold) {
-    buf_.reserve(file ? flushThreshold + 4096 : 0);
-  }
   ByteWriter(const ByteWriter&) = delete;
   ByteWriter& operator=(const ByteWriter&) = delete;
 
   void Raw(const void* src, size_t n) {
     const auto* p = static_cast<const uint8_t*>(src);
     buf_.insert(buf_.end(), p, p + n);
-    if (file_ && buf_.size() >= threshold_) Flush();
   }
   void U8(uint8_t v) { Raw(&v, 1); }
   void U16(uint16_t v) { Raw(&v, 2); }
@@ -91,20 +82,13 @@ class ByteWriter {
   void Zeros(size_t n) { buf_.insert(buf_.end(), n, uint8_t{0}); }
   void Bytes(std::string_view s) { Raw(s.data(), s.size()); }
 
-  // Hands buffered bytes to the attached file (no-op without one).
-  bool Flush();
-  bool Ok() const { return ok_; }
-  // Bytes written so far, flushed ones included.
-  size_t Written() const { return flushed_ + buf_.size(); }
-  // The buffered bytes (the whole output when no file is attached).
+  // Bytes written so far.
+  size_t Written() const { return buf_.size(); }
+  // The bytes written.
   const std::vector<uint8_t>& Buffer() const { return buf_; }
   std::vector<uint8_t> TakeBuffer() { return std::move(buf_); }
 
  private:
-  std::FILE* file_ = nullptr;
-  size_t threshold_ = 0;
-  size_t flushed_ = 0;
-  bool ok_ = true;
   std::vector<uint8_t> buf_;
 };
 

@@ -32,10 +32,6 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
   return "ファイル「" + source + "」→「" + target + "」変換中です。";
 }
 
-void CopyEntBase(TEntBase& destination, const TEntBase& source) {
-  static_cast<TEntBase&>(destination) = source;
-}
-
 std::string BackupPathOf(const std::string& target) { return ReplaceExtension(target, ".BAK"); }
 
 TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww) {

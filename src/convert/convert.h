@@ -77,7 +77,4 @@ std::string BackupPathOf(const std::string& target);
 // Fills ReferenceUsed / ReferenceRefused of the result.
 TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww);
 
-// Copies the seven attribute fields.
-void CopyEntBase(TEntBase& destination, const TEntBase& source);
-
 }  // namespace tenzu

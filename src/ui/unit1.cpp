@@ -369,10 +369,6 @@ void TForm1::FormShow() {
     ComboBox1->setCurrentIndex(0);
   }
   Settings = TConvertSettings{};
-  InitJwcData(Jwc);
-  InitJwkData(Jwk);
-  ClearJwwData(Jww);
-  ClearJwsData(Jws);
   QString programFolder = QCoreApplication::applicationDirPath();
   if (!programFolder.endsWith(QLatin1Char('/'))) programFolder += QLatin1Char('/');
   const QByteArray programBytes = QFile::encodeName(programFolder);
@@ -434,10 +430,6 @@ void TForm1::LoadSettings(const std::string& file) {
 void TForm1::FormClose() {
   // A scan still running (the window closed while it processed events) stops.
   ScanAborted = true;
-  FreeJwcData(Jwc);
-  FreeJwkData(Jwk);
-  ClearJwwData(Jww);
-  ClearJwsData(Jws);
   if (!IniPath.isEmpty()) SaveSettings(QFile::encodeName(IniPath).toStdString());
 }
 

@@ -63,13 +63,6 @@ class TForm1 : public QMainWindow {
   QString SaveFolder;           // the chosen save folder, shown in Edit2
   TConvertSettings Settings;    // the conversion settings
 
-  // The documents of the window, reset when it is shown and released when it
-  // closes. A batch gives every worker its own pair of JWS and JWW documents.
-  TJwcData Jwc;
-  TJwkData Jwk;
-  TJwwData Jww;
-  TJwsData Jws;
-
   // The conversion settings dialog, created right after this window.
   TForm2* Form2 = nullptr;
 

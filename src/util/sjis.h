@@ -15,7 +15,4 @@ std::string Utf16LeToCp932(std::span<const uint8_t> utf16le);
 // CP932 bytes to UTF-8 for display; an undecodable byte becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
 
-// UTF-8 text to CP932 bytes; a character without a CP932 form becomes "?".
-std::string Utf8ToCp932(std::string_view utf8);
-
 }  // namespace tenzu

@@ -456,23 +456,6 @@ TEST(Convert, RealSamplesConvertAndReadBack) {
   EXPECT_EQ(n, 10u);
 }
 
-TEST(CopyEntBaseTest, CopiesTheSevenFieldsOnly) {
-  TEntSen src;
-  src.Group = 1;
-  src.PenStyle = 2;
-  src.PenColor = 3;
-  src.PenWidth = 4;
-  src.Layer = 5;
-  src.LayerGroup = 6;
-  src.Flag = 7;
-  src.StartX = 99;
-  TEntMoji dst;
-  dst.Text = "kept";
-  CopyEntBase(dst, src);
-  EXPECT_EQ(static_cast<const TEntBase&>(dst), static_cast<const TEntBase&>(src));
-  EXPECT_EQ(dst.Text, "kept");
-}
-
 TEST(BatchPlan, NamesAndQualifyingRows) {
   ScratchDir d;
   const std::vector<uint8_t> jws = testing::WriteJws(SampleJws(420));
