@@ -167,7 +167,7 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
         }
         StagedFile staged;
         TConvertOutcome outcome = StageConversion(items[i].Source, items[i].Target, settings, jws,
-                                                  jww, staged, {}, items[i].ProbeSignature);
+                                                  jww, staged, items[i].ProbeSignature);
         if (outcome.Result == TConvertResult::Converted) {
           group.Add(i, std::move(outcome), std::move(staged));
         } else {

@@ -71,10 +71,8 @@ TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings,
 
 TConvertOutcome StageConversion(const std::string& source, const std::string& target,
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
-                                StagedFile& staged, const TStatusCallback& status,
-                                bool probeSignature) {
+                                StagedFile& staged, bool probeSignature) {
   TConvertOutcome outcome;
-  if (status) status(ConvertingStatusText(source, target));
   auto done = [&](TConvertResult result) {
     outcome.Result = result;
     ClearJwwData(jww);
@@ -117,10 +115,10 @@ void CommitConversion(StagedFile& staged, const std::string& target, TConvertOut
 
 TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
-                                const TStatusCallback& status, bool probeSignature) {
+                                bool probeSignature) {
   StagedFile staged;
   TConvertOutcome outcome =
-      StageConversion(source, target, settings, jws, jww, staged, status, probeSignature);
+      StageConversion(source, target, settings, jws, jww, staged, probeSignature);
   if (outcome.Result != TConvertResult::Converted) return outcome;
   if (!staged.Sync(outcome.Reason)) {
     outcome.Result = TConvertResult::WriteFailed;

@@ -1,7 +1,6 @@
 // Conversion of one JWS file into one JWW file.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "convert/unitval.h"
@@ -34,14 +33,11 @@ struct TConvertOutcome {
   bool ReferenceUsed = false;
 };
 
-using TStatusCallback = std::function<void(const std::string& utf8Text)>;
-
 // The status text shown while one file converts.
 std::string ConvertingStatusText(const std::string& source, const std::string& target);
 
 // Converts `source` into `target` with the given settings, using the two
-// documents passed in (both are left empty on return). The status text goes
-// to `status` before the work starts. A caller that has not tested the
+// documents passed in (both are left empty on return). A caller that has not tested the
 // source with IsJwsFile passes `probeSignature`: the signature is then tested
 // on the bytes read for the conversion, without opening the file twice.
 //
@@ -52,15 +48,14 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
 // given the name. On any failure the save folder is as it was.
 TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
-                                const TStatusCallback& status = {}, bool probeSignature = false);
+                                bool probeSignature = false);
 
 // The first half of a conversion: reads the source and writes the new
 // drawing into `staged`, a file without its name yet in the target's folder.
 // Converted means written; nothing of the save folder's named files changed.
 TConvertOutcome StageConversion(const std::string& source, const std::string& target,
                                 const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
-                                StagedFile& staged, const TStatusCallback& status = {},
-                                bool probeSignature = false);
+                                StagedFile& staged, bool probeSignature = false);
 
 // The second half: gives a staged drawing the target's name, the earlier
 // target kept as ".BAK". Sets the outcome's BackedUp, or WriteFailed with

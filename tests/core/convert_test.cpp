@@ -166,11 +166,9 @@ TEST(Convert, EntitiesAndBlockDefinitionsArriveUnchanged) {
   const std::string jws = f.Jws("a.jws", src);
   TJwsData jd;
   TJwwData wd;
-  std::string status;
-  auto r = ConvertJwsToJww(jws, f.out + "a.jww", TConvertSettings{}, jd, wd,
-                           [&](const std::string& s) { status = s; });
+  auto r = ConvertJwsToJww(jws, f.out + "a.jww", TConvertSettings{}, jd, wd);
   ASSERT_EQ(r.Result, TConvertResult::Converted);
-  EXPECT_EQ(status, "ファイル「" + jws + "」→「" + f.out + "a.jww」変換中です。");
+  EXPECT_EQ(ConvertingStatusText(jws, f.out + "a.jww"), "ファイル「" + jws + "」→「" + f.out + "a.jww」変換中です。");
   // Both documents are left empty.
   EXPECT_EQ(jd, TJwsData{});
   EXPECT_EQ(wd, TJwwData{});
@@ -371,19 +369,19 @@ TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
   const std::string zeros = f.dir.Write("src/z.jws", std::string(460, '\0'));
   TJwsData jd;
   TJwwData wd;
-  EXPECT_EQ(ConvertJwsToJww(zeros, target, {}, jd, wd, {}, true).Result, TConvertResult::NotJws);
+  EXPECT_EQ(ConvertJwsToJww(zeros, target, {}, jd, wd, true).Result, TConvertResult::NotJws);
   EXPECT_EQ(ReadText(target), "keep me");
   EXPECT_FALSE(fs::exists(f.out + "z.BAK"));
   // A source that cannot be read is a failure with the system's reason, not a skip.
-  const TConvertOutcome missing = ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd, {}, true);
+  const TConvertOutcome missing = ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd, true);
   EXPECT_EQ(missing.Result, TConvertResult::JwsUnreadable);
   EXPECT_EQ(missing.Reason, "No such file or directory");
   std::vector<uint8_t> cut = testing::WriteJws(SampleJws(420));
   cut.resize(cut.size() - 3);
-  EXPECT_EQ(ConvertJwsToJww(f.dir.Write("src/cut.jws", cut), target, {}, jd, wd, {}, true).Result,
+  EXPECT_EQ(ConvertJwsToJww(f.dir.Write("src/cut.jws", cut), target, {}, jd, wd, true).Result,
             TConvertResult::JwsUnreadable);
   const std::string good = f.Jws("good.jws", SampleJws(420));
-  ASSERT_EQ(ConvertJwsToJww(good, target, {}, jd, wd, {}, true).Result, TConvertResult::Converted);
+  ASSERT_EQ(ConvertJwsToJww(good, target, {}, jd, wd, true).Result, TConvertResult::Converted);
   EXPECT_EQ(ReadText(f.out + "z.BAK"), "keep me");
   EXPECT_EQ(jd, TJwsData{});
 }

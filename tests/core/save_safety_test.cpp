@@ -283,7 +283,7 @@ TEST(UnreadableSources, WithoutReadPermissionFailWithTheReason) {
       [&] {
         TJwsData jws;
         TJwwData jww;
-        return Describe(ConvertJwsToJww(locked, f.out + "locked.jww", {}, jws, jww, {}, true));
+        return Describe(ConvertJwsToJww(locked, f.out + "locked.jww", {}, jws, jww, true));
       },
       kNobody);
   ASSERT_TRUE(run.ran);
