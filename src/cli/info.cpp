@@ -75,22 +75,14 @@ void AppendJson(const nlohmann::ordered_json& j, std::string& out) {
 bool InfoFile(const std::string& path, InfoReport& report) {
   std::vector<uint8_t> head;
   std::string why;
-  if (!ReadFilePrefix(path, 1, head, &why)) {
-    report.json["ok"] = false;
-    report.error = "cannot read the file: " + why;
-    report.json["error"] = report.error;
-    return false;
-  }
+  if (!ReadFilePrefix(path, 1, head, &why)) return report.Fail("cannot read the file: " + why);
   if (IsJwsFile(path)) return InfoJws(path, report);
   if (IsJwwFile(path)) return InfoJww(path, report);
   // JWC drawings carry a signature; JWK files have none and go by their extension.
   const std::string ext = UpperExtension(path);
   if (IsJwcFile(path) || ext == ".JWC") return InfoJwc(path, report);
   if (ext == ".JWK") return InfoJwk(path, report);
-  report.json["ok"] = false;
-  report.error = "not a JW file (JWS, JWW, JWC or JWK)";
-  report.json["error"] = report.error;
-  return false;
+  return report.Fail("not a JW file (JWS, JWW, JWC or JWK)");
 }
 
 int RunInfo(const std::vector<std::string>& files, bool json) {
@@ -123,20 +115,10 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   j["kind"] = "jws";
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadWholeFile(path, bytes, &why)) {
-    report.error = "cannot read the file: " + why;
-    j["ok"] = false;
-    j["error"] = report.error;
-    return false;
-  }
+  if (!ReadWholeFile(path, bytes, &why)) return report.Fail("cannot read the file: " + why);
   TJwsData jws;
   std::string error;
-  if (!ParseJws(bytes, jws, &error)) {
-    report.error = "not a readable JWS file: " + error;
-    j["ok"] = false;
-    j["error"] = report.error;
-    return false;
-  }
+  if (!ParseJws(bytes, jws, &error)) return report.Fail("not a readable JWS file: " + error);
   j["version"] = jws.Version;
   nlohmann::ordered_json scales = nlohmann::ordered_json::array();
   for (const TLayerGroup& g : jws.LayerGroups) scales.push_back(g.Scale);

@@ -22,6 +22,14 @@ struct InfoReport {
   nlohmann::ordered_json json;
   std::string text;   // shown on stdout in text mode when ok
   std::string error;  // shown on stderr when not ok
+
+  // Records a failure with its reason; returns false for the reporter to return.
+  bool Fail(std::string why) {
+    error = std::move(why);
+    json["ok"] = false;
+    json["error"] = error;
+    return false;
+  }
 };
 
 // JWS figure file: kind, version, layer-group scales, entity counts per kind,

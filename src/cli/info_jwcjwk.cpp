@@ -44,10 +44,7 @@ void Report(const char* kind, const Header& h, const std::vector<nlohmann::order
 
 bool Fail(InfoReport& report, const char* kind, std::string error) {
   report.json["kind"] = kind;
-  report.json["ok"] = false;
-  report.error = std::move(error);
-  report.json["error"] = report.error;
-  return false;
+  return report.Fail(std::move(error));
 }
 
 }  // namespace
