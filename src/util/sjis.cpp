@@ -8,14 +8,62 @@
 namespace tenzu {
 namespace {
 
+// Code page 932 as Windows has it gives five characters a single byte that
+// the C library's CP932 table lacks: U+0080 is 0x80, and the private-use
+// U+F8F0 to U+F8F3 are 0xA0 and 0xFD to 0xFF. Wide strings of a drawing are
+// converted the way Windows converts them, and those bytes read back the
+// same way.
+struct WindowsOnlyByte {
+  uint16_t unit;
+  uint8_t byte;
+  const char* utf8;
+};
+constexpr WindowsOnlyByte kWindowsOnly[] = {
+    {0x0080, 0x80, "\xC2\x80"},
+    {0xF8F0, 0xA0, "\xEF\xA3\xB0"},
+    {0xF8F1, 0xFD, "\xEF\xA3\xB1"},
+    {0xF8F2, 0xFE, "\xEF\xA3\xB2"},
+    {0xF8F3, 0xFF, "\xEF\xA3\xB3"},
+};
+
+// What the C library could not convert at `at`: the Windows-only form and
+// how many input bytes it takes, or none.
+using Substitute = std::string_view (*)(const char* at, size_t left, size_t& consumed);
+
+std::string_view WideToWindowsOnly(const char* at, size_t left, size_t& consumed) {
+  if (left < 2) return {};
+  const auto unit = static_cast<uint16_t>(static_cast<unsigned char>(at[0]) |
+                                          (static_cast<unsigned char>(at[1]) << 8));
+  for (const WindowsOnlyByte& w : kWindowsOnly) {
+    if (w.unit == unit) {
+      consumed = 2;
+      return {reinterpret_cast<const char*>(&w.byte), 1};
+    }
+  }
+  return {};
+}
+
+std::string_view WindowsOnlyToUtf8(const char* at, size_t left, size_t& consumed) {
+  if (left < 1) return {};
+  for (const WindowsOnlyByte& w : kWindowsOnly) {
+    if (w.byte == static_cast<unsigned char>(at[0])) {
+      consumed = 1;
+      return w.utf8;
+    }
+  }
+  return {};
+}
+
 // Converts with iconv; an input sequence that cannot be converted (or is
-// malformed) is replaced by `replacement` and `skipUnit` input bytes are passed over.
+// malformed) is given its Windows-only form by `substitute` when it has one,
+// otherwise replaced by `replacement` with `skipUnit` input bytes passed over.
 // The output goes through a buffer of at most kChunk bytes, so a long text
 // costs its result and not a multiple of its input; `reserve` (when not 0) is
 // an upper bound of the result's length, reserved at once.
 constexpr size_t kChunk = 64 * 1024;
 std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, size_t skipUnit, size_t reserve = 0) {
+                    std::string_view replacement, size_t skipUnit, Substitute substitute,
+                    size_t reserve = 0) {
   std::string result;
   if (in.empty()) return result;
   iconv_t cd = iconv_open(to, from);
@@ -31,15 +79,19 @@ std::string Convert(const char* to, const char* from, std::string_view in,
     result.append(buf.data(), static_cast<size_t>(dst - buf.data()));
     if (r != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) continue;
-    // EILSEQ or EINVAL: replace one unit and go on.
-    result.append(replacement);
+    // EILSEQ or EINVAL: substitute or replace one unit and go on.
     size_t skip = skipUnit < srcLeft ? skipUnit : srcLeft;
-    // A UTF-16 surrogate pair without a target form counts as one character.
-    if (skipUnit == 2 && srcLeft >= 4) {
-      auto lo = static_cast<unsigned char>(src[0]);
-      auto hi = static_cast<unsigned char>(src[1]);
-      uint16_t unit = static_cast<uint16_t>(lo | (hi << 8));
-      if (unit >= 0xD800 && unit <= 0xDBFF) skip = 4;
+    const std::string_view windows = substitute ? substitute(src, srcLeft, skip) : std::string_view();
+    result.append(windows.empty() ? replacement : windows);
+    // A UTF-16 surrogate pair without a target form counts as one character;
+    // a high surrogate without its low one is one character by itself.
+    if (windows.empty() && skipUnit == 2 && srcLeft >= 4) {
+      auto unitAt = [&](size_t k) {
+        return static_cast<uint16_t>(static_cast<unsigned char>(src[k]) |
+                                     (static_cast<unsigned char>(src[k + 1]) << 8));
+      };
+      if (unitAt(0) >= 0xD800 && unitAt(0) <= 0xDBFF && unitAt(2) >= 0xDC00 && unitAt(2) <= 0xDFFF)
+        skip = 4;
     }
     src += skip;
     srcLeft -= skip;
@@ -59,11 +111,11 @@ std::string Convert(const char* to, const char* from, std::string_view in,
 std::string Utf16LeToCp932(std::span<const uint8_t> utf16le) {
   std::string_view in(reinterpret_cast<const char*>(utf16le.data()), utf16le.size() & ~size_t{1});
   // Every UTF-16 unit (two bytes) becomes at most two bytes of CP932.
-  return Convert("CP932", "UTF-16LE", in, "?", 2, in.size());
+  return Convert("CP932", "UTF-16LE", in, "?", 2, WideToWindowsOnly, in.size());
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-  return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", 1);
+  return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", 1, WindowsOnlyToUtf8);
 }
 
 }  // namespace tenzu
