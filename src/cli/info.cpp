@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -22,23 +23,42 @@ namespace {
 // Keys of the per-kind counts, in TEntKind order.
 constexpr const char* kCountKeys[] = {"sen", "enko", "ten", "moji", "sunpo", "solid", "block"};
 
+std::array<int32_t, 7> CountsOf(const TEntList& l) {
+  return {l.SenCount, l.EnkoCount, l.TenCount, l.MojiCount, l.SunpoCount, l.SolidCount, l.BlockCount};
+}
+
 nlohmann::ordered_json Counts(const TEntList& l) {
-  const int32_t n[] = {l.SenCount, l.EnkoCount, l.TenCount, l.MojiCount,
-                       l.SunpoCount, l.SolidCount, l.BlockCount};
+  const std::array<int32_t, 7> n = CountsOf(l);
   nlohmann::ordered_json c = nlohmann::ordered_json::object();
   for (size_t k = 0; k < 7; ++k) c[kCountKeys[k]] = n[k];
   return c;
 }
 
-std::string CountsText(const nlohmann::ordered_json& c) {
+// "sen=1 enko=0 ..." for the text output.
+std::string CountsText(const TEntList& l) {
+  const std::array<int32_t, 7> n = CountsOf(l);
   std::string s;
-  for (const char* key : kCountKeys) {
-    if (!s.empty()) s += ' ';
-    s += key;
+  for (size_t k = 0; k < 7; ++k) {
+    if (k) s += ' ';
+    s += kCountKeys[k];
     s += '=';
-    s += std::to_string(c[key].get<int32_t>());
+    s += std::to_string(n[k]);
   }
   return s;
+}
+
+// {"sen":1,...} as dump() writes the object Counts() makes, without making it.
+void AppendCountsJson(const TEntList& l, std::string& out) {
+  const std::array<int32_t, 7> n = CountsOf(l);
+  out += '{';
+  for (size_t k = 0; k < 7; ++k) {
+    if (k) out += ',';
+    out += '"';
+    out += kCountKeys[k];
+    out += "\":";
+    out += std::to_string(n[k]);
+  }
+  out += '}';
 }
 
 // One line of JSON for the object, as dump() writes it, except that strings
@@ -65,6 +85,11 @@ void AppendJson(const nlohmann::ordered_json& j, std::string& out) {
     out += ']';
   } else if (j.is_string()) {
     out += JsonStringLiteral(j.get_ref<const std::string&>());
+  } else if (j.is_binary()) {
+    // JSON text already written out (a long list, kept as text rather than
+    // as one object per entry).
+    const auto& raw = j.get_binary();
+    out.append(raw.begin(), raw.end());
   } else {
     out += j.dump();
   }
@@ -91,6 +116,7 @@ int RunInfo(const std::vector<std::string>& files, bool json) {
     InfoReport report;
     report.json = nlohmann::ordered_json::object();
     report.json["path"] = path;
+    report.wantJson = json;
     const bool ok = InfoFile(path, report);
     if (!ok) {
       status = 1;
@@ -124,11 +150,23 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   for (const TLayerGroup& g : jws.LayerGroups) scales.push_back(g.Scale);
   j["scales"] = scales;
   j["counts"] = Counts(jws);
-  nlohmann::ordered_json defs = nlohmann::ordered_json::array();
-  for (const TEntBlockDef& d : jws.BlockDefs)
-    defs.push_back({{"name", Cp932ToUtf8(d.Name)}, {"counts", Counts(d)}});
-  j["block_defs"] = defs;
+  // A file may hold millions of block definitions: their list is written as
+  // JSON text at once, not held as an object per definition.
+  if (report.wantJson) {
+    std::string defs = "[";
+    for (const TEntBlockDef& d : jws.BlockDefs) {
+      if (defs.size() > 1) defs += ',';
+      defs += "{\"name\":";
+      defs += JsonStringLiteral(Cp932ToUtf8(d.Name));
+      defs += ",\"counts\":";
+      AppendCountsJson(d, defs);
+      defs += '}';
+    }
+    defs += ']';
+    j["block_defs"] = nlohmann::ordered_json::binary(std::vector<uint8_t>(defs.begin(), defs.end()));
+  }
   j["ok"] = true;
+  if (report.wantJson) return true;
 
   std::string& t = report.text;
   t += EscapeControls(path) + '\n';
@@ -137,12 +175,12 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   t += "  scales:";
   for (const TLayerGroup& g : jws.LayerGroups) t += ' ' + FormatNumber(g.Scale);
   t += '\n';
-  t += "  entities: " + std::to_string(jws.EntCount) + " (" + CountsText(j["counts"]) + ")\n";
+  t += "  entities: " + std::to_string(jws.EntCount) + " (" + CountsText(jws) + ")\n";
   t += "  block definitions: " + std::to_string(jws.BlockDefCount) + '\n';
   for (size_t i = 0; i < jws.BlockDefs.size(); ++i) {
     const TEntBlockDef& d = jws.BlockDefs[i];
     t += "    " + std::to_string(i + 1) + ". \"" + EscapeControls(Cp932ToUtf8(d.Name)) + "\": " +
-         std::to_string(d.EntCount) + " (" + CountsText(defs[i]["counts"]) + ")\n";
+         std::to_string(d.EntCount) + " (" + CountsText(d) + ")\n";
   }
   return true;
 }

@@ -19,6 +19,9 @@ inline std::string FormatNumber(double v) {
 // What `info` shows for one file: the JSON object (always with "path" and
 // "ok", and "error" when ok is false) and the same as plain text lines.
 struct InfoReport {
+  // Only the JSON object is shown (--json); otherwise only the text. A
+  // reporter of long lists makes just the one that is shown.
+  bool wantJson = false;
   nlohmann::ordered_json json;
   std::string text;   // shown on stdout in text mode when ok
   std::string error;  // shown on stderr when not ok
