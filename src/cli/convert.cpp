@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -34,13 +33,21 @@ struct ConvertOptions {
   std::vector<std::string> Sources;
 };
 
+// Exit statuses: 1 when any file failed or was refused, 2 when the command
+// could not start.
+constexpr int kSomeFailed = 1;
+constexpr int kCannotStart = 2;
+
+// Paths as they are shown on the terminal: control characters escaped.
+std::string Shown(const std::string& path) { return EscapeControls(path); }
+
+// One line on stderr, after the program's name.
+void Say(const std::string& line) { std::cerr << "tenzu-cli: " << line << "\n"; }
+
 std::string ParentFolder(const std::string& file) {
   fs::path p = fs::path(file).parent_path();
   return p.empty() ? std::string(".") : p.string();
 }
-
-// Paths as they are shown on the terminal: control characters escaped.
-std::string Shown(const std::string& path) { return EscapeControls(path); }
 
 bool SameFolder(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -48,42 +55,51 @@ bool SameFolder(const std::string& a, const std::string& b) {
   return !ec && same;
 }
 
-int RunConvert(const ConvertOptions& o) {
-  std::error_code ec;
-  if (!fs::is_directory(o.SaveFolder, ec)) {
-    std::cerr << "tenzu-cli: save folder does not exist: " << Shown(o.SaveFolder) << "\n";
-    return 2;
-  }
-  TConvertSettings settings;
+// The settings of the options; false (after saying why) when they are not usable.
+bool SettingsOf(const ConvertOptions& o, TConvertSettings& settings) {
   settings.ReferenceFile = o.Reference;
   settings.ScaleMode = o.ScaleMode == "fixed" ? kScaleModeFixed
                        : o.ScaleMode == "reference" ? kScaleModeReference
                                                     : kScaleModeJws;
   if (CheckedScaleValue(o.ScaleValue) != o.ScaleValue) {
-    std::cerr << "tenzu-cli: --scale-value must be greater than 0 and at most 999999\n";
-    return 2;
+    Say("--scale-value must be greater than 0 and at most 999999");
+    return false;
   }
   settings.ScaleValue = o.ScaleValue;
-  const bool reference = o.Reference.empty() || fs::is_regular_file(o.Reference, ec);
-  if (!reference) {
-    std::cerr << "tenzu-cli: reference file not found, using the defaults of a new drawing: "
-              << Shown(o.Reference) << "\n";
-  }
+  return true;
+}
 
+// A reference file that is missing or that is no readable JWW file is told
+// before anything is written; the conversions then use a new drawing's defaults.
+void WarnAboutReference(const std::string& reference) {
+  if (reference.empty()) return;
+  std::error_code ec;
+  if (!fs::is_regular_file(reference, ec)) {
+    Say("reference file not found, using the defaults of a new drawing: " + Shown(reference));
+    return;
+  }
+  TJwwData header;
+  if (!ReadJwwFile(reference, header))
+    Say("reference file is not a readable JWW file, using the defaults of a new drawing: " +
+        Shown(reference));
+}
+
+// The sources as (source, target) pairs, in order. A folder gives its JWS
+// files, and with `recursive` those of its sub-folders, each saved under the
+// same sub-folder of the save folder. Folders that are symbolic links are
+// not entered (a link can make a loop), nor is the save folder when it lies
+// inside the tree. False (after saying why) when a source cannot be used at
+// all; a sub-folder that cannot be read is counted in `unreadableFolders`.
+bool CollectSources(const ConvertOptions& o, std::vector<TBatchItem>& candidates,
+                    size_t& unreadableFolders) {
   const std::string save = WithTrailingSeparator(o.SaveFolder);
-  std::vector<TBatchItem> candidates;
-  size_t unreadableFolders = 0;
   for (const std::string& src : o.Sources) {
-    std::vector<std::pair<std::string, std::string>> files;  // folder, name
+    std::error_code ec;
     if (fs::is_directory(src, ec)) {
       if (SameFolder(src, o.SaveFolder)) {
-        std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << Shown(src) << "\n";
-        return 2;
+        Say("the save folder must differ from the source folder: " + Shown(src));
+        return false;
       }
-      // The folder's JWS files, and with -r those of its sub-folders, each
-      // saved under the same sub-folder of the save folder. Folders that are
-      // symbolic links are not entered (a link can make a loop), nor is the
-      // save folder when it lies inside the tree.
       std::vector<std::pair<std::string, std::string>> folders = {{WithTrailingSeparator(src), ""}};
       for (size_t k = 0; k < folders.size(); ++k) {
         const auto [folder, relative] = folders[k];
@@ -102,63 +118,53 @@ int RunConvert(const ConvertOptions& o) {
         }
         if (lec) {
           if (k == 0) {
-            std::cerr << "tenzu-cli: cannot read folder " << Shown(src) << ": " << lec.message() << "\n";
-            return 2;
+            Say("cannot read folder " + Shown(src) + ": " + lec.message());
+            return false;
           }
           // A sub-folder that cannot be read is a failure of the batch, not its end.
           ++unreadableFolders;
-          std::cerr << "tenzu-cli: failed, cannot read folder " << Shown(folder) << ": "
-                    << lec.message() << "\n";
+          Say("failed, cannot read folder " + Shown(folder) + ": " + lec.message());
           continue;
         }
         std::sort(names.begin(), names.end());
         std::sort(subfolders.begin(), subfolders.end());
+        // The signature is tested by the conversion on the bytes it reads.
         for (auto& n : names)
           candidates.push_back(TBatchItem{folder + n, save + relative + JwwTargetName(n), true});
         for (auto& d : subfolders) folders.emplace_back(folder + d + "/", relative + d + "/");
       }
-      continue;
     } else if (fs::exists(fs::symlink_status(src, ec))) {
       const std::string folder = ParentFolder(src);
       if (SameFolder(folder, o.SaveFolder)) {
-        std::cerr << "tenzu-cli: the save folder must differ from the source folder: " << Shown(src) << "\n";
-        return 2;
+        Say("the save folder must differ from the source folder: " + Shown(src));
+        return false;
       }
-      files.emplace_back(WithTrailingSeparator(folder), fs::path(src).filename().string());
+      const std::string name = fs::path(src).filename().string();
+      candidates.push_back(TBatchItem{WithTrailingSeparator(folder) + name, save + JwwTargetName(name), true});
     } else {
-      std::cerr << "tenzu-cli: no such file or folder: " << Shown(src) << "\n";
-      return 2;
+      Say("no such file or folder: " + Shown(src));
+      return false;
     }
-    // The signature is tested by the conversion on the bytes it reads.
-    for (auto& [folder, name] : files)
-      candidates.push_back(TBatchItem{folder + name, save + JwwTargetName(name), true});
   }
+  return true;
+}
 
-  // Every target claimed by more than one source is found before anything
-  // is written; those sources are refused, the rest of the batch goes on.
-  const TBatchPlan plan = ResolveTargets(std::move(candidates));
-  const std::vector<TBatchItem>& items = plan.Items;
+// Tells what the plan refuses or merges; returns how many sources it refused.
+size_t TellRefusals(const TBatchPlan& plan) {
+  for (const std::string& source : plan.Repeated) Say("given more than once, converted once: " + Shown(source));
   size_t refused = 0;
-  for (const std::string& source : plan.Repeated)
-    std::cerr << "tenzu-cli: given more than once, converted once: " << Shown(source) << "\n";
   for (const TTargetCollision& c : plan.Collisions) {
     refused += c.Sources.size();
-    std::cerr << "tenzu-cli: refused, " << c.Sources.size()
-              << " sources would be saved as the same file " << Shown(c.Target)
-              << "; none of them is converted:\n";
+    Say("refused, " + std::to_string(c.Sources.size()) + " sources would be saved as the same file " +
+        Shown(c.Target) + "; none of them is converted:");
     for (const std::string& source : c.Sources) std::cerr << "  " << Shown(source) << "\n";
   }
+  return refused;
+}
 
-  if (!o.Reference.empty() && reference) {
-    TJwwData header;
-    if (!ReadJwwFile(o.Reference, header))
-      std::cerr << "tenzu-cli: reference file is not a readable JWW file, using the defaults of a new drawing: "
-                << Shown(settings.ReferenceFile) << "\n";
-  }
-
-  // The sub-folders of the save folder that the outputs of -r go into are
-  // made before the batch (so that each is locked for it); those made here
-  // that stay empty, all of their files having failed, are removed after.
+// The sub-folders of the save folder that the outputs of -r go into, made
+// before the batch (so that each is locked for it). Returns those made here.
+std::vector<std::string> MakeTargetFolders(const std::vector<TBatchItem>& items, const std::string& save) {
   std::vector<std::string> made;
   for (const TBatchItem& item : items) {
     const std::string folder = FolderOf(item.Target);
@@ -168,43 +174,87 @@ int RunConvert(const ConvertOptions& o) {
       if (::mkdir(part.c_str(), 0777) == 0) made.push_back(part);
     }
   }
+  return made;
+}
 
-  const bool showProgress = !o.Quiet && ::isatty(2);
+// Folders made for the batch that stayed empty (all their files failed) go.
+void RemoveEmptyFolders(const std::vector<std::string>& made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+}
+
+struct Tally {
   size_t failed = 0;
   size_t skipped = 0;
+};
+
+// Runs the batch, telling each file that is not converted as it finishes,
+// with a progress line on a terminal.
+Tally RunAndTell(const ConvertOptions& o, const std::vector<TBatchItem>& items,
+                 const TConvertSettings& settings) {
+  const bool showProgress = !o.Quiet && ::isatty(2);
+  Tally tally;
   TBatchOptions options;
   options.Jobs = o.Jobs ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());
   options.Durable = !o.NoSync;
   options.OnWaitForFolder = [](const std::string& folder) {
-    std::cerr << "tenzu-cli: another conversion is writing into " << Shown(folder)
-              << "; waiting for it to finish\n";
+    Say("another conversion is writing into " + Shown(folder) + "; waiting for it to finish");
   };
   RunBatch(items, settings, options, [&](size_t i, const TConvertOutcome& r, size_t done) {
     if (showProgress) std::cerr << "\r\033[K";
-    if (r.Result == TConvertResult::NotJws) {
-      ++skipped;
-      std::cerr << "tenzu-cli: skipped, not a JWS file: " << Shown(items[i].Source) << "\n";
-    } else if (r.Result == TConvertResult::JwsUnreadable) {
-      ++failed;
-      std::cerr << "tenzu-cli: failed, cannot read " << Shown(items[i].Source)
-                << " as a JWS file: " << Shown(r.Reason) << "\n";
-    } else if (r.Result == TConvertResult::WriteFailed) {
-      ++failed;
-      std::cerr << "tenzu-cli: failed, cannot write " << Shown(items[i].Target) << " (from "
-                << Shown(items[i].Source) << "): " << Shown(r.Reason) << "\n";
+    switch (r.Result) {
+      case TConvertResult::Converted:
+        break;
+      case TConvertResult::NotJws:
+        ++tally.skipped;
+        Say("skipped, not a JWS file: " + Shown(items[i].Source));
+        break;
+      case TConvertResult::JwsUnreadable:
+        ++tally.failed;
+        Say("failed, cannot read " + Shown(items[i].Source) + " as a JWS file: " + Shown(r.Reason));
+        break;
+      case TConvertResult::WriteFailed:
+        ++tally.failed;
+        Say("failed, cannot write " + Shown(items[i].Target) + " (from " + Shown(items[i].Source) +
+            "): " + Shown(r.Reason));
+        break;
     }
     if (showProgress)
       std::cerr << "[" << done << "/" << items.size() << "] " << Shown(items[i].Source) << std::flush;
   });
   if (showProgress) std::cerr << "\r\033[K";
-  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
-  failed += refused;
-  const size_t considered = items.size() + refused - skipped;
-  if (!o.Quiet) {
-    std::cout << "converted " << (considered - failed) << " of " << considered << " JWS files";
-    std::cout << " (" << failed << " failed, " << skipped << " skipped)\n";
+  return tally;
+}
+
+int RunConvert(const ConvertOptions& o) {
+  std::error_code ec;
+  if (!fs::is_directory(o.SaveFolder, ec)) {
+    Say("save folder does not exist: " + Shown(o.SaveFolder));
+    return kCannotStart;
   }
-  return failed || unreadableFolders ? 1 : 0;
+  TConvertSettings settings;
+  if (!SettingsOf(o, settings)) return kCannotStart;
+
+  std::vector<TBatchItem> candidates;
+  size_t unreadableFolders = 0;
+  if (!CollectSources(o, candidates, unreadableFolders)) return kCannotStart;
+
+  // Every target claimed by more than one source is found before anything
+  // is written; those sources are refused, the rest of the batch goes on.
+  const TBatchPlan plan = ResolveTargets(std::move(candidates));
+  const size_t refused = TellRefusals(plan);
+  WarnAboutReference(o.Reference);
+
+  const std::vector<std::string> made = MakeTargetFolders(plan.Items, WithTrailingSeparator(o.SaveFolder));
+  Tally tally = RunAndTell(o, plan.Items, settings);
+  RemoveEmptyFolders(made);
+
+  tally.failed += refused;
+  const size_t considered = plan.Items.size() + refused - tally.skipped;
+  if (!o.Quiet) {
+    std::cout << "converted " << (considered - tally.failed) << " of " << considered << " JWS files";
+    std::cout << " (" << tally.failed << " failed, " << tally.skipped << " skipped)\n";
+  }
+  return tally.failed || unreadableFolders ? kSomeFailed : 0;
 }
 
 }  // namespace
