@@ -119,13 +119,6 @@ bool IsFolder(const std::string& folder, const dirent* entry) {
 
 }  // namespace
 
-TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  if (OnPaintSection) OnPaintSection(logicalIndex);
-  QHeaderView::paintSection(painter, rect, logicalIndex);
-}
-
 TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
@@ -262,7 +255,7 @@ void TForm1::BuildControls() {
   StringGrid1 = new QTableView(Panel3);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setFont(GridFont());
-  StringGrid1Header = new TGridHeader(StringGrid1);
+  StringGrid1Header = new QHeaderView(Qt::Horizontal, StringGrid1);
   StringGrid1->setHorizontalHeader(StringGrid1Header);
   StringGrid1->setModel(GridModel);
   StringGrid1->verticalHeader()->hide();
@@ -283,9 +276,6 @@ void TForm1::BuildControls() {
   StringGrid1Header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const int widths[kGridColumns] = {130, 64, 40, 130, 128, 36};
   for (int c = 0; c < kGridColumns; ++c) StringGrid1->setColumnWidth(c, widths[c]);
-  StringGrid1Header->OnPaintSection = [this](int logicalIndex) {
-    if (logicalIndex == ColSize) StringGrid1DrawCell();
-  };
   StringGrid1Header->viewport()->installEventFilter(this);
   StringGrid1->viewport()->installEventFilter(this);
   right->addWidget(Panel4);
@@ -890,12 +880,6 @@ void TForm1::StringGrid1DblClick() {
   const int index = SelectedNodeIndex();
   if (name.empty() || index < 0) return;
   seam_.OpenFile(ShowPath(GetNodePath(index) + name));
-}
-
-void TForm1::StringGrid1DrawCell() {
-  if (!ListShown) return;
-  const int digit = StringGrid1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-  GridModel->RepadSizes(SizeDigitWidth(StringGrid1->columnWidth(ColSize), digit));
 }
 
 }  // namespace tenzu

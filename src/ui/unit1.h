@@ -35,18 +35,6 @@ namespace tenzu {
 
 class TForm2;
 
-// The grid's header row. Painting the header cell of the size column is the
-// moment at which the sizes are padded again to the column's current width.
-class TGridHeader : public QHeaderView {
-  Q_OBJECT
- public:
-  explicit TGridHeader(QWidget* parent = nullptr);
-  std::function<void(int)> OnPaintSection;
-
- protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-};
-
 class TForm1 : public QMainWindow {
   Q_OBJECT
  public:
@@ -83,7 +71,7 @@ class TForm1 : public QMainWindow {
   QLineEdit* Edit2 = nullptr;
   QPushButton* Button3 = nullptr;
   QTableView* StringGrid1 = nullptr;
-  TGridHeader* StringGrid1Header = nullptr;
+  QHeaderView* StringGrid1Header = nullptr;
   TFileGridModel* GridModel = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;  // files done of files to do, during a batch
@@ -148,8 +136,6 @@ class TForm1 : public QMainWindow {
   // A press at (x, y) in the header row's coordinates.
   void StringGrid1MouseDown(int x, int y);
   void StringGrid1DblClick();
-  // The header cell of the size column is painted: pad the sizes again.
-  void StringGrid1DrawCell();
   // Stops a running batch after the files being converted.
   void CancelBatch();
 
