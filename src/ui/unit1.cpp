@@ -1,8 +1,5 @@
 #include "ui/unit1.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCollator>
@@ -40,15 +37,15 @@
 #include "ui/batchcmd.h"
 #include "ui/settingsfile.h"
 #include "ui/unit2.h"
+#include "util/foldertree.h"
 #include "util/func.h"
 
 namespace tenzu {
 
 namespace {
 
-// The raw bytes of a node's text (the folder name as the file system gives
-// it; the root holds the full search folder).
-constexpr int kRawRole = Qt::UserRole + 1;
+// The full path of a node's folder as bytes, ending with "/".
+constexpr int kPathRole = Qt::UserRole + 1;
 // Pending events are processed at most this often during a tree scan.
 constexpr qint64 kPumpIntervalMs = 10;
 
@@ -99,22 +96,8 @@ QIcon FolderIcon() {
   return QIcon(pixmap);
 }
 
-QByteArray RawOf(const QTreeWidgetItem* node) { return node->data(0, kRawRole).toByteArray(); }
-
 QString ShowPath(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-// Whether a directory entry is a folder. Symbolic links are not followed, so
-// a link loop cannot make the scan endless.
-bool IsFolder(const std::string& folder, const dirent* entry) {
-#ifdef _DIRENT_HAVE_D_TYPE
-  if (entry->d_type == DT_DIR) return true;
-  if (entry->d_type != DT_UNKNOWN) return false;
-#endif
-  struct stat info {};
-  const std::string full = folder + entry->d_name;
-  return lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -519,85 +502,41 @@ void TForm1::BuildFolderTree() {
   scanning_ = true;
   TreeView1->setEnabled(false);
   TreeView1->clear();
-  // The tree is built detached from the view and handed over once at the end:
-  // inserting node by node into a shown tree costs a view update per node.
-  const QByteArray rootBytes = QFile::encodeName(SearchFolder);
-  auto* root = new QTreeWidgetItem(QStringList(SearchFolder));
-  root->setData(0, kRawRole, rootBytes);
-  root->setIcon(0, folderIcon_);
   seam_.BeginEscWatch();
   pumpTimer_.start();
-  AddSubFolders(rootBytes.toStdString(), root);
-
-  // Depth-first pre-order: a folder's children are scanned right after it,
-  // first child first, so the nodes are visited in the order of their
-  // absolute index without ever searching a node by that index.
-  std::vector<std::pair<QTreeWidgetItem*, std::string>> pending;
-  const auto pushChildren = [&pending](QTreeWidgetItem* node, const std::string& path) {
-    for (int c = node->childCount() - 1; c >= 0; --c) {
-      QTreeWidgetItem* child = node->child(c);
-      pending.emplace_back(child, path + RawOf(child).toStdString() + '/');
-    }
+  // The window keeps painting during the scan; Esc, or the window closing,
+  // stops it.
+  TFolderScanHooks hooks;
+  hooks.Stop = [this] {
+    PumpEvents();
+    return ScanAborted || seam_.EscPressed();
   };
-  pushChildren(root, rootBytes.toStdString());
-  while (!pending.empty()) {
-    PumpEvents();  // also for chains of folders with a single entry each
-    if (!ScanAborted && seam_.EscPressed()) ScanAborted = true;
-    if (ScanAborted) break;
-    auto [node, path] = std::move(pending.back());
-    pending.pop_back();
-    AddSubFolders(path, node);
-    pushChildren(node, path);
-  }
+  QCollator collator;
+  hooks.Less = [&collator](const std::string& a, const std::string& b) {
+    return collator.compare(QFile::decodeName(QByteArray::fromStdString(a)),
+                            QFile::decodeName(QByteArray::fromStdString(b))) < 0;
+  };
+  const TFolderTree tree = ScanFolderTree(QFile::encodeName(SearchFolder).toStdString(), hooks);
+  ScanAborted = ScanAborted || tree.Aborted;
 
-  SortTree(root);
-  TreeView1->addTopLevelItem(root);
-  root->setExpanded(true);
+  // The items are built detached from the view and handed over once at the
+  // end: inserting node by node into a shown tree costs a view update per node.
+  std::vector<QTreeWidgetItem*> items;
+  items.reserve(tree.Nodes.size());
+  for (const TFolderNode& node : tree.Nodes) {
+    const QString text = node.Parent < 0 ? SearchFolder : ShowPath(node.Name);
+    QTreeWidgetItem* parent = node.Parent < 0 ? nullptr : items[static_cast<size_t>(node.Parent)];
+    auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));
+    item->setData(0, kPathRole, QByteArray::fromStdString(node.Path));
+    item->setIcon(0, folderIcon_);
+    items.push_back(item);
+  }
+  TreeView1->addTopLevelItem(items.front());
+  items.front()->setExpanded(true);
   TreeView1->setEnabled(true);
   scanning_ = false;
   SetStatusText(ScanAborted ? QStringLiteral("フォルダ検索を中断しました。") : QString());
   FolderReady = true;
-}
-
-void TForm1::AddSubFolders(const std::string& path, QTreeWidgetItem* node) {
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return;  // an unreadable or vanished folder has no children
-  int entries = 0;
-  while (const dirent* entry = readdir(dir)) {
-    // ".", ".." and hidden entries (names starting with ".") are never listed.
-    if (entry->d_name[0] == '.') continue;
-    if (++entries > 1) {
-      PumpEvents();
-      if (ScanAborted || seam_.EscPressed()) {
-        ScanAborted = true;
-        break;
-      }
-    }
-    if (!IsFolder(path, entry)) continue;
-    const QByteArray name(entry->d_name);
-    auto* child = new QTreeWidgetItem(node, QStringList(QFile::decodeName(name)));
-    child->setData(0, kRawRole, name);
-    child->setIcon(0, folderIcon_);
-  }
-  closedir(dir);
-}
-
-void TForm1::SortTree(QTreeWidgetItem* root) {
-  QCollator collator;
-  std::vector<QTreeWidgetItem*> pending{root};
-  while (!pending.empty()) {
-    QTreeWidgetItem* node = pending.back();
-    pending.pop_back();
-    if (node->childCount() > 1) {
-      QList<QTreeWidgetItem*> children = node->takeChildren();
-      std::stable_sort(children.begin(), children.end(),
-                       [&collator](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-                         return collator.compare(a->text(0), b->text(0)) < 0;
-                       });
-      node->addChildren(children);
-    }
-    for (int c = 0; c < node->childCount(); ++c) pending.push_back(node->child(c));
-  }
 }
 
 QTreeWidgetItem* TForm1::NodeAt(int absoluteIndex) const {
@@ -623,15 +562,7 @@ int TForm1::SelectedNodeIndex() const {
 
 std::string TForm1::GetNodePath(int absoluteIndex) const {
   const QTreeWidgetItem* node = NodeAt(absoluteIndex);
-  if (!node) return {};
-  std::string path = RawOf(node).toStdString();
-  if (node->parent() == nullptr) return path;  // the root already ends with "/"
-  path += '/';
-  for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent()) {
-    const std::string text = RawOf(up).toStdString();
-    path = up->parent() == nullptr ? text + path : text + '/' + path;
-  }
-  return path;
+  return node ? node->data(0, kPathRole).toByteArray().toStdString() : std::string();
 }
 
 void TForm1::ListFolderFiles(const std::string& path) {

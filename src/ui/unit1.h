@@ -91,9 +91,6 @@ class TForm1 : public QMainWindow {
 
   // Rebuilds the folder tree from SearchFolder.
   void BuildFolderTree();
-  // Adds the direct subfolders of `path` (bytes, ending with "/") as children
-  // of `node`.
-  void AddSubFolders(const std::string& path, QTreeWidgetItem* node);
   // Full path (bytes) of the node at a pre-order position, ending with "/";
   // empty when there is no such node.
   std::string GetNodePath(int absoluteIndex) const;
@@ -158,7 +155,6 @@ class TForm1 : public QMainWindow {
   void Refuse(TMsgSymbol symbol, const QString& text);
   void RefuseNoFolder();
   void PumpEvents();
-  void SortTree(QTreeWidgetItem* root);
   QTreeWidgetItem* NodeAt(int absoluteIndex) const;
 
   TUiSeam& seam_;
