@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QEventLoop>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,15 +25,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "convert/batch_report.h"
 #include "convert/batchplan.h"
-#include "convert/batchrun.h"
 #include "convert/filelist.h"
 #include "ui/batchcmd.h"
+#include "ui/batchcontroller.h"
 #include "ui/settingsfile.h"
 #include "ui/unit2.h"
 #include "util/foldertree.h"
@@ -113,6 +111,12 @@ TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam
   move(192, 107);
   resize(696, 478);
   Form2 = new TForm2(seam_, Settings, this);
+  batch_ = new TBatchController(this);
+  batch_->OnFileDone = [this](size_t done) {
+    if (OnBatchFileDone) OnBatchFileDone(done);
+  };
+  connect(batch_, &TBatchController::progress, this, &TForm1::ShowBatchProgress);
+  connect(batch_, &TBatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
   Form2->move(244, 183);
 }
 
@@ -694,59 +698,17 @@ void TForm1::Button4Click() {
 
   TBatchResult result;
   if (!items.empty()) {
-    const auto statusOf = [&items](size_t i) {
-      return QString::fromStdString(ConvertingStatusText(items[i].Source, items[i].Target));
-    };
-    const int total = static_cast<int>(items.size());
     converting_ = true;
     closeAfterBatch_ = false;
-    cancelBatch_ = false;
     SetBatchInputBlocked(true);
-    ProgressBar1->setRange(0, total);
+    ProgressBar1->setRange(0, static_cast<int>(items.size()));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     CancelButton->setEnabled(true);
     CancelButton->show();
-    SetStatusText(statusOf(0));
-
-    // The workers report each finished file to this thread through queued
-    // calls; the window keeps painting and answers only the Cancel button
-    // while the local loop waits for the end.
-    TBatchTracker tracker(items.size());
-    QEventLoop loop;
-    const TConvertSettings settings = SettingsForBatch(Settings, problems);
-    TBatchOptions options;
-    options.Jobs = std::max(1u, std::thread::hardware_concurrency());
-    options.Cancel = &cancelBatch_;
-    // Another batch writes into the save folder: this one waits for it, and
-    // says so, until it ends or Cancel is pressed.
-    options.OnWaitForFolder = [this](const std::string&) {
-      QMetaObject::invokeMethod(
-          this, [this] { if (!cancelBatch_) SetStatusText(kWaitingForFolder); }, Qt::QueuedConnection);
-    };
-    std::thread worker([&] {
-      result = RunBatch(
-          items, settings, options,
-          [&](size_t index, const TConvertOutcome&, size_t done) {
-            QMetaObject::invokeMethod(
-                this,
-                [&, index] {
-                  const size_t current = tracker.Finish(index);
-                  ProgressBar1->setValue(static_cast<int>(tracker.Done()));
-                  if (current < items.size() && !cancelBatch_) SetStatusText(statusOf(current));
-                  emit BatchProgress(static_cast<int>(tracker.Done()), total);
-                },
-                Qt::QueuedConnection);
-            if (OnBatchFileDone) OnBatchFileDone(done);
-          });
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    // Progress reports still queued behind the end are delivered before the
-    // window is given back (they refer to this call's locals).
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-
+    // The window keeps painting and answers only the Cancel button while
+    // the batch runs.
+    result = batch_->Run(items, SettingsForBatch(Settings, problems));
     ProgressBar1->hide();
     CancelButton->hide();
     SetBatchInputBlocked(false);
@@ -764,8 +726,14 @@ void TForm1::Button4Click() {
 
 void TForm1::CancelBatch() {
   if (!converting_) return;
-  cancelBatch_ = true;
+  batch_->cancel();
   CancelButton->setEnabled(false);
+}
+
+void TForm1::ShowBatchProgress(int done, int total, const QString& statusText) {
+  ProgressBar1->setValue(done);
+  if (!statusText.isEmpty()) SetStatusText(statusText);
+  if (done > 0) emit BatchProgress(done, total);
 }
 
 void TForm1::SetBatchInputBlocked(bool blocked) {

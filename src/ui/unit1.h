@@ -33,6 +33,7 @@ class QTreeWidgetItem;
 
 namespace tenzu {
 
+class TBatchController;
 class TForm2;
 
 class TForm1 : public QMainWindow {
@@ -155,6 +156,8 @@ class TForm1 : public QMainWindow {
   void Refuse(TMsgSymbol symbol, const QString& text);
   void RefuseNoFolder();
   void PumpEvents();
+  // A batch reports files done and the file it converts now.
+  void ShowBatchProgress(int done, int total, const QString& statusText);
   QTreeWidgetItem* NodeAt(int absoluteIndex) const;
 
   TUiSeam& seam_;
@@ -167,7 +170,7 @@ class TForm1 : public QMainWindow {
   TReplacedSettings replacedFromFile_;
   std::string fileScaleMode_, fileScaleValue_;  // the texts the settings file held
   bool closeAfterBatch_ = false;
-  std::atomic<bool> cancelBatch_{false};
+  TBatchController* batch_ = nullptr;
   QElapsedTimer pumpTimer_;
   QIcon folderIcon_;
 };
