@@ -77,9 +77,10 @@ QVariant TFileGridModel::data(const QModelIndex& index, int role) const {
     return CellText(index.row(), index.column());
   }
   if (role == Qt::TextAlignmentRole) {
-    // Every cell is drawn left-aligned: the size column is right-aligned by
-    // its leading blanks in the fixed-pitch font.
-    return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    // Sizes line up at their last digit whatever the column's width; every
+    // other cell is left-aligned.
+    const Qt::Alignment side = index.column() == ColSize ? Qt::AlignRight : Qt::AlignLeft;
+    return QVariant::fromValue(Qt::Alignment(side | Qt::AlignVCenter));
   }
   return {};
 }
@@ -101,10 +102,8 @@ void TFileGridModel::SetRows(const std::vector<TFileRow>& rows, int digitWidth) 
   beginResetModel();
   rows_.clear();
   rows_.reserve(rows.size());
-  sizeWidth_ = digitWidth;
   for (const TFileRow& file : rows) {
     Row row;
-    row.size = file.Size;
     row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Kind, file.Memo, file.Time, file.Attr};
     row.shown = {FromName(file.Name), FromAscii(row.cells[ColSize]), FromName(file.Kind),
                  DecodeMemo(file.Memo), FromAscii(file.Time), FromAscii(file.Attr)};
@@ -123,21 +122,6 @@ const std::string& TFileGridModel::CellBytes(int row, int column) const {
 QString TFileGridModel::CellText(int row, int column) const {
   if (row < 0 || row >= FileRowCount() || column < 0 || column >= kGridColumns) return {};
   return At(row).shown[static_cast<size_t>(column)];
-}
-
-bool TFileGridModel::RepadSizes(int digitWidth) {
-  if (digitWidth == sizeWidth_ || rows_.empty()) {
-    sizeWidth_ = digitWidth;
-    return false;
-  }
-  sizeWidth_ = digitWidth;
-  for (Row& row : rows_) {
-    if (row.cells[ColSize].empty()) continue;
-    row.cells[ColSize] = PadSize(row.size, digitWidth);
-    row.shown[ColSize] = FromAscii(row.cells[ColSize]);
-  }
-  emit dataChanged(index(0, ColSize), index(FileRowCount() - 1, ColSize), {Qt::DisplayRole});
-  return true;
 }
 
 void TFileGridModel::SortByColumn(int column, bool descending) {

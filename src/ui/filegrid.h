@@ -48,17 +48,14 @@ class TFileGridModel : public QAbstractTableModel {
 
   // Back to the header and one empty row.
   void Clear();
-  // Replaces the rows; sizes are padded to `digitWidth` characters.
+  // Replaces the rows; sizes are padded to `digitWidth` characters, so that
+  // sorting their texts orders them by number.
   void SetRows(const std::vector<TFileRow>& rows, int digitWidth);
   // Number of file rows (the empty row of an empty list not counted).
   int FileRowCount() const { return static_cast<int>(rows_.size()); }
   // The cell as stored (bytes) and as shown; empty for the empty row.
   const std::string& CellBytes(int row, int column) const;
   QString CellText(int row, int column) const;
-  // Pads every size again to `digitWidth` characters; returns whether any
-  // text changed.
-  bool RepadSizes(int digitWidth);
-  int SizeWidth() const { return sizeWidth_; }
   // Orders the rows as the selection sort over the upper-cased texts of one
   // column does, ascending or descending.
   void SortByColumn(int column, bool descending);
@@ -67,12 +64,10 @@ class TFileGridModel : public QAbstractTableModel {
   struct Row {
     std::array<std::string, kGridColumns> cells;
     std::array<QString, kGridColumns> shown;
-    int64_t size = 0;
   };
   const Row& At(int row) const { return rows_[order_[static_cast<size_t>(row)]]; }
   std::vector<Row> rows_;      // in the order the list was built
   std::vector<size_t> order_;  // order_[r]: the row of rows_ shown at r
-  int sizeWidth_ = 0;
 };
 
 }  // namespace tenzu

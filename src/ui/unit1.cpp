@@ -1,8 +1,5 @@
 #include "ui/unit1.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCollator>
@@ -17,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QEventLoop>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,26 +25,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "convert/batch_report.h"
 #include "convert/batchplan.h"
-#include "convert/batchrun.h"
 #include "convert/filelist.h"
 #include "ui/batchcmd.h"
+#include "ui/batchcontroller.h"
 #include "ui/settingsfile.h"
 #include "ui/unit2.h"
+#include "util/foldertree.h"
 #include "util/func.h"
 
 namespace tenzu {
 
 namespace {
 
-// The raw bytes of a node's text (the folder name as the file system gives
-// it; the root holds the full search folder).
-constexpr int kRawRole = Qt::UserRole + 1;
+// The full path of a node's folder as bytes, ending with "/".
+constexpr int kPathRole = Qt::UserRole + 1;
 // Pending events are processed at most this often during a tree scan.
 constexpr qint64 kPumpIntervalMs = 10;
 
@@ -99,32 +94,11 @@ QIcon FolderIcon() {
   return QIcon(pixmap);
 }
 
-QByteArray RawOf(const QTreeWidgetItem* node) { return node->data(0, kRawRole).toByteArray(); }
-
 QString ShowPath(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-// Whether a directory entry is a folder. Symbolic links are not followed, so
-// a link loop cannot make the scan endless.
-bool IsFolder(const std::string& folder, const dirent* entry) {
-#ifdef _DIRENT_HAVE_D_TYPE
-  if (entry->d_type == DT_DIR) return true;
-  if (entry->d_type != DT_UNKNOWN) return false;
-#endif
-  struct stat info {};
-  const std::string full = folder + entry->d_name;
-  return lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
-
-TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  if (OnPaintSection) OnPaintSection(logicalIndex);
-  QHeaderView::paintSection(painter, rect, logicalIndex);
-}
 
 TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam) {
   setObjectName(QStringLiteral("Form1"));
@@ -137,6 +111,12 @@ TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam
   move(192, 107);
   resize(696, 478);
   Form2 = new TForm2(seam_, Settings, this);
+  batch_ = new TBatchController(this);
+  batch_->OnFileDone = [this](size_t done) {
+    if (OnBatchFileDone) OnBatchFileDone(done);
+  };
+  connect(batch_, &TBatchController::progress, this, &TForm1::ShowBatchProgress);
+  connect(batch_, &TBatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
   Form2->move(244, 183);
 }
 
@@ -262,7 +242,7 @@ void TForm1::BuildControls() {
   StringGrid1 = new QTableView(Panel3);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setFont(GridFont());
-  StringGrid1Header = new TGridHeader(StringGrid1);
+  StringGrid1Header = new QHeaderView(Qt::Horizontal, StringGrid1);
   StringGrid1->setHorizontalHeader(StringGrid1Header);
   StringGrid1->setModel(GridModel);
   StringGrid1->verticalHeader()->hide();
@@ -283,9 +263,6 @@ void TForm1::BuildControls() {
   StringGrid1Header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const int widths[kGridColumns] = {130, 64, 40, 130, 128, 36};
   for (int c = 0; c < kGridColumns; ++c) StringGrid1->setColumnWidth(c, widths[c]);
-  StringGrid1Header->OnPaintSection = [this](int logicalIndex) {
-    if (logicalIndex == ColSize) StringGrid1DrawCell();
-  };
   StringGrid1Header->viewport()->installEventFilter(this);
   StringGrid1->viewport()->installEventFilter(this);
   right->addWidget(Panel4);
@@ -529,85 +506,41 @@ void TForm1::BuildFolderTree() {
   scanning_ = true;
   TreeView1->setEnabled(false);
   TreeView1->clear();
-  // The tree is built detached from the view and handed over once at the end:
-  // inserting node by node into a shown tree costs a view update per node.
-  const QByteArray rootBytes = QFile::encodeName(SearchFolder);
-  auto* root = new QTreeWidgetItem(QStringList(SearchFolder));
-  root->setData(0, kRawRole, rootBytes);
-  root->setIcon(0, folderIcon_);
   seam_.BeginEscWatch();
   pumpTimer_.start();
-  AddSubFolders(rootBytes.toStdString(), root);
-
-  // Depth-first pre-order: a folder's children are scanned right after it,
-  // first child first, so the nodes are visited in the order of their
-  // absolute index without ever searching a node by that index.
-  std::vector<std::pair<QTreeWidgetItem*, std::string>> pending;
-  const auto pushChildren = [&pending](QTreeWidgetItem* node, const std::string& path) {
-    for (int c = node->childCount() - 1; c >= 0; --c) {
-      QTreeWidgetItem* child = node->child(c);
-      pending.emplace_back(child, path + RawOf(child).toStdString() + '/');
-    }
+  // The window keeps painting during the scan; Esc, or the window closing,
+  // stops it.
+  TFolderScanHooks hooks;
+  hooks.Stop = [this] {
+    PumpEvents();
+    return ScanAborted || seam_.EscPressed();
   };
-  pushChildren(root, rootBytes.toStdString());
-  while (!pending.empty()) {
-    PumpEvents();  // also for chains of folders with a single entry each
-    if (!ScanAborted && seam_.EscPressed()) ScanAborted = true;
-    if (ScanAborted) break;
-    auto [node, path] = std::move(pending.back());
-    pending.pop_back();
-    AddSubFolders(path, node);
-    pushChildren(node, path);
-  }
+  QCollator collator;
+  hooks.Less = [&collator](const std::string& a, const std::string& b) {
+    return collator.compare(QFile::decodeName(QByteArray::fromStdString(a)),
+                            QFile::decodeName(QByteArray::fromStdString(b))) < 0;
+  };
+  const TFolderTree tree = ScanFolderTree(QFile::encodeName(SearchFolder).toStdString(), hooks);
+  ScanAborted = ScanAborted || tree.Aborted;
 
-  SortTree(root);
-  TreeView1->addTopLevelItem(root);
-  root->setExpanded(true);
+  // The items are built detached from the view and handed over once at the
+  // end: inserting node by node into a shown tree costs a view update per node.
+  std::vector<QTreeWidgetItem*> items;
+  items.reserve(tree.Nodes.size());
+  for (const TFolderNode& node : tree.Nodes) {
+    const QString text = node.Parent < 0 ? SearchFolder : ShowPath(node.Name);
+    QTreeWidgetItem* parent = node.Parent < 0 ? nullptr : items[static_cast<size_t>(node.Parent)];
+    auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));
+    item->setData(0, kPathRole, QByteArray::fromStdString(node.Path));
+    item->setIcon(0, folderIcon_);
+    items.push_back(item);
+  }
+  TreeView1->addTopLevelItem(items.front());
+  items.front()->setExpanded(true);
   TreeView1->setEnabled(true);
   scanning_ = false;
   SetStatusText(ScanAborted ? QStringLiteral("フォルダ検索を中断しました。") : QString());
   FolderReady = true;
-}
-
-void TForm1::AddSubFolders(const std::string& path, QTreeWidgetItem* node) {
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return;  // an unreadable or vanished folder has no children
-  int entries = 0;
-  while (const dirent* entry = readdir(dir)) {
-    // ".", ".." and hidden entries (names starting with ".") are never listed.
-    if (entry->d_name[0] == '.') continue;
-    if (++entries > 1) {
-      PumpEvents();
-      if (ScanAborted || seam_.EscPressed()) {
-        ScanAborted = true;
-        break;
-      }
-    }
-    if (!IsFolder(path, entry)) continue;
-    const QByteArray name(entry->d_name);
-    auto* child = new QTreeWidgetItem(node, QStringList(QFile::decodeName(name)));
-    child->setData(0, kRawRole, name);
-    child->setIcon(0, folderIcon_);
-  }
-  closedir(dir);
-}
-
-void TForm1::SortTree(QTreeWidgetItem* root) {
-  QCollator collator;
-  std::vector<QTreeWidgetItem*> pending{root};
-  while (!pending.empty()) {
-    QTreeWidgetItem* node = pending.back();
-    pending.pop_back();
-    if (node->childCount() > 1) {
-      QList<QTreeWidgetItem*> children = node->takeChildren();
-      std::stable_sort(children.begin(), children.end(),
-                       [&collator](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-                         return collator.compare(a->text(0), b->text(0)) < 0;
-                       });
-      node->addChildren(children);
-    }
-    for (int c = 0; c < node->childCount(); ++c) pending.push_back(node->child(c));
-  }
 }
 
 QTreeWidgetItem* TForm1::NodeAt(int absoluteIndex) const {
@@ -633,15 +566,7 @@ int TForm1::SelectedNodeIndex() const {
 
 std::string TForm1::GetNodePath(int absoluteIndex) const {
   const QTreeWidgetItem* node = NodeAt(absoluteIndex);
-  if (!node) return {};
-  std::string path = RawOf(node).toStdString();
-  if (node->parent() == nullptr) return path;  // the root already ends with "/"
-  path += '/';
-  for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent()) {
-    const std::string text = RawOf(up).toStdString();
-    path = up->parent() == nullptr ? text + path : text + '/' + path;
-  }
-  return path;
+  return node ? node->data(0, kPathRole).toByteArray().toStdString() : std::string();
 }
 
 void TForm1::ListFolderFiles(const std::string& path) {
@@ -773,59 +698,17 @@ void TForm1::Button4Click() {
 
   TBatchResult result;
   if (!items.empty()) {
-    const auto statusOf = [&items](size_t i) {
-      return QString::fromStdString(ConvertingStatusText(items[i].Source, items[i].Target));
-    };
-    const int total = static_cast<int>(items.size());
     converting_ = true;
     closeAfterBatch_ = false;
-    cancelBatch_ = false;
     SetBatchInputBlocked(true);
-    ProgressBar1->setRange(0, total);
+    ProgressBar1->setRange(0, static_cast<int>(items.size()));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     CancelButton->setEnabled(true);
     CancelButton->show();
-    SetStatusText(statusOf(0));
-
-    // The workers report each finished file to this thread through queued
-    // calls; the window keeps painting and answers only the Cancel button
-    // while the local loop waits for the end.
-    TBatchTracker tracker(items.size());
-    QEventLoop loop;
-    const TConvertSettings settings = SettingsForBatch(Settings, problems);
-    TBatchOptions options;
-    options.Jobs = std::max(1u, std::thread::hardware_concurrency());
-    options.Cancel = &cancelBatch_;
-    // Another batch writes into the save folder: this one waits for it, and
-    // says so, until it ends or Cancel is pressed.
-    options.OnWaitForFolder = [this](const std::string&) {
-      QMetaObject::invokeMethod(
-          this, [this] { if (!cancelBatch_) SetStatusText(kWaitingForFolder); }, Qt::QueuedConnection);
-    };
-    std::thread worker([&] {
-      result = RunBatch(
-          items, settings, options,
-          [&](size_t index, const TConvertOutcome&, size_t done) {
-            QMetaObject::invokeMethod(
-                this,
-                [&, index] {
-                  const size_t current = tracker.Finish(index);
-                  ProgressBar1->setValue(static_cast<int>(tracker.Done()));
-                  if (current < items.size() && !cancelBatch_) SetStatusText(statusOf(current));
-                  emit BatchProgress(static_cast<int>(tracker.Done()), total);
-                },
-                Qt::QueuedConnection);
-            if (OnBatchFileDone) OnBatchFileDone(done);
-          });
-      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    // Progress reports still queued behind the end are delivered before the
-    // window is given back (they refer to this call's locals).
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-
+    // The window keeps painting and answers only the Cancel button while
+    // the batch runs.
+    result = batch_->Run(items, SettingsForBatch(Settings, problems));
     ProgressBar1->hide();
     CancelButton->hide();
     SetBatchInputBlocked(false);
@@ -843,8 +726,14 @@ void TForm1::Button4Click() {
 
 void TForm1::CancelBatch() {
   if (!converting_) return;
-  cancelBatch_ = true;
+  batch_->cancel();
   CancelButton->setEnabled(false);
+}
+
+void TForm1::ShowBatchProgress(int done, int total, const QString& statusText) {
+  ProgressBar1->setValue(done);
+  if (!statusText.isEmpty()) SetStatusText(statusText);
+  if (done > 0) emit BatchProgress(done, total);
 }
 
 void TForm1::SetBatchInputBlocked(bool blocked) {
@@ -890,12 +779,6 @@ void TForm1::StringGrid1DblClick() {
   const int index = SelectedNodeIndex();
   if (name.empty() || index < 0) return;
   seam_.OpenFile(ShowPath(GetNodePath(index) + name));
-}
-
-void TForm1::StringGrid1DrawCell() {
-  if (!ListShown) return;
-  const int digit = StringGrid1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-  GridModel->RepadSizes(SizeDigitWidth(StringGrid1->columnWidth(ColSize), digit));
 }
 
 }  // namespace tenzu

@@ -33,19 +33,8 @@ class QTreeWidgetItem;
 
 namespace tenzu {
 
+class TBatchController;
 class TForm2;
-
-// The grid's header row. Painting the header cell of the size column is the
-// moment at which the sizes are padded again to the column's current width.
-class TGridHeader : public QHeaderView {
-  Q_OBJECT
- public:
-  explicit TGridHeader(QWidget* parent = nullptr);
-  std::function<void(int)> OnPaintSection;
-
- protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-};
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -83,7 +72,7 @@ class TForm1 : public QMainWindow {
   QLineEdit* Edit2 = nullptr;
   QPushButton* Button3 = nullptr;
   QTableView* StringGrid1 = nullptr;
-  TGridHeader* StringGrid1Header = nullptr;
+  QHeaderView* StringGrid1Header = nullptr;
   TFileGridModel* GridModel = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;  // files done of files to do, during a batch
@@ -103,9 +92,6 @@ class TForm1 : public QMainWindow {
 
   // Rebuilds the folder tree from SearchFolder.
   void BuildFolderTree();
-  // Adds the direct subfolders of `path` (bytes, ending with "/") as children
-  // of `node`.
-  void AddSubFolders(const std::string& path, QTreeWidgetItem* node);
   // Full path (bytes) of the node at a pre-order position, ending with "/";
   // empty when there is no such node.
   std::string GetNodePath(int absoluteIndex) const;
@@ -148,8 +134,6 @@ class TForm1 : public QMainWindow {
   // A press at (x, y) in the header row's coordinates.
   void StringGrid1MouseDown(int x, int y);
   void StringGrid1DblClick();
-  // The header cell of the size column is painted: pad the sizes again.
-  void StringGrid1DrawCell();
   // Stops a running batch after the files being converted.
   void CancelBatch();
 
@@ -172,7 +156,8 @@ class TForm1 : public QMainWindow {
   void Refuse(TMsgSymbol symbol, const QString& text);
   void RefuseNoFolder();
   void PumpEvents();
-  void SortTree(QTreeWidgetItem* root);
+  // A batch reports files done and the file it converts now.
+  void ShowBatchProgress(int done, int total, const QString& statusText);
   QTreeWidgetItem* NodeAt(int absoluteIndex) const;
 
   TUiSeam& seam_;
@@ -185,7 +170,7 @@ class TForm1 : public QMainWindow {
   TReplacedSettings replacedFromFile_;
   std::string fileScaleMode_, fileScaleValue_;  // the texts the settings file held
   bool closeAfterBatch_ = false;
-  std::atomic<bool> cancelBatch_{false};
+  TBatchController* batch_ = nullptr;
   QElapsedTimer pumpTimer_;
   QIcon folderIcon_;
 };

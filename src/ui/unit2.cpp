@@ -1,7 +1,6 @@
 #include "ui/unit2.h"
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,8 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ui/settingsfile.h"
-#include "util/func.h"
+#include "ui/settingsfields.h"
 
 namespace tenzu {
 
@@ -30,12 +28,6 @@ QFont DialogFont(const QFont& base) {
   font.setPixelSize(13);
   return font;
 }
-
-QString ShowBytes(const std::string& bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string BytesOf(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 }  // namespace
 
@@ -147,43 +139,32 @@ void TForm2::setVisible(bool visible) {
 }
 
 void TForm2::FormShow() {
-  Edit1->setText(ShowBytes(settings_.ReferenceFile));
-  SetItemIndex(settings_.ScaleMode);
-  Edit2->setText(QString::fromStdString(ScaleValueText(settings_.ScaleValue)));
+  const TSettingsFields fields = SettingsToFields(settings_);
+  Edit1->setText(fields.ReferenceFile);
+  SetItemIndex(fields.ItemIndex);
+  Edit2->setText(fields.ScaleText);
 }
 
 void TForm2::Button1Click() {
-  const QString start = Edit1->text().isEmpty()
-                            ? ShowBytes(settings_.ProgramFolder)
-                            : ShowBytes(FolderOf(BytesOf(Edit1->text())));
-  const QString chosen = seam_.ChooseOpenFile(this, QStringLiteral("参照JWW形式ファイルの指定"), start,
+  const QString chosen = seam_.ChooseOpenFile(this, QStringLiteral("参照JWW形式ファイルの指定"),
+                                              ReferencePickerStart(Edit1->text(), settings_),
                                               QStringLiteral("JWW形式ファイル(*.jww)"));
-  if (chosen.isEmpty()) return;
-  if (HasJwwExtension(BytesOf(chosen))) Edit1->setText(chosen);
+  if (IsReferenceFileChoice(chosen)) Edit1->setText(chosen);
 }
 
 void TForm2::Button2Click() { Edit1->clear(); }
 
 void TForm2::Button3Click() {
-  // A fixed value that is no number, or lies outside the range, is refused
-  // by name: taken as 1.0 it would change every converted drawing unseen.
-  double value = settings_.ScaleValue;
-  if (!ScaleValueFromText(Edit2->text().toStdString(), value)) {
+  const TSettingsFromFields result = FieldsToSettings({Edit1->text(), ItemIndex(), Edit2->text()}, settings_);
+  if (!result.Settings) {
     seam_.Beep();
-    seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok, ScaleValueRefusalText(Edit2->text()));
+    seam_.MessageBox(this, TMsgSymbol::Error, TMsgButtons::Ok, result.Refusal);
     Edit2->setFocus();
     Edit2->selectAll();
     return;
   }
-  settings_.ReferenceFile = BytesOf(Edit1->text());
-  settings_.ScaleMode = CheckedScaleMode(ItemIndex());
-  settings_.ScaleValue = value;
+  settings_ = *result.Settings;
   accept();
-}
-
-QString ScaleValueRefusalText(const QString& text) {
-  return QStringLiteral("縮尺の固定値「") + text +
-         QStringLiteral("」は正しい値ではありません。\n0 より大きく 999999 以下の数値を入力して下さい。");
 }
 
 void TForm2::Button4Click() { reject(); }

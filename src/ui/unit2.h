@@ -7,6 +7,7 @@
 
 #include "convert/unitval.h"
 #include "ui/seam.h"
+#include "ui/settingsfields.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -16,9 +17,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace tenzu {
-
-// The message that refuses a fixed scale value, naming the text as typed.
-QString ScaleValueRefusalText(const QString& text);
 
 class TForm2 : public QDialog {
   Q_OBJECT

@@ -109,23 +109,25 @@ class FileGridModelTest : public QObject {
     QCOMPARE(m.data(m.index(0, ColAttr)).toString(), QStringLiteral("R "));
     // Code page 932's own mappings: the wave dash and the NEC circled one.
     QCOMPARE(DecodeMemo("\x81\x60\x87\x40"), QStringLiteral("\uFF5E\u2460"));
-    // Every cell is drawn left-aligned; the blanks right-align the sizes.
-    QCOMPARE(m.data(m.index(0, ColSize), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-             Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    // Sizes are drawn right-aligned, every other column left-aligned, all
+    // centred vertically.
+    for (int c = 0; c < kGridColumns; ++c) {
+      const Qt::Alignment side = c == ColSize ? Qt::AlignRight : Qt::AlignLeft;
+      QCOMPARE(m.data(m.index(0, c), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+               Qt::Alignment(side | Qt::AlignVCenter));
+    }
   }
 
-  void RepadSizesToANewWidth() {
+  void SizesArePaddedForSortingAndKeepTheirWidth() {
     TFileGridModel m;
     m.SetRows({Row("a", 5), Row("b", 123456789012LL), Row("c", 0)}, 8);
     QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"       5", "123456789012", "       0"}));
+    QCOMPARE(m.data(m.index(0, ColSize)).toString(), QStringLiteral("       5"));
+    // Sorting moves the padded texts without changing them.
     QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
-    QVERIFY(m.RepadSizes(9));
+    m.SortByColumn(ColSize, false);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"        5", "123456789012", "        0"}));
-    QCOMPARE(m.data(m.index(0, ColSize)).toString(), QStringLiteral("        5"));
-    // The same width again changes nothing and signals nothing.
-    QVERIFY(!m.RepadSizes(9));
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"       0", "       5", "123456789012"}));
   }
 
   void SortMatchesTheLiteralSelectionSortOnRowsWithTies() {

@@ -439,21 +439,18 @@ class Form1Test : public QObject {
     ClickNode(form, "c");
     // The listing pads to width / 8 ...
     for (const QString& s : ColumnTexts(form, ColSize)) QCOMPARE(s.size(), 8);
-    // ... and painting the header pads to the width of "0" in the grid font.
-    form.StringGrid1DrawCell();
-    const int digit = form.StringGrid1->fontMetrics().horizontalAdvance('0');
-    const int width = SizeDigitWidth(64, digit);
-    for (const QString& s : ColumnTexts(form, ColSize)) {
-      QCOMPARE(s.size(), width);
-      QVERIFY(s.back().isDigit());
+    // Painting the header at any column width leaves the texts alone: the
+    // view right-aligns them.
+    const QStringList listed = ColumnTexts(form, ColSize);
+    for (int width : {130, 100, 40}) {
+      form.StringGrid1->setColumnWidth(ColSize, width);
+      form.StringGrid1->horizontalHeader()->grab();
+      form.StringGrid1->grab();
+      QCOMPARE(ColumnTexts(form, ColSize), listed);
     }
-    form.StringGrid1->setColumnWidth(ColSize, 130);
-    form.StringGrid1DrawCell();
-    for (const QString& s : ColumnTexts(form, ColSize)) QCOMPARE(s.size(), SizeDigitWidth(130, digit));
-    // The real header paint does the same.
-    form.StringGrid1->setColumnWidth(ColSize, 100);
-    form.StringGrid1->horizontalHeader()->grab();
-    for (const QString& s : ColumnTexts(form, ColSize)) QCOMPARE(s.size(), SizeDigitWidth(100, digit));
+    const QModelIndex size = form.GridModel->index(0, ColSize);
+    QCOMPARE(size.data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
   }
 
   void SelectAllOpenAndTheirRefusals() {

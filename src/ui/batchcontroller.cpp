@@ -1,0 +1,67 @@
+#include "ui/batchcontroller.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <algorithm>
+#include <thread>
+
+#include "convert/convert.h"
+#include "ui/batchcmd.h"
+
+namespace tenzu {
+
+TBatchController::TBatchController(QObject* parent)
+    : QObject(parent), Jobs(std::max(1u, std::thread::hardware_concurrency())) {}
+
+TBatchController::~TBatchController() = default;
+
+void TBatchController::cancel() {
+  if (running_) cancel_ = true;
+}
+
+TBatchResult TBatchController::Run(const std::vector<TBatchItem>& items, const TConvertSettings& settings) {
+  const auto statusOf = [&items](size_t i) {
+    return QString::fromStdString(ConvertingStatusText(items[i].Source, items[i].Target));
+  };
+  const int total = static_cast<int>(items.size());
+  running_ = true;
+  cancel_ = false;
+  emit progress(0, total, statusOf(0));
+
+  // The workers report each finished file to this thread through queued
+  // calls, while the local loop waits for the end.
+  TBatchTracker tracker(items.size());
+  TBatchResult result;
+  QEventLoop loop;
+  TBatchOptions options;
+  options.Jobs = Jobs;
+  options.Cancel = &cancel_;
+  options.OnWaitForFolder = [this](const std::string&) {
+    QMetaObject::invokeMethod(
+        this, [this] { if (!cancel_) emit waitingForFolder(); }, Qt::QueuedConnection);
+  };
+  std::thread worker([&] {
+    result = RunBatch(items, settings, options, [&](size_t index, const TConvertOutcome&, size_t done) {
+      QMetaObject::invokeMethod(
+          this,
+          [&, index] {
+            const size_t current = tracker.Finish(index);
+            const bool named = current < items.size() && !cancel_;
+            emit progress(static_cast<int>(tracker.Done()), total, named ? statusOf(current) : QString());
+          },
+          Qt::QueuedConnection);
+      if (OnFileDone) OnFileDone(done);
+    });
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  // Progress reports still queued behind the end are delivered before Run
+  // returns (they refer to this call's locals).
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  running_ = false;
+  emit finished(result);
+  return result;
+}
+
+}  // namespace tenzu

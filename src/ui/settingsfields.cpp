@@ -1,0 +1,51 @@
+#include "ui/settingsfields.h"
+
+#include <QFile>
+
+#include "ui/settingsfile.h"
+#include "util/pathtext.h"
+
+namespace tenzu {
+
+namespace {
+
+QString ShowBytes(const std::string& bytes) {
+  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string BytesOf(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+}  // namespace
+
+TSettingsFields SettingsToFields(const TConvertSettings& settings) {
+  TSettingsFields fields;
+  fields.ReferenceFile = ShowBytes(settings.ReferenceFile);
+  fields.ItemIndex = settings.ScaleMode >= 0 && settings.ScaleMode < 3 ? settings.ScaleMode : -1;
+  fields.ScaleText = QString::fromStdString(ScaleValueText(settings.ScaleValue));
+  return fields;
+}
+
+TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const TConvertSettings& current) {
+  // A fixed value that is no number, or lies outside the range, is refused
+  // by name: taken as 1.0 it would change every converted drawing unseen.
+  double value = current.ScaleValue;
+  if (!ScaleValueFromText(fields.ScaleText.toStdString(), value)) return {std::nullopt, ScaleValueRefusalText(fields.ScaleText)};
+  TConvertSettings settings = current;
+  settings.ReferenceFile = BytesOf(fields.ReferenceFile);
+  settings.ScaleMode = CheckedScaleMode(fields.ItemIndex);
+  settings.ScaleValue = value;
+  return {settings, QString()};
+}
+
+QString ScaleValueRefusalText(const QString& text) {
+  return QStringLiteral("縮尺の固定値「") + text +
+         QStringLiteral("」は正しい値ではありません。\n0 より大きく 999999 以下の数値を入力して下さい。");
+}
+
+QString ReferencePickerStart(const QString& referenceField, const TConvertSettings& settings) {
+  return referenceField.isEmpty() ? ShowBytes(settings.ProgramFolder) : ShowBytes(FolderOf(BytesOf(referenceField)));
+}
+
+bool IsReferenceFileChoice(const QString& chosen) { return !chosen.isEmpty() && HasJwwExtension(BytesOf(chosen)); }
+
+}  // namespace tenzu

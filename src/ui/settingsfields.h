@@ -1,0 +1,43 @@
+// The conversion settings as the settings dialog shows them, and back: the
+// dialog only copies these values into its widgets and out of them.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "convert/unitval.h"
+
+namespace tenzu {
+
+// The dialog's widget values.
+struct TSettingsFields {
+  QString ReferenceFile;  // the reference file field; empty for none
+  int ItemIndex = -1;     // the checked scale item, -1 when none is checked
+  QString ScaleText;      // the N of the fixed scale 1/N
+
+  bool operator==(const TSettingsFields&) const = default;
+};
+
+// The values the dialog shows for `settings`.
+TSettingsFields SettingsToFields(const TConvertSettings& settings);
+
+// What confirming the dialog gives: the settings with the fields applied, or,
+// when the fixed scale text is no valid value, no settings and the refusal
+// that names the text. Everything else in `current` is kept.
+struct TSettingsFromFields {
+  std::optional<TConvertSettings> Settings;
+  QString Refusal;
+};
+TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const TConvertSettings& current);
+
+// The message that refuses a fixed scale value, naming the text as typed.
+QString ScaleValueRefusalText(const QString& text);
+
+// The folder the reference file picker opens in: the folder of the file in
+// the field, else the program's folder.
+QString ReferencePickerStart(const QString& referenceField, const TConvertSettings& settings);
+
+// Whether a picked file may go into the reference field: JWW files only.
+bool IsReferenceFileChoice(const QString& chosen);
+
+}  // namespace tenzu

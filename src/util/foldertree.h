@@ -1,0 +1,39 @@
+// The folder tree under a search folder, read from the file system as data:
+// every folder below it, hidden ones (names starting with ".") left out, and
+// symbolic links never entered, so a link loop cannot make the scan endless.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tenzu {
+
+struct TFolderNode {
+  int Parent = -1;   // index of the parent node; -1 for the root
+  std::string Name;  // the folder's name as the file system gives it; the root holds the whole folder
+  std::string Path;  // the full path, ending with "/"
+};
+
+struct TFolderTree {
+  // Depth-first pre-order: the root first, each node's children right after
+  // it in their sorted order. Never empty once scanned.
+  std::vector<TFolderNode> Nodes;
+  bool Aborted = false;  // the scan was stopped; the tree holds what was read until then
+};
+
+struct TFolderScanHooks {
+  // Asked between folders and between the entries of one folder (not before
+  // the first entry of a folder); returning true stops the scan. Once it has
+  // stopped the scan it is not asked again.
+  std::function<bool()> Stop;
+  // Orders two folder names (bytes) among their siblings; without it the
+  // byte order is used. The sort is stable.
+  std::function<bool(const std::string&, const std::string&)> Less;
+};
+
+// Scans `root` (bytes, ending with "/"). Folders that cannot be read, or that
+// vanish during the scan, are kept without children.
+TFolderTree ScanFolderTree(const std::string& root, const TFolderScanHooks& hooks = {});
+
+}  // namespace tenzu

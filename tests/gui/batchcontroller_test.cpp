@@ -1,0 +1,128 @@
+// The batch controller without a window: the progress it reports on the
+// starting thread with the file to name, cancelling, the wait for another
+// batch in the save folder, and the end.
+#include <QFile>
+#include <QTest>
+#include <filesystem>
+
+#include "convert/convert.h"
+#include "io/folder_lock.h"
+#include "support/scratchdir.h"
+#include "ui/batchcontroller.h"
+
+using namespace tenzu;
+using tenzu::testing::ScratchDir;
+
+namespace {
+
+const std::string kJws = TENZU_TEST_DATA "/samples/jws/";
+
+struct Report {
+  int done, total;
+  QString text;
+};
+
+// `count` items converting copies of one sample into `save`.
+std::vector<TBatchItem> Items(const ScratchDir& source, const std::string& save, int count) {
+  std::vector<TBatchItem> items;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    std::filesystem::copy_file(kJws + "31一本引.jws", source.File(name + ".jws"));
+    items.push_back({source.File(name + ".jws"), save + name + ".jww", false});
+  }
+  return items;
+}
+
+QString Naming(const TBatchItem& item) { return QString::fromStdString(ConvertingStatusText(item.Source, item.Target)); }
+
+}  // namespace
+
+class BatchControllerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ReportsEachFileThenTheEnd() {
+    ScratchDir source, save;
+    const std::vector<TBatchItem> items = Items(source, save.Folder(), 3);
+    TBatchController batch;
+    batch.Jobs = 1;  // one worker: the files finish in order
+    std::vector<Report> reports;
+    bool runningDuring = true;
+    connect(&batch, &TBatchController::progress, this, [&](int done, int total, const QString& text) {
+      reports.push_back({done, total, text});
+      runningDuring = runningDuring && batch.Running();
+    });
+    int ended = 0;
+    size_t endOutcomes = 0;
+    connect(&batch, &TBatchController::finished, this, [&](const TBatchResult& r) {
+      ++ended;
+      endOutcomes = r.Outcomes.size();
+      QVERIFY(!batch.Running());
+    });
+    const TBatchResult result = batch.Run(items, TConvertSettings{});
+    QCOMPARE(ended, 1);
+    QCOMPARE(endOutcomes, size_t(3));
+    QVERIFY(runningDuring);
+    QVERIFY(!batch.Running());
+    QCOMPARE(reports.size(), size_t(4));
+    const QString expected[] = {Naming(items[0]), Naming(items[1]), Naming(items[2]), QString()};
+    for (size_t i = 0; i < reports.size(); ++i) {
+      QCOMPARE(reports[i].done, static_cast<int>(i));
+      QCOMPARE(reports[i].total, 3);
+      QCOMPARE(reports[i].text, expected[i]);
+    }
+    for (const TConvertOutcome& o : result.Outcomes) QVERIFY(o.Result == TConvertResult::Converted);
+    for (int i = 0; i < 3; ++i) QVERIFY(QFile::exists(QString::fromStdString(items[size_t(i)].Target)));
+  }
+
+  void CancelStopsAfterTheCurrentFile() {
+    ScratchDir source, save;
+    const std::vector<TBatchItem> items = Items(source, save.Folder(), 6);
+    TBatchController batch;
+    batch.Jobs = 1;
+    batch.cancel();  // not running: no effect on the next batch
+    std::vector<Report> reports;
+    connect(&batch, &TBatchController::progress, this, [&](int done, int total, const QString& text) {
+      reports.push_back({done, total, text});
+      if (done == 1) batch.cancel();
+    });
+    const TBatchResult result = batch.Run(items, TConvertSettings{});
+    QVERIFY(reports.size() >= 2);
+    QCOMPARE(reports[1].done, 1);
+    QCOMPARE(reports[1].text, Naming(items[1]));
+    // Once cancelled, no file is named any more.
+    for (size_t i = 2; i < reports.size(); ++i) QCOMPARE(reports[i].text, QString());
+    const auto started = std::count(result.Started.begin(), result.Started.end(), true);
+    QVERIFY(started >= 1 && started < 6);
+    QCOMPARE(static_cast<long>(reports.back().done), static_cast<long>(started));
+    // A new batch on the same controller starts uncancelled.
+    disconnect(&batch, &TBatchController::progress, this, nullptr);
+    const TBatchResult again = batch.Run(items, TConvertSettings{});
+    QCOMPARE(std::count(again.Started.begin(), again.Started.end(), true), 6);
+  }
+
+  void WaitsForAnotherBatchInTheSaveFolder() {
+    for (const bool cancel : {true, false}) {
+      ScratchDir source, save;
+      const std::vector<TBatchItem> items = Items(source, save.Folder(), 1);
+      FolderLock other;
+      QVERIFY(other.Acquire(save.Folder()) == FolderLock::Result::Locked);
+      TBatchController batch;
+      int waits = 0;
+      connect(&batch, &TBatchController::waitingForFolder, this, [&] {
+        if (++waits > 1) return;
+        if (cancel)
+          batch.cancel();
+        else
+          other.Release();
+      });
+      const TBatchResult result = batch.Run(items, TConvertSettings{});
+      QVERIFY(waits >= 1);
+      QCOMPARE(result.Started[0], !cancel);
+      QCOMPARE(QFile::exists(QString::fromStdString(items[0].Target)), !cancel);
+    }
+  }
+};
+
+QTEST_MAIN(BatchControllerTest)
+#include "batchcontroller_test.moc"
