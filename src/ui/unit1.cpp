@@ -110,7 +110,7 @@ TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam
   // The outer edge of the window at 192, 107; the size is the window's.
   move(192, 107);
   resize(696, 478);
-  Form2 = new TForm2(seam_, Settings, this);
+  Form2 = new TForm2(seam_, settings_, this);
   batch_ = new TBatchController(this);
   batch_->OnFileDone = [this](size_t done) {
     if (OnBatchFileDone) OnBatchFileDone(done);
@@ -337,30 +337,30 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormShow() {
-  FolderReady = false;
-  ListShown = false;
-  SortDescending = false;
-  ScanAborted = false;
+  folderReady_ = false;
+  listShown_ = false;
+  sortDescending_ = false;
+  scanAborted_ = false;
   {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->setCurrentIndex(0);
   }
-  Settings = TConvertSettings{};
+  settings_ = TConvertSettings{};
   QString programFolder = QCoreApplication::applicationDirPath();
   if (!programFolder.endsWith(QLatin1Char('/'))) programFolder += QLatin1Char('/');
   const QByteArray programBytes = QFile::encodeName(programFolder);
-  Settings.ProgramFolder.assign(programBytes.constData(), static_cast<size_t>(programBytes.size()));
-  SearchFolder = programFolder;
-  SaveFolder.clear();
-  const TIniLocation ini = seam_.SettingsLocation(Settings.ProgramFolder);
-  IniPath = ShowPath(ini.WritePath);
+  settings_.ProgramFolder.assign(programBytes.constData(), static_cast<size_t>(programBytes.size()));
+  searchFolder_ = programFolder;
+  saveFolder_.clear();
+  const TIniLocation ini = seam_.SettingsLocation(settings_.ProgramFolder);
+  iniPath_ = ShowPath(ini.WritePath);
   fileScaleMode_.clear();
   fileScaleValue_.clear();
   if (!ini.ReadPath.empty()) LoadSettings(ini.ReadPath);
-  replacedFromFile_ = ApplySettingsRanges(Settings);
+  replacedFromFile_ = ApplySettingsRanges(settings_);
   replacedFromFile_.ModeText = fileScaleMode_;
   replacedFromFile_.ValueText = fileScaleValue_;
-  Edit2->setText(SaveFolder);
+  Edit2->setText(saveFolder_);
   SetStatusText(kAskFolder);
 }
 
@@ -380,20 +380,20 @@ void TForm1::LoadSettings(const std::string& file) {
         Splitter1->setSizes({number, std::max(0, total - number)});
         break;
       }
-      case kIniFLD1: SearchFolder = ShowPath(value); break;
-      case kIniFLD2: SaveFolder = ShowPath(value); break;
+      case kIniFLD1: searchFolder_ = ShowPath(value); break;
+      case kIniFLD2: saveFolder_ = ShowPath(value); break;
       case kIniFTYP: {
         const QSignalBlocker block(ComboBox1);
         ComboBox1->setCurrentIndex(number >= 0 && number < ComboBox1->count() ? number : -1);
         break;
       }
-      case kIniFILE: Settings.ReferenceFile = value; break;
+      case kIniFILE: settings_.ReferenceFile = value; break;
       case kIniSCAL:
-        Settings.ScaleMode = number;
+        settings_.ScaleMode = number;
         fileScaleMode_ = value;
         break;
       case kIniSCAV:
-        Settings.ScaleValue = TextToDouble(value);
+        settings_.ScaleValue = TextToDouble(value);
         fileScaleValue_ = value;
         break;
       default:
@@ -406,8 +406,8 @@ void TForm1::LoadSettings(const std::string& file) {
 
 void TForm1::FormClose() {
   // A scan still running (the window closed while it processed events) stops.
-  ScanAborted = true;
-  if (!IniPath.isEmpty()) SaveSettings(QFile::encodeName(IniPath).toStdString());
+  scanAborted_ = true;
+  if (!iniPath_.isEmpty()) SaveSettings(QFile::encodeName(iniPath_).toStdString());
 }
 
 void TForm1::SaveSettings(const std::string& file) {
@@ -423,12 +423,12 @@ void TForm1::SaveSettings(const std::string& file) {
       case kIniF2X: return std::to_string(Form2->x());
       case kIniF2Y: return std::to_string(Form2->y());
       case kIniF1P1: return std::to_string(panes.isEmpty() ? Panel1->width() : panes[0]);
-      case kIniFLD1: return QFile::encodeName(SearchFolder).toStdString();
-      case kIniFLD2: return QFile::encodeName(SaveFolder).toStdString();
+      case kIniFLD1: return QFile::encodeName(searchFolder_).toStdString();
+      case kIniFLD2: return QFile::encodeName(saveFolder_).toStdString();
       case kIniFTYP: return std::to_string(ComboBox1->currentIndex());
-      case kIniFILE: return Settings.ReferenceFile;
-      case kIniSCAL: return std::to_string(Settings.ScaleMode);
-      case kIniSCAV: return ScaleValueText(Settings.ScaleValue);
+      case kIniFILE: return settings_.ReferenceFile;
+      case kIniSCAL: return std::to_string(settings_.ScaleMode);
+      case kIniSCAV: return ScaleValueText(settings_.ScaleValue);
       default:
         return std::to_string(StringGrid1->columnWidth(static_cast<int>(key - kIniF1S0)));
     }
@@ -476,10 +476,10 @@ void TForm1::MnuFileSFolderClick() {
   if (scanning_) return;  // no second scan while one runs
   SetStatusText(QString());
   StatusBar1->repaint();
-  const QString chosen = seam_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), SearchFolder);
+  const QString chosen = seam_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), searchFolder_);
   if (chosen.isEmpty()) return;
-  SearchFolder = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
-  Edit1->setText(SearchFolder);
+  searchFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
+  Edit1->setText(searchFolder_);
   BuildFolderTree();
 }
 
@@ -493,15 +493,15 @@ void TForm1::BuildFolderTree() {
   if (scanning_) return;
   SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
   StatusBar1->repaint();
-  if (!QFileInfo(SearchFolder).isDir()) {
+  if (!QFileInfo(searchFolder_).isDir()) {
     Refuse(TMsgSymbol::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     SetStatusText(kAskFolder);
     return;
   }
-  ListShown = false;
+  listShown_ = false;
   GridModel->Clear();
-  FolderReady = false;
-  ScanAborted = false;
+  folderReady_ = false;
+  scanAborted_ = false;
 
   scanning_ = true;
   TreeView1->setEnabled(false);
@@ -513,22 +513,22 @@ void TForm1::BuildFolderTree() {
   TFolderScanHooks hooks;
   hooks.Stop = [this] {
     PumpEvents();
-    return ScanAborted || seam_.EscPressed();
+    return scanAborted_ || seam_.EscPressed();
   };
   QCollator collator;
   hooks.Less = [&collator](const std::string& a, const std::string& b) {
     return collator.compare(QFile::decodeName(QByteArray::fromStdString(a)),
                             QFile::decodeName(QByteArray::fromStdString(b))) < 0;
   };
-  const TFolderTree tree = ScanFolderTree(QFile::encodeName(SearchFolder).toStdString(), hooks);
-  ScanAborted = ScanAborted || tree.Aborted;
+  const TFolderTree tree = ScanFolderTree(QFile::encodeName(searchFolder_).toStdString(), hooks);
+  scanAborted_ = scanAborted_ || tree.Aborted;
 
   // The items are built detached from the view and handed over once at the
   // end: inserting node by node into a shown tree costs a view update per node.
   std::vector<QTreeWidgetItem*> items;
   items.reserve(tree.Nodes.size());
   for (const TFolderNode& node : tree.Nodes) {
-    const QString text = node.Parent < 0 ? SearchFolder : ShowPath(node.Name);
+    const QString text = node.Parent < 0 ? searchFolder_ : ShowPath(node.Name);
     QTreeWidgetItem* parent = node.Parent < 0 ? nullptr : items[static_cast<size_t>(node.Parent)];
     auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));
     item->setData(0, kPathRole, QByteArray::fromStdString(node.Path));
@@ -539,8 +539,8 @@ void TForm1::BuildFolderTree() {
   items.front()->setExpanded(true);
   TreeView1->setEnabled(true);
   scanning_ = false;
-  SetStatusText(ScanAborted ? QStringLiteral("フォルダ検索を中断しました。") : QString());
-  FolderReady = true;
+  SetStatusText(scanAborted_ ? QStringLiteral("フォルダ検索を中断しました。") : QString());
+  folderReady_ = true;
 }
 
 QTreeWidgetItem* TForm1::NodeAt(int absoluteIndex) const {
@@ -573,7 +573,7 @@ void TForm1::ListFolderFiles(const std::string& path) {
   const QString shown = ShowPath(path);
   SetStatusText(QStringLiteral("フォルダ「") + shown + QStringLiteral("」を検索中(ESC:中断)"));
   StatusBar1->repaint();
-  ListShown = false;
+  listShown_ = false;
   GridModel->Clear();
   const int digits = SizeDigitWidth(StringGrid1->columnWidth(ColSize), 8);
   std::vector<TFileRow> rows;
@@ -586,11 +586,11 @@ void TForm1::ListFolderFiles(const std::string& path) {
                   QStringLiteral("」"));
   else
     SetStatusText(QStringLiteral("検索を中断しました。"));
-  ListShown = !rows.empty();
+  listShown_ = !rows.empty();
 }
 
 void TForm1::TreeView1Click() {
-  if (!FolderReady) {
+  if (!folderReady_) {
     RefuseNoFolder();
     return;
   }
@@ -599,7 +599,7 @@ void TForm1::TreeView1Click() {
 }
 
 void TForm1::ComboBox1Change() {
-  if (FolderReady && SelectedNodeIndex() >= 0) TreeView1Click();
+  if (folderReady_ && SelectedNodeIndex() >= 0) TreeView1Click();
 }
 
 void TForm1::SetFilterFromMenu(int index) {
@@ -607,7 +607,7 @@ void TForm1::SetFilterFromMenu(int index) {
     const QSignalBlocker block(ComboBox1);  // not a change of the box
     ComboBox1->setCurrentIndex(index);
   }
-  if (FolderReady) TreeView1Click();
+  if (folderReady_) TreeView1Click();
 }
 
 void TForm1::MnuFileType0Click() { SetFilterFromMenu(0); }
@@ -628,11 +628,11 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  if (!FolderReady) {
+  if (!folderReady_) {
     RefuseNoFolder();
     return;
   }
-  if (!ListShown) {
+  if (!listShown_) {
     Refuse(TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。"));
     return;
   }
@@ -642,8 +642,8 @@ void TForm1::Button2Click() {
 void TForm1::Button3Click() {
   const QString chosen = seam_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), Edit2->text());
   if (chosen.isEmpty()) return;
-  SaveFolder = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
-  Edit2->setText(SaveFolder);
+  saveFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
+  Edit2->setText(saveFolder_);
 }
 
 void TForm1::Button4Click() {
@@ -651,7 +651,7 @@ void TForm1::Button4Click() {
   const int node = SelectedNodeIndex();
   const std::string listFolder = node >= 0 ? GetNodePath(node) : std::string();
   const std::string saveFolder = QFile::encodeName(Edit2->text()).toStdString();
-  switch (CheckBatchStart(FolderReady, ListShown, saveFolder, listFolder)) {
+  switch (CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder)) {
     case TBatchRefusal::NoFolder:
       RefuseNoFolder();
       return;
@@ -680,7 +680,7 @@ void TForm1::Button4Click() {
   const std::vector<TBatchItem>& items = plan.Items;
 
   // Settings that cannot be used as they are, before anything is written.
-  const TSettingsProblems problems = FindSettingsProblems(Settings, replacedFromFile_);
+  const TSettingsProblems problems = FindSettingsProblems(settings_, replacedFromFile_);
   if (problems.Any()) {
     if (seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::YesNo,
                          QString::fromStdString(SettingsProblemText(problems))) != TMsgAnswer::Yes) {
@@ -708,7 +708,7 @@ void TForm1::Button4Click() {
     CancelButton->show();
     // The window keeps painting and answers only the Cancel button while
     // the batch runs.
-    result = batch_->Run(items, SettingsForBatch(Settings, problems));
+    result = batch_->Run(items, SettingsForBatch(settings_, problems));
     ProgressBar1->hide();
     CancelButton->hide();
     SetBatchInputBlocked(false);
@@ -743,7 +743,7 @@ void TForm1::SetBatchInputBlocked(bool blocked) {
 }
 
 void TForm1::StringGrid1MouseDown(int x, int y) {
-  if (!ListShown || y >= StringGrid1Header->height()) return;
+  if (!listShown_ || y >= StringGrid1Header->height()) return;
   // Columns from the first visible one, whose left edge counts as x = 0.
   const int firstVisual = std::max(0, StringGrid1Header->visualIndexAt(0));
   const int origin = StringGrid1Header->sectionViewportPosition(StringGrid1Header->logicalIndex(firstVisual));
@@ -760,17 +760,17 @@ void TForm1::StringGrid1MouseDown(int x, int y) {
     return;
   }
   StringGrid1->setUpdatesEnabled(false);
-  GridModel->SortByColumn(column, SortDescending);
+  GridModel->SortByColumn(column, sortDescending_);
   StringGrid1->setUpdatesEnabled(true);
-  SortDescending = !SortDescending;
+  sortDescending_ = !sortDescending_;
 }
 
 void TForm1::StringGrid1DblClick() {
-  if (!FolderReady) {
+  if (!folderReady_) {
     RefuseNoFolder();
     return;
   }
-  if (!ListShown) {
+  if (!listShown_) {
     seam_.Beep();
     SetStatusText(QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
     return;

@@ -42,15 +42,95 @@ class TForm1 : public QMainWindow {
   explicit TForm1(TUiSeam& seam, QWidget* parent = nullptr);
   ~TForm1() override;
 
+  // Window state that no widget shows, for reading.
+  bool FolderReady() const { return folderReady_; }        // a folder tree has been built
+  bool ListShown() const { return listShown_; }            // the file list holds at least one file row
+  bool SortDescending() const { return sortDescending_; }  // the next header-click sort is descending
+  bool ScanAborted() const { return scanAborted_; }        // Esc stopped the current folder-tree scan
+  const QString& IniPath() const { return iniPath_; }      // the settings file that is written at close
+  const QString& SearchFolder() const { return searchFolder_; }  // ends with "/"
+  const QString& SaveFolder() const { return saveFolder_; }      // shown in Edit2
+  const TConvertSettings& Settings() const { return settings_; }  // the conversion settings
+  // True while a folder-tree scan runs.
+  bool Scanning() const { return scanning_; }
+  // True while a batch conversion runs.
+  bool Converting() const { return converting_; }
+
+  // Rebuilds the folder tree from the search folder.
+  void BuildFolderTree();
+  // Full path (bytes) of the node at a pre-order position, ending with "/";
+  // empty when there is no such node.
+  std::string GetNodePath(int absoluteIndex) const;
+  // Pre-order position of a node in the tree, -1 when it is not in the tree.
+  int AbsoluteIndex(const QTreeWidgetItem* node) const;
+  // Called on a worker thread after each converted file of a batch with the
+  // number of files done (serialised); lets a caller watch a batch as it runs.
+  std::function<void(size_t done)> OnBatchFileDone;
+
+  void setVisible(bool visible) override;
+
+  // The status text as set; during a batch the bar may show its middle elided.
+  QString StatusText() const;
+  void SetStatusText(const QString& text);
+
+ signals:
+  // A file of a batch has been converted: `done` of `total`.
+  void BatchProgress(int done, int total);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private slots:
+  void FormShow();
+  void FormClose();
+  void Panel1Resize();
+  void MnuFileSFolderClick();
+  void TreeView1Click();
+  void ComboBox1Change();
+  void MnuFileType0Click();
+  void MnuFileType1Click();
+  void MnuFileType2Click();
+  void MnuFileType3Click();
+  void MnuExitClick();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  // A press at (x, y) in the header row's coordinates.
+  void StringGrid1MouseDown(int x, int y);
+  void StringGrid1DblClick();
+  // Stops a running batch after the files being converted.
+  void CancelBatch();
+
+ private:
+  void BuildControls();
+  void LoadSettings(const std::string& file);
+  void SaveSettings(const std::string& file);
+  void SetBatchInputBlocked(bool blocked);
+  void BuildMenu();
+  void SetFilterFromMenu(int index);
+  // A simple beep and a message box with an OK button.
+  void Refuse(TMsgSymbol symbol, const QString& text);
+  void RefuseNoFolder();
+  void PumpEvents();
+  // A batch reports files done and the file it converts now.
+  void ShowBatchProgress(int done, int total, const QString& statusText);
+  QTreeWidgetItem* NodeAt(int absoluteIndex) const;
+  // Pre-order position of the selected node, -1 when none is selected.
+  int SelectedNodeIndex() const;
+  // Fills the grid with the files of `path` (bytes, ending with "/").
+  void ListFolderFiles(const std::string& path);
+
   // Window state.
-  bool FolderReady = false;     // a folder tree has been built
-  bool ListShown = false;       // the file list holds at least one file row
-  bool SortDescending = false;  // the next header-click sort is descending
-  bool ScanAborted = false;     // Esc stopped the current folder-tree scan
-  QString IniPath;              // the settings file that is written at close
-  QString SearchFolder;         // the chosen search folder, ending with "/"
-  QString SaveFolder;           // the chosen save folder, shown in Edit2
-  TConvertSettings Settings;    // the conversion settings
+  bool folderReady_ = false;
+  bool listShown_ = false;
+  bool sortDescending_ = false;
+  bool scanAborted_ = false;
+  QString iniPath_;
+  QString searchFolder_;
+  QString saveFolder_;
+  TConvertSettings settings_;
 
   // The conversion settings dialog, created right after this window.
   TForm2* Form2 = nullptr;
@@ -89,76 +169,6 @@ class TForm1 : public QMainWindow {
   QAction* MnuExit = nullptr;
   QMenu* MnuSet = nullptr;
   QAction* MnuSetJWW = nullptr;
-
-  // Rebuilds the folder tree from SearchFolder.
-  void BuildFolderTree();
-  // Full path (bytes) of the node at a pre-order position, ending with "/";
-  // empty when there is no such node.
-  std::string GetNodePath(int absoluteIndex) const;
-  // Pre-order position of a node in the tree, -1 when it is not in the tree.
-  int AbsoluteIndex(const QTreeWidgetItem* node) const;
-  // Pre-order position of the selected node, -1 when none is selected.
-  int SelectedNodeIndex() const;
-  // Fills the grid with the files of `path` (bytes, ending with "/").
-  void ListFolderFiles(const std::string& path);
-  // True while a folder-tree scan runs.
-  bool Scanning() const { return scanning_; }
-  // True while a batch conversion runs.
-  bool Converting() const { return converting_; }
-  // Called on a worker thread after each converted file of a batch with the
-  // number of files done (serialised); lets a caller watch a batch as it runs.
-  std::function<void(size_t done)> OnBatchFileDone;
-
-  void setVisible(bool visible) override;
-
-  // The status text as set; during a batch the bar may show its middle elided.
-  QString StatusText() const;
-  void SetStatusText(const QString& text);
-
- public slots:
-  void FormShow();
-  void FormClose();
-  void Panel1Resize();
-  void MnuFileSFolderClick();
-  void TreeView1Click();
-  void ComboBox1Change();
-  void MnuFileType0Click();
-  void MnuFileType1Click();
-  void MnuFileType2Click();
-  void MnuFileType3Click();
-  void MnuExitClick();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-  // A press at (x, y) in the header row's coordinates.
-  void StringGrid1MouseDown(int x, int y);
-  void StringGrid1DblClick();
-  // Stops a running batch after the files being converted.
-  void CancelBatch();
-
- signals:
-  // A file of a batch has been converted: `done` of `total`.
-  void BatchProgress(int done, int total);
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void BuildControls();
-  void LoadSettings(const std::string& file);
-  void SaveSettings(const std::string& file);
-  void SetBatchInputBlocked(bool blocked);
-  void BuildMenu();
-  void SetFilterFromMenu(int index);
-  // A simple beep and a message box with an OK button.
-  void Refuse(TMsgSymbol symbol, const QString& text);
-  void RefuseNoFolder();
-  void PumpEvents();
-  // A batch reports files done and the file it converts now.
-  void ShowBatchProgress(int done, int total, const QString& statusText);
-  QTreeWidgetItem* NodeAt(int absoluteIndex) const;
 
   TUiSeam& seam_;
   bool shown_ = false;

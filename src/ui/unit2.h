@@ -23,6 +23,21 @@ class TForm2 : public QDialog {
  public:
   TForm2(TUiSeam& seam, TConvertSettings& settings, QWidget* parent = nullptr);
 
+  // The item index of the radio group, -1 when no item is checked.
+  int ItemIndex() const;
+
+  void setVisible(bool visible) override;
+
+ private slots:
+  void FormShow();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+
+ private:
+  void SetItemIndex(int index);
+
   // Controls in tab order, then the labels.
   QPushButton* Button1 = nullptr;  // "参照"
   QPushButton* Button2 = nullptr;  // "クリア"
@@ -39,20 +54,6 @@ class TForm2 : public QDialog {
   QLabel* Label5 = nullptr;
   QLabel* Label6 = nullptr;
 
-  // The item index of the radio group, -1 when no item is checked.
-  int ItemIndex() const;
-  void SetItemIndex(int index);
-
-  void setVisible(bool visible) override;
-
- public slots:
-  void FormShow();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-
- private:
   TUiSeam& seam_;
   TConvertSettings& settings_;
   QButtonGroup* radioButtons_ = nullptr;

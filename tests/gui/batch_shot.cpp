@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include <cstdio>
 
 #include "gui/fake_seam.h"
+#include "gui/form_parts.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
@@ -62,27 +66,28 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   // The settings dialog with a reference file and the fixed scale.
-  form.Settings.ReferenceFile = QFile::encodeName(source + "/reference.jww").toStdString();
-  form.Settings.ScaleMode = 0;
-  form.Settings.ScaleValue = 2.5;
-  form.Form2->show();
+  // Typed into the dialog and cancelled, so the batch runs with the defaults.
+  using tenzu::testing::Part;
+  auto* dialog = Part<tenzu::TForm2>(form, "Form2");
+  dialog->show();
+  seam.fileAnswer = source + "/reference.jww";
+  Part<QPushButton>(*dialog, "Button1")->click();
+  Part<QRadioButton>(*dialog, "RadioItem0")->click();
+  Part<QLineEdit>(*dialog, "Edit2")->setText(QStringLiteral("2.5"));
   QApplication::processEvents();
-  form.Form2->grab().save(prefix + "-dialog.png");
-  form.Form2->Button4Click();
-  form.Settings = tenzu::TConvertSettings{};
+  dialog->grab().save(prefix + "-dialog.png");
+  Part<QPushButton>(*dialog, "Button4")->click();
 
   // The parent of the JWS folder as search folder, the JWS folder clicked.
   seam.folderAnswer = QFileInfo(source).path();
-  form.MnuFileSFolderClick();
-  for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it)
-    if ((*it)->text(0) == QFileInfo(source).fileName()) form.TreeView1->setCurrentItem(*it);
-  form.TreeView1Click();
-  form.Button2Click();
+  tenzu::testing::Choose(form, "MnuFileSFolder");
+  tenzu::testing::ClickNode(form, QFileInfo(source).fileName());
+  tenzu::testing::Click(form, "Button2");
   seam.folderAnswer = save.path();
-  form.Button3Click();
+  tenzu::testing::Click(form, "Button3");
   seam.answer = tenzu::TMsgAnswer::Yes;
 
-  const int total = form.GridModel->FileRowCount();
+  const int total = tenzu::testing::Grid(form)->FileRowCount();
   bool shot = false;
   form.OnBatchFileDone = [&](size_t done) {
     if (shot || static_cast<int>(done) < total / 3) return;
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
         },
         Qt::BlockingQueuedConnection);
   };
-  form.Button4Click();
+  tenzu::testing::Click(form, "Button4");
   QApplication::processEvents();
   form.grab().save(prefix + "-after.png");
   std::printf("%s-dialog.png\n%s-during.png\n%s-after.png\n%d files, %d written\n", qPrintable(prefix),
@@ -123,16 +128,14 @@ int main(int argc, char** argv) {
   older.close();
   QDir().mkpath(out + "/" + kept + ".BAK");
   seam.folderAnswer = work.path();
-  form.MnuFileSFolderClick();
-  for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it)
-    if ((*it)->text(0) == QStringLiteral("図面")) form.TreeView1->setCurrentItem(*it);
-  form.TreeView1Click();
-  form.Button2Click();
+  tenzu::testing::Choose(form, "MnuFileSFolder");
+  tenzu::testing::ClickNode(form, QStringLiteral("図面"));
+  tenzu::testing::Click(form, "Button2");
   QFile::remove(list + "/消えた図面.jws");
   seam.folderAnswer = out;
-  form.Button3Click();
+  tenzu::testing::Click(form, "Button3");
   form.OnBatchFileDone = {};
-  form.Button4Click();
+  tenzu::testing::Click(form, "Button4");
   std::printf("%s\n%s\n", qPrintable(seam.reportShot), qPrintable(form.StatusText()));
   if (!seam.reports.empty()) std::printf("%s\n", qPrintable(seam.reports.back().details));
   return 0;

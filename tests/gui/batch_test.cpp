@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -19,14 +20,22 @@
 
 #include "convert/convert.h"
 #include "gui/fake_seam.h"
+#include "gui/form_parts.h"
 #include "io/folder_lock.h"
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
 #include "ui/batchcmd.h"
 #include "ui/unit1.h"
+#include "ui/unit2.h"
 
 using namespace tenzu;
+using tenzu::testing::Choose;
+using tenzu::testing::Click;
+using tenzu::testing::ClickHeader;
+using tenzu::testing::ClickRow;
 using tenzu::testing::FakeSeam;
+using tenzu::testing::Grid;
+using tenzu::testing::Part;
 using tenzu::testing::ReadText;
 using tenzu::testing::ScratchDir;
 
@@ -58,27 +67,40 @@ void WriteBytes(const QString& path, const std::string& bytes) {
   QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
 }
 
-QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
-  for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if ((*it)->text(0) == text) return *it;
-  return nullptr;
-}
-
 // A click on a tree node, as the user makes it.
-void ClickNode(TForm1& form, const QString& text) {
-  QTreeWidgetItem* node = FindNode(form.TreeView1, text);
-  QVERIFY2(node, qPrintable(text));
-  QTest::mouseClick(form.TreeView1->viewport(), Qt::LeftButton, {},
-                    form.TreeView1->visualItemRect(node).center());
-  QCOMPARE(form.TreeView1->currentItem(), node);
-}
+void ClickNode(TForm1& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
 
 // Row `top` clicked, row `bottom` Shift-clicked.
 void SelectRows(TForm1& form, int top, int bottom) {
-  QTableView* grid = form.StringGrid1;
-  const auto at = [grid](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(top));
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(bottom));
+  ClickRow(form, top);
+  ClickRow(form, bottom, Qt::ShiftModifier);
+}
+
+// The list sorted by name, ascending, by a click on the header of the name
+// column of a window that has not sorted yet.
+void SortByName(TForm1& form) {
+  QVERIFY(!form.SortDescending());
+  QHeaderView* header = Part<QTableView>(form, "StringGrid1")->horizontalHeader();
+  ClickHeader(form, header->sectionViewportPosition(ColName) + header->sectionSize(ColName) / 2, 2);
+  QVERIFY(form.SortDescending());
+}
+
+// The settings dialog, shown and confirmed with a fixed scale of `scale` or,
+// with a reference file, that file picked (no fixed scale typed).
+void SetSettings(TForm1& form, FakeSeam& seam, int mode, const QString& scale, const QString& reference = QString()) {
+  auto* dialog = Part<TForm2>(form, "Form2");
+  dialog->show();
+  if (!reference.isEmpty()) {
+    seam.fileAnswer = reference;
+    Click(*dialog, "Button1");
+    QCOMPARE(Part<QLineEdit>(*dialog, "Edit1")->text(), reference);
+  }
+  QTest::mouseClick(Part<QRadioButton>(*dialog, QStringLiteral("RadioItem%1").arg(mode).toLatin1().constData()),
+                    Qt::LeftButton);
+  if (!scale.isEmpty()) Part<QLineEdit>(*dialog, "Edit2")->setText(scale);
+  Click(*dialog, "Button3");
+  QVERIFY(!dialog->isVisible());
+  QCOMPARE(form.Settings().ScaleMode, mode);
 }
 
 QStringList FilesIn(const QString& folder) {
@@ -99,11 +121,11 @@ class BatchTest : public QObject {
   void OpenList(TForm1& form, FakeSeam& seam, const QString& node = QStringLiteral("src")) {
     form.show();
     seam.folderAnswer = search_;
-    form.MnuFileSFolderClick();
-    QVERIFY(form.FolderReady);
+    Choose(form, "MnuFileSFolder");
+    QVERIFY(form.FolderReady());
     ClickNode(form, node);
-    QVERIFY(form.ListShown);
-    form.GridModel->SortByColumn(ColName, false);
+    QVERIFY(form.ListShown());
+    SortByName(form);
   }
 
  private slots:
@@ -146,32 +168,32 @@ class BatchTest : public QObject {
     FakeSeam seam;
     TForm1 form(seam);
     OpenList(form, seam);
-    QCOMPARE(form.GridModel->CellText(0, ColName), QStringLiteral("A.jws"));
-    QCOMPARE(form.GridModel->CellText(6, ColName), QStringLiteral("z.jws"));
+    QCOMPARE(Grid(form)->CellText(0, ColName), QStringLiteral("A.jws"));
+    QCOMPARE(Grid(form)->CellText(6, ColName), QStringLiteral("z.jws"));
     // A through notes.txt: JWS rows, a JWW row, a text row and a JWS-named
     // file that is no figure file; z.jws stays outside the range.
     SelectRows(form, 0, 5);
-    QCOMPARE(form.StringGrid1->selectionModel()->selectedRows().size(), 6);
+    QCOMPARE(Part<QTableView>(form, "StringGrid1")->selectionModel()->selectedRows().size(), 6);
 
     seam.folderAnswer = save_;
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
-    QCOMPARE(form.Edit2->text(), save_ + "/");
+    Click(form, "Button3");
+    QCOMPARE(Part<QLineEdit>(form, "Edit2")->text(), save_ + "/");
     QCOMPARE(seam.lastTitle, QStringLiteral("保存先フォルダの指定"));
     // The picker opens in the current save folder.
     seam.folderAnswer.clear();
-    form.Button3Click();
+    Click(form, "Button3");
     QCOMPARE(seam.lastStart, save_ + "/");
-    QCOMPARE(form.Edit2->text(), save_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "Edit2")->text(), save_ + "/");
 
-    form.Settings.ScaleMode = kScaleModeFixed;
-    form.Settings.ScaleValue = 50;
+    SetSettings(form, seam, kScaleModeFixed, QStringLiteral("50"));
+    QCOMPARE(form.Settings().ScaleValue, 50.0);
     std::vector<int> progress;
     connect(&form, &TForm1::BatchProgress, this, [&](int done, int total) {
       QCOMPARE(total, 3);
       progress.push_back(done);
     });
     seam.answer = TMsgAnswer::Yes;
-    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    Click(form, "Button4");
 
     QCOMPARE(seam.beeps, 0);
     QCOMPARE(seam.boxes.size(), size_t(1));
@@ -194,7 +216,7 @@ class BatchTest : public QObject {
       TJwsData jws;
       TJwwData jww;
       const QString expected = refOut_ + "/" + name + ".jww";
-      QVERIFY(ConvertJwsToJww(B(list_ + "/" + source), B(expected), form.Settings, jws, jww).Result ==
+      QVERIFY(ConvertJwsToJww(B(list_ + "/" + source), B(expected), form.Settings(), jws, jww).Result ==
               TConvertResult::Converted);
       const std::string written = ReadText(B(save_ + "/" + name + ".jww"));
       QVERIFY(!written.empty());
@@ -202,8 +224,8 @@ class BatchTest : public QObject {
     }
     // The window is given back.
     QVERIFY(!form.Converting());
-    QVERIFY(form.Splitter1->isEnabled() && form.MainMenu1->isEnabled());
-    QVERIFY(form.ProgressBar1->isHidden() && form.CancelButton->isHidden());
+    QVERIFY(Part<QSplitter>(form, "Splitter1")->isEnabled() && Part<QMenuBar>(form, "MainMenu1")->isEnabled());
+    QVERIFY(Part<QProgressBar>(form, "ProgressBar1")->isHidden() && Part<QPushButton>(form, "CancelButton")->isHidden());
     for (const QString& name : FilesIn(save_)) QFile::remove(save_ + "/" + name);
   }
 
@@ -227,42 +249,42 @@ class BatchTest : public QObject {
 
     // No folder (and no save folder either): only the first check speaks.
     form.SetStatusText(marker);
-    form.Button4Click();
+    Click(form, "Button4");
     refused({TMsgSymbol::Error, QStringLiteral("検索フォルダを指定して下さい。")},
             QStringLiteral("検索フォルダを指定して下さい。"));
 
     // A tree but no list: the status bar keeps its text.
     seam.folderAnswer = search_;
-    form.MnuFileSFolderClick();
+    Choose(form, "MnuFileSFolder");
     seam.Reset();
     form.SetStatusText(marker);
-    form.Button4Click();
+    Click(form, "Button4");
     refused({TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。")}, marker);
 
     // A list but no save folder.
     ClickNode(form, QStringLiteral("src"));
-    form.GridModel->SortByColumn(ColName, false);
-    form.StringGrid1->selectAll();
+    SortByName(form);
+    Click(form, "Button2");  // all rows
     seam.Reset();
     form.SetStatusText(marker);
-    form.Button4Click();
+    Click(form, "Button4");
     refused({TMsgSymbol::Question, QStringLiteral("保存先フォルダを指定して下さい。")}, marker);
 
     // The save folder is the listed folder.
     seam.folderAnswer = list_;
-    form.Button3Click();
+    Click(form, "Button3");
     seam.Reset();
-    form.Button4Click();
+    Click(form, "Button4");
     refused({TMsgSymbol::Question, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
 
     // A save folder that differs only in letter case passes that check; the
     // answer No ends the command with its status text and converts nothing.
     QVERIFY(QDir().mkpath(search_ + "/SRC"));
     seam.folderAnswer = search_ + "/SRC";
-    form.Button3Click();
+    Click(form, "Button3");
     seam.Reset();
     seam.answer = TMsgAnswer::No;
-    form.Button4Click();
+    Click(form, "Button4");
     QCOMPARE(seam.beeps, 0);
     QCOMPARE(seam.boxes.size(), size_t(1));
     QVERIFY(seam.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + search_ + "/SRC/」"));
@@ -275,11 +297,11 @@ class BatchTest : public QObject {
     // A range without a JWS file still ends with the final text, which
     // says that nothing was converted.
     seam.folderAnswer = save_;
-    form.Button3Click();
+    Click(form, "Button3");
     SelectRows(form, 3, 5);  // d.jww, fake.jws, notes.txt
     seam.Reset();
     seam.answer = TMsgAnswer::Yes;
-    form.Button4Click();
+    Click(form, "Button4");
     QCOMPARE(form.StatusText(), kFinished + Counts(0, 0, 1));
     QCOMPARE(seam.reports.size(), size_t(1));
     QVERIFY(FilesIn(save_).isEmpty());
@@ -289,10 +311,10 @@ class BatchTest : public QObject {
     FakeSeam seam;
     TForm1 form(seam);
     OpenList(form, seam, QStringLiteral("many"));
-    QCOMPARE(form.GridModel->FileRowCount(), 40);
-    form.Button2Click();
+    QCOMPARE(Grid(form)->FileRowCount(), 40);
+    Click(form, "Button2");
     seam.folderAnswer = save_;
-    form.Button3Click();
+    Click(form, "Button3");
     seam.answer = TMsgAnswer::Yes;
 
     // After the first finished file, the user presses Cancel; the worker
@@ -309,16 +331,16 @@ class BatchTest : public QObject {
       QMetaObject::invokeMethod(
           &form,
           [&] {
-            seen.blocked = !form.Splitter1->isEnabled() && !form.MainMenu1->isEnabled();
-            seen.barShown = form.ProgressBar1->isVisible();
-            seen.cancelShown = form.CancelButton->isVisible() && form.CancelButton->isEnabled();
-            seen.barMax = form.ProgressBar1->maximum();
+            seen.blocked = !Part<QSplitter>(form, "Splitter1")->isEnabled() && !Part<QMenuBar>(form, "MainMenu1")->isEnabled();
+            seen.barShown = Part<QProgressBar>(form, "ProgressBar1")->isVisible();
+            seen.cancelShown = Part<QPushButton>(form, "CancelButton")->isVisible() && Part<QPushButton>(form, "CancelButton")->isEnabled();
+            seen.barMax = Part<QProgressBar>(form, "ProgressBar1")->maximum();
             seen.status = form.StatusText();
-            QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+            Click(form, "CancelButton");
           },
           Qt::BlockingQueuedConnection);
     };
-    form.Button4Click();
+    Click(form, "Button4");
 
     QVERIFY(seen.blocked);
     QVERIFY(seen.barShown && seen.cancelShown);
@@ -337,7 +359,7 @@ class BatchTest : public QObject {
     QVERIFY(written.size() >= 1 && written.size() <= jobs);
     QVERIFY(written.size() < 40);
     for (const QString& name : written) QVERIFY(name.startsWith("car") && name.endsWith(".jww"));
-    QVERIFY(form.Splitter1->isEnabled() && form.MainMenu1->isEnabled() && form.ProgressBar1->isHidden());
+    QVERIFY(Part<QSplitter>(form, "Splitter1")->isEnabled() && Part<QMenuBar>(form, "MainMenu1")->isEnabled() && Part<QProgressBar>(form, "ProgressBar1")->isHidden());
     for (const QString& name : written) QFile::remove(save_ + "/" + name);
   }
 
@@ -346,9 +368,9 @@ class BatchTest : public QObject {
     seam.iniFile = dir_.File("close.ini");
     TForm1 form(seam);
     OpenList(form, seam, QStringLiteral("many"));
-    form.Button2Click();
+    Click(form, "Button2");
     seam.folderAnswer = save_;
-    form.Button3Click();
+    Click(form, "Button3");
     seam.answer = TMsgAnswer::Yes;
     bool stayedOpen = false;
     form.OnBatchFileDone = [&](size_t done) {
@@ -356,7 +378,7 @@ class BatchTest : public QObject {
       QMetaObject::invokeMethod(
           &form, [&] { stayedOpen = !form.close() && form.isVisible(); }, Qt::BlockingQueuedConnection);
     };
-    form.Button4Click();
+    Click(form, "Button4");
     QVERIFY(stayedOpen);  // the close waited for the batch
     QVERIFY(form.StatusText().startsWith(kCancelled + QStringLiteral("（変換 ")));
     QVERIFY(FilesIn(save_).size() < 40);
@@ -380,18 +402,18 @@ class BatchTest : public QObject {
     TForm1 form(seam);
     OpenList(form, seam, QStringLiteral("mixed"));
     QStringList rows;
-    for (int r = 0; r < form.GridModel->FileRowCount(); ++r) rows << form.GridModel->CellText(r, ColName);
+    for (int r = 0; r < Grid(form)->FileRowCount(); ++r) rows << Grid(form)->CellText(r, ColName);
     // The two names of one target sort alike; their rows keep the listing's order.
     const QString d1 = rows.value(3), d2 = rows.value(4);
     QCOMPARE(QStringList({d1, d2}).join(' ').toLower(), QStringLiteral("d.jws d.jws"));
     QVERIFY(d1 != d2);
     QCOMPARE(rows, (QStringList{"A.jws", "B.jws", "c.jws", d1, d2, "e.jws", "fake.jws"}));
     QVERIFY(QFile::remove(list + "c.jws"));  // gone after the listing
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    Click(form, "Button2");
     seam.folderAnswer = mixedSave_;
-    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    Click(form, "Button3");
     seam.answer = TMsgAnswer::Yes;
-    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    Click(form, "Button4");
 
     QCOMPARE(seam.beeps, 0);
     QCOMPARE(seam.boxes.size(), size_t(1));
@@ -477,13 +499,13 @@ class BatchTest : public QObject {
       OpenList(form, seam);
       SelectRows(form, 0, 0);  // A.jws
       seam.folderAnswer = save_;
-      QTest::mouseClick(form.Button3, Qt::LeftButton);
+      Click(form, "Button3");
       if (c.ini.empty()) {
-        form.Settings.ReferenceFile = B(c.reference);
-        form.Settings.ScaleMode = c.mode;
+        SetSettings(form, seam, c.mode, QString(), c.reference);
+        QCOMPARE(form.Settings().ReferenceFile, B(c.reference));
       }
       seam.answers = {c.answer, TMsgAnswer::Yes};
-      QTest::mouseClick(form.Button4, Qt::LeftButton);
+      Click(form, "Button4");
 
       QVERIFY2(!seam.boxes.empty(), c.name);
       QVERIFY2(seam.boxes[0].symbol == TMsgSymbol::Question && seam.boxes[0].buttons == TMsgButtons::YesNo, c.name);
@@ -506,10 +528,10 @@ class BatchTest : public QObject {
       QVERIFY2(ReadText(B(save_ + "/A.jww")) == ReadText(B(expected)), c.name);
       // The user settings are kept for the next batch, which asks again
       // about a reference file; a value of the settings file is told once.
-      QCOMPARE(form.Settings.ReferenceFile, B(c.reference));
+      QCOMPARE(form.Settings().ReferenceFile, B(c.reference));
       seam.boxes.clear();
       seam.answers = {TMsgAnswer::No};
-      QTest::mouseClick(form.Button4, Qt::LeftButton);
+      Click(form, "Button4");
       QCOMPARE(seam.boxes.size(), size_t(1));
       QCOMPARE(seam.boxes[0].text.endsWith(kAsk), !c.ini.empty());
       seam.iniFile.clear();  // nothing written back
@@ -525,24 +547,24 @@ class BatchTest : public QObject {
       OpenList(form, seam);
       SelectRows(form, 0, 0);  // A.jws
       seam.folderAnswer = save_;
-      form.Button3Click();
+      Click(form, "Button3");
       seam.answer = TMsgAnswer::Yes;
       FolderLock other;
       QVERIFY(other.Acquire(B(save_ + "/")) == FolderLock::Result::Locked);
       QString seen;
       bool cancelOffered = false;
       bool nothingWritten = false;
-      connect(form.StatusBar1, &QStatusBar::messageChanged, &form, [&](const QString& message) {
+      connect(Part<QStatusBar>(form, "StatusBar1"), &QStatusBar::messageChanged, &form, [&](const QString& message) {
         if (message != kWaiting || !seen.isEmpty()) return;
         seen = message;
-        cancelOffered = form.CancelButton->isVisible() && form.CancelButton->isEnabled();
+        cancelOffered = Part<QPushButton>(form, "CancelButton")->isVisible() && Part<QPushButton>(form, "CancelButton")->isEnabled();
         nothingWritten = FilesIn(save_).isEmpty();
         if (cancel)
-          QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+          Click(form, "CancelButton");
         else
           other.Release();
       });
-      QTest::mouseClick(form.Button4, Qt::LeftButton);
+      Click(form, "Button4");
       QCOMPARE(seen, kWaiting);
       QVERIFY(cancelOffered && nothingWritten);
       if (cancel) {
@@ -553,7 +575,7 @@ class BatchTest : public QObject {
         QCOMPARE(FilesIn(save_), QStringList{"A.jww"});
       }
       QVERIFY(seam.reports.empty());
-      QVERIFY(!form.Converting() && form.ProgressBar1->isHidden());
+      QVERIFY(!form.Converting() && Part<QProgressBar>(form, "ProgressBar1")->isHidden());
     }
   }
 

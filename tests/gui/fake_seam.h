@@ -32,6 +32,7 @@ class FakeSeam : public TUiSeam {
   QString fileAnswer;  // the chosen file of a file picker; empty: the user cancels
   int fileChoices = 0;
   std::string iniFile;  // the settings file; empty: none is read or written
+  std::string iniWriteFile;  // where the settings are written, when not to iniFile
   TMsgAnswer answer = TMsgAnswer::Ok;
   std::deque<TMsgAnswer> answers;  // given in turn to the next questions; then `answer`
   int escAfterPolls = -1;  // Esc is down from poll escAfterPolls + 1 on; -1 never
@@ -73,7 +74,9 @@ class FakeSeam : public TUiSeam {
     lastFilter = filter;
     return fileAnswer;
   }
-  TIniLocation SettingsLocation(const std::string&) override { return {iniFile, iniFile}; }
+  TIniLocation SettingsLocation(const std::string&) override {
+    return {iniFile, iniWriteFile.empty() ? iniFile : iniWriteFile};
+  }
   void Reset() { *this = FakeSeam(); }
 };
 

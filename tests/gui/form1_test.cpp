@@ -16,14 +16,24 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 #include <map>
 
 #include "gui/fake_seam.h"
+#include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
 #include "ui/unit1.h"
 
 using namespace tenzu;
+using tenzu::testing::Choose;
+using tenzu::testing::Click;
+using tenzu::testing::ClickHeader;
+using tenzu::testing::ClickRow;
+using tenzu::testing::DoubleClickRow;
 using tenzu::testing::FakeSeam;
+using tenzu::testing::FindNode;
+using tenzu::testing::Grid;
+using tenzu::testing::Part;
 
 namespace {
 
@@ -60,28 +70,23 @@ QStringList PreOrder(QTreeWidget* tree) {
   return names;
 }
 
-QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
-  for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if ((*it)->text(0) == text) return *it;
-  return nullptr;
-}
-
 QStringList ColumnTexts(const TForm1& form, int column) {
   QStringList texts;
-  for (int r = 0; r < form.GridModel->FileRowCount(); ++r) texts << form.GridModel->CellText(r, column);
+  const TFileGridModel* grid = Grid(form);
+  for (int r = 0; r < grid->FileRowCount(); ++r) texts << grid->CellText(r, column);
   return texts;
 }
 
 std::map<QString, QString> MemoByName(const TForm1& form) {
   std::map<QString, QString> memos;
-  for (int r = 0; r < form.GridModel->FileRowCount(); ++r)
-    memos[form.GridModel->CellText(r, ColName)] = form.GridModel->CellText(r, ColMemo);
+  const TFileGridModel* grid = Grid(form);
+  for (int r = 0; r < grid->FileRowCount(); ++r) memos[grid->CellText(r, ColName)] = grid->CellText(r, ColMemo);
   return memos;
 }
 
 // The x of the middle of a column in header coordinates.
 int MiddleOf(const TForm1& form, int column) {
-  QHeaderView* header = form.StringGrid1->horizontalHeader();
+  QHeaderView* header = Part<QTableView>(form, "StringGrid1")->horizontalHeader();
   return header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
 }
 
@@ -97,16 +102,15 @@ class Form1Test : public QObject {
   // A shown window with a built tree of tree_.
   void ChooseTree(TForm1& form, FakeSeam& seam) {
     seam.folderAnswer = tree_;
-    form.MnuFileSFolderClick();
-    QVERIFY(form.FolderReady);
+    Choose(form, "MnuFileSFolder");
+    QVERIFY(form.FolderReady());
   }
 
-  void ClickNode(TForm1& form, const QString& text) {
-    QTreeWidgetItem* node = FindNode(form.TreeView1, text);
-    QVERIFY2(node, qPrintable(text));
-    form.TreeView1->setCurrentItem(node);
-    form.TreeView1Click();
-  }
+  void ClickNode(TForm1& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
+
+  static QTreeWidget* Tree(TForm1& form) { return Part<QTreeWidget>(form, "TreeView1"); }
+  static QComboBox* Filter(TForm1& form) { return Part<QComboBox>(form, "ComboBox1"); }
+  static QTableView* List(TForm1& form) { return Part<QTableView>(form, "StringGrid1"); }
 
  private slots:
   void initTestCase() {
@@ -135,38 +139,43 @@ class Form1Test : public QObject {
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
     QCOMPARE(form.StatusText(), kAskFolder);
-    QVERIFY(!form.FolderReady && !form.ListShown && !form.SortDescending && !form.ScanAborted);
-    QCOMPARE(form.ComboBox1->currentIndex(), 0);
-    QCOMPARE(form.ComboBox1->count(), 4);
-    QCOMPARE(form.ComboBox1->itemText(1), QStringLiteral("*.JW?"));
-    QVERIFY(form.SearchFolder.endsWith('/'));
-    QCOMPARE(form.Edit1->text(), QString());
-    QCOMPARE(form.TreeView1->topLevelItemCount(), 0);
-    QCOMPARE(form.GridModel->rowCount(), 1);
-    QCOMPARE(form.GridModel->headerData(3, Qt::Horizontal).toString(), QStringLiteral("図面メモ"));
+    QVERIFY(!form.FolderReady() && !form.ListShown() && !form.SortDescending() && !form.ScanAborted());
+    QCOMPARE(Filter(form)->currentIndex(), 0);
+    QCOMPARE(Filter(form)->count(), 4);
+    QCOMPARE(Filter(form)->itemText(1), QStringLiteral("*.JW?"));
+    QVERIFY(form.SearchFolder().endsWith('/'));
+    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), QString());
+    QCOMPARE(Tree(form)->topLevelItemCount(), 0);
+    QCOMPARE(Grid(form)->rowCount(), 1);
+    QCOMPARE(Grid(form)->headerData(3, Qt::Horizontal).toString(), QStringLiteral("図面メモ"));
     // Menus with their accelerators, in order.
     QStringList top;
     for (QAction* a : form.menuBar()->actions()) top << a->text();
     QCOMPARE(top, (QStringList{"ファイル (&F)", "設定 (&S)"}));
     QStringList file;
-    for (QAction* a : form.MnuFile->actions()) file << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : Part<QMenu>(form, "MnuFile")->actions()) file << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(file, (QStringList{"検索フォルダの指定 (&S)", "ファイルの種類 (&T)", "保存先フォルダの指定 (&H)", "-",
                                 "終了 (&X)"}));
-    QCOMPARE(form.MnuFileType3->text(), QStringLiteral("(*.jws) (&3)"));
-    QCOMPARE(form.MnuSetJWW->text(), QStringLiteral("変換設定 (&1)"));
-    QCOMPARE(form.Button4->text(), QStringLiteral("変換"));
-    QCOMPARE(form.Button4->geometry(), QRect(408, 2, 75, 44));
+    QCOMPARE(Part<QAction>(form, "MnuFileType3")->text(), QStringLiteral("(*.jws) (&3)"));
+    QCOMPARE(Part<QAction>(form, "MnuSetJWW")->text(), QStringLiteral("変換設定 (&1)"));
+    QCOMPARE(Part<QPushButton>(form, "Button4")->text(), QStringLiteral("変換"));
+    QCOMPARE(Part<QPushButton>(form, "Button4")->geometry(), QRect(408, 2, 75, 44));
   }
 
   void CommandsRefuseWithoutAFolder() {
     FakeSeam seam;
     TForm1 form(seam);
     form.show();
-    using Handler = void (TForm1::*)();
-    for (Handler handler : {&TForm1::TreeView1Click, &TForm1::Button2Click, &TForm1::StringGrid1DblClick}) {
+    // A click in the tree, on "全選択" and a double click in the list.
+    const std::function<void()> commands[] = {
+        [&] { QTest::mouseClick(Tree(form)->viewport(), Qt::LeftButton, {}, QPoint(8, 8)); },
+        [&] { Click(form, "Button2"); },
+        [&] { DoubleClickRow(form, 0); },
+    };
+    for (const auto& command : commands) {
       seam.Reset();
       form.SetStatusText(QString());
-      (form.*handler)();
+      command();
       QCOMPARE(seam.beeps, 1);
       QCOMPARE(seam.boxes.size(), size_t(1));
       QCOMPARE(seam.boxes[0].text, kAskFolder);
@@ -175,8 +184,8 @@ class Form1Test : public QObject {
     }
     // A filter chosen from the menu only changes the box.
     seam.Reset();
-    form.MnuFileType2Click();
-    QCOMPARE(form.ComboBox1->currentIndex(), 2);
+    Choose(form, "MnuFileType2");
+    QCOMPARE(Filter(form)->currentIndex(), 2);
     QVERIFY(seam.boxes.empty());
     QCOMPARE(seam.beeps, 0);
   }
@@ -185,30 +194,30 @@ class Form1Test : public QObject {
     FakeSeam seam;
     TForm1 form(seam);
     form.show();
-    const QString start = form.SearchFolder;
+    const QString start = form.SearchFolder();
     ChooseTree(form, seam);
     QCOMPARE(seam.lastTitle, QStringLiteral("検索フォルダの指定"));
     QCOMPARE(seam.lastStart, start);
-    QCOMPARE(form.SearchFolder, tree_ + "/");
-    QCOMPARE(form.Edit1->text(), tree_ + "/");
+    QCOMPARE(form.SearchFolder(), tree_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), tree_ + "/");
     QCOMPARE(form.StatusText(), QString());
-    QVERIFY(!form.ScanAborted && !form.Scanning());
+    QVERIFY(!form.ScanAborted() && !form.Scanning());
     // Hidden folders, the file and the symbolic link never appear; children sorted.
-    QCOMPARE(PreOrder(form.TreeView1),
+    QCOMPARE(PreOrder(Tree(form)),
              (QStringList{tree_ + "/", "a", "a1", "deep", "b", "b2", "c", "empty"}));
     QCOMPARE(QString::fromStdString(form.GetNodePath(0)), tree_ + "/");
     QCOMPARE(QString::fromStdString(form.GetNodePath(3)), tree_ + "/a/a1/deep/");
     QCOMPARE(QString::fromStdString(form.GetNodePath(5)), tree_ + "/b/b2/");
     QCOMPARE(form.GetNodePath(8), std::string());
-    QCOMPARE(form.AbsoluteIndex(FindNode(form.TreeView1, "c")), 6);
-    QVERIFY(form.TreeView1->isEnabled());
+    QCOMPARE(form.AbsoluteIndex(FindNode(Tree(form), "c")), 6);
+    QVERIFY(Tree(form)->isEnabled());
     QCOMPARE(seam.escReported, 0);
 
     // A folder without subfolders: the root alone.
     seam.folderAnswer = tree_ + "/a/a1/deep";
-    form.MnuFileSFolderClick();
-    QCOMPARE(PreOrder(form.TreeView1), (QStringList{tree_ + "/a/a1/deep/"}));
-    QVERIFY(form.FolderReady);
+    Choose(form, "MnuFileSFolder");
+    QCOMPARE(PreOrder(Tree(form)), (QStringList{tree_ + "/a/a1/deep/"}));
+    QVERIFY(form.FolderReady());
     QCOMPARE(form.StatusText(), QString());
   }
 
@@ -218,25 +227,25 @@ class Form1Test : public QObject {
     form.show();
     ChooseTree(form, seam);
     ClickNode(form, "c");
-    QVERIFY(form.ListShown);
-    const QStringList before = PreOrder(form.TreeView1);
+    QVERIFY(form.ListShown());
+    const QStringList before = PreOrder(Tree(form));
 
     seam.folderAnswer.clear();  // cancel
-    form.MnuFileSFolderClick();
-    QCOMPARE(form.SearchFolder, tree_ + "/");
-    QCOMPARE(PreOrder(form.TreeView1), before);
-    QVERIFY(form.ListShown);
+    Choose(form, "MnuFileSFolder");
+    QCOMPARE(form.SearchFolder(), tree_ + "/");
+    QCOMPARE(PreOrder(Tree(form)), before);
+    QVERIFY(form.ListShown());
 
     seam.Reset();
     seam.folderAnswer = dir_.path() + "/gone";
-    form.MnuFileSFolderClick();
+    Choose(form, "MnuFileSFolder");
     QCOMPARE(seam.beeps, 1);
     QCOMPARE(seam.boxes.size(), size_t(1));
     QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Information);
     QCOMPARE(seam.boxes[0].text, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     QCOMPARE(form.StatusText(), kAskFolder);
-    QCOMPARE(PreOrder(form.TreeView1), before);
-    QVERIFY(form.FolderReady && form.ListShown);
+    QCOMPARE(PreOrder(Tree(form)), before);
+    QVERIFY(form.FolderReady() && form.ListShown());
   }
 
   void EscStopsTheScanWithinOneEntry() {
@@ -249,11 +258,11 @@ class Form1Test : public QObject {
     form.show();
     seam.folderAnswer = chain;
     seam.escAfterPolls = 2;
-    form.MnuFileSFolderClick();
-    QVERIFY(form.ScanAborted);
-    QVERIFY(form.FolderReady);
+    Choose(form, "MnuFileSFolder");
+    QVERIFY(form.ScanAborted());
+    QVERIFY(form.FolderReady());
     QCOMPARE(form.StatusText(), QStringLiteral("フォルダ検索を中断しました。"));
-    QCOMPARE(PreOrder(form.TreeView1), (QStringList{chain + "/", "x1", "x2", "x3"}));
+    QCOMPARE(PreOrder(Tree(form)), (QStringList{chain + "/", "x1", "x2", "x3"}));
     QCOMPARE(seam.escReported, 1);  // nothing polled after the stop
 
     // Among the entries of one folder: the fourth entry sees Esc (the first
@@ -263,24 +272,23 @@ class Form1Test : public QObject {
     seam.Reset();
     seam.folderAnswer = wide;
     seam.escAfterPolls = 2;
-    form.MnuFileSFolderClick();
-    QVERIFY(form.ScanAborted);
-    QCOMPARE(form.TreeView1->topLevelItem(0)->childCount(), 3);
+    Choose(form, "MnuFileSFolder");
+    QVERIFY(form.ScanAborted());
+    QCOMPARE(Tree(form)->topLevelItem(0)->childCount(), 3);
     QCOMPARE(seam.escReported, 1);
     // The partial tree is sorted and usable.
-    QTreeWidgetItem* root = form.TreeView1->topLevelItem(0);
+    QTreeWidgetItem* root = Tree(form)->topLevelItem(0);
     QVERIFY(root->child(0)->text(0) < root->child(1)->text(0));
     QVERIFY(root->child(1)->text(0) < root->child(2)->text(0));
-    form.TreeView1->setCurrentItem(root->child(1));
-    form.TreeView1Click();
+    ClickNode(form, root->child(1)->text(0));
     QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + wide + "/" + root->child(1)->text(0) + "/」");
 
     // A new scan starts clean.
     seam.Reset();
     seam.folderAnswer = wide;
-    form.MnuFileSFolderClick();
-    QVERIFY(!form.ScanAborted);
-    QCOMPARE(form.TreeView1->topLevelItem(0)->childCount(), 6);
+    Choose(form, "MnuFileSFolder");
+    QVERIFY(!form.ScanAborted());
+    QCOMPARE(Tree(form)->topLevelItem(0)->childCount(), 6);
   }
 
   void NoSecondScanWhileOneRuns() {
@@ -292,13 +300,13 @@ class Form1Test : public QObject {
       // The user picks the menu command again while the scan processes events.
       if (!form.Scanning()) return;
       ++nested;
-      form.MnuFileSFolderClick();
+      Choose(form, "MnuFileSFolder");
       form.BuildFolderTree();
     };
     ChooseTree(form, seam);
     QVERIFY(nested > 0);
     QCOMPARE(seam.folderChoices, 1);
-    QCOMPARE(PreOrder(form.TreeView1), (QStringList{tree_ + "/", "a", "a1", "deep", "b", "b2", "c", "empty"}));
+    QCOMPARE(PreOrder(Tree(form)), (QStringList{tree_ + "/", "a", "a1", "deep", "b", "b2", "c", "empty"}));
   }
 
   void ClickingNodesListsFilesWithMemos() {
@@ -307,7 +315,7 @@ class Form1Test : public QObject {
     form.show();
     ChooseTree(form, seam);
     ClickNode(form, "c");
-    QVERIFY(form.ListShown);
+    QVERIFY(form.ListShown());
     QCOMPARE(form.StatusText(), QStringLiteral("8 Files  パス名「") + files_ + "/」");
     const auto memos = MemoByName(form);
     QCOMPARE(memos.size(), size_t(8));  // the hidden file is not listed
@@ -319,19 +327,19 @@ class Form1Test : public QObject {
     QCOMPARE(memos.at("y.BAK"), QStringLiteral("old drawing"));
     QCOMPARE(memos.at("z.bk1"), QString());
     QCOMPARE(memos.at("readme.txt"), QString());
-    for (int r = 0; r < form.GridModel->FileRowCount(); ++r) {
-      const QString name = form.GridModel->CellText(r, ColName);
+    for (int r = 0; r < Grid(form)->FileRowCount(); ++r) {
+      const QString name = Grid(form)->CellText(r, ColName);
       const QString kind = name.mid(name.lastIndexOf('.')).toUpper();
-      QCOMPARE(form.GridModel->CellText(r, ColKind), kind);
-      QCOMPARE(form.GridModel->CellText(r, ColSize).trimmed().toLongLong(), QFileInfo(files_ + "/" + name).size());
+      QCOMPARE(Grid(form)->CellText(r, ColKind), kind);
+      QCOMPARE(Grid(form)->CellText(r, ColSize).trimmed().toLongLong(), QFileInfo(files_ + "/" + name).size());
       QVERIFY(QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d[02468]$")
-                  .match(form.GridModel->CellText(r, ColTime))
+                  .match(Grid(form)->CellText(r, ColTime))
                   .hasMatch());
     }
     // Another node lists again; a folder without files shows one empty row.
     ClickNode(form, "empty");
-    QVERIFY(!form.ListShown);
-    QCOMPARE(form.GridModel->rowCount(), 1);
+    QVERIFY(!form.ListShown());
+    QCOMPARE(Grid(form)->rowCount(), 1);
     QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + tree_ + "/empty/」");
 
     // A folder removed after the scan lists nothing.
@@ -353,16 +361,17 @@ class Form1Test : public QObject {
       n.sort();
       return n;
     };
-    form.ComboBox1->setCurrentIndex(1);  // a change of the box lists again
+    QTest::keyClick(Filter(form), Qt::Key_Down);  // a change of the box lists again
+    QCOMPARE(Filter(form)->currentIndex(), 1);
     QCOMPARE(names(), (QStringList{"c.jwc", "d.jww", "k.jwk", "plan.jws"}));
-    form.MnuFileType2Click();
-    QCOMPARE(form.ComboBox1->currentIndex(), 2);
+    Choose(form, "MnuFileType2");
+    QCOMPARE(Filter(form)->currentIndex(), 2);
     QCOMPARE(names(), (QStringList{"d.jww"}));
-    form.MnuFileType3Click();
+    Choose(form, "MnuFileType3");
     QCOMPARE(names(), (QStringList{"plan.jws"}));
-    form.MnuFileType0Click();
+    Choose(form, "MnuFileType0");
     QCOMPARE(names().size(), 8);
-    form.MnuFileType1Click();
+    Choose(form, "MnuFileType1");
     QCOMPARE(names().size(), 4);
     QCOMPARE(form.StatusText(), QStringLiteral("4 Files  パス名「") + files_ + "/」");
   }
@@ -375,8 +384,8 @@ class Form1Test : public QObject {
     seam.escAfterPolls = seam.polls + 3;
     ClickNode(form, "c");
     QCOMPARE(form.StatusText(), QStringLiteral("検索を中断しました。"));
-    QCOMPARE(form.GridModel->FileRowCount(), 3);
-    QVERIFY(form.ListShown);
+    QCOMPARE(Grid(form)->FileRowCount(), 3);
+    QVERIFY(form.ListShown());
   }
 
   void SortingTwiceAndTheAttributeRelist() {
@@ -391,43 +400,43 @@ class Form1Test : public QObject {
               [](const QString& a, const QString& b) { return a.toUpper().toLatin1() < b.toUpper().toLatin1(); });
     QStringList descending(ascending.rbegin(), ascending.rend());
 
-    form.StringGrid1MouseDown(MiddleOf(form, ColName), 2);
+    ClickHeader(form, MiddleOf(form, ColName), 2);
     QCOMPARE(ColumnTexts(form, ColName), ascending);
-    QVERIFY(form.SortDescending);
+    QVERIFY(form.SortDescending());
     // "属性" lists again in the file system's order; the direction stays.
-    form.StringGrid1MouseDown(MiddleOf(form, ColAttr), 2);
+    ClickHeader(form, MiddleOf(form, ColAttr), 2);
     QCOMPARE(ColumnTexts(form, ColName), listed);
-    QVERIFY(form.SortDescending);
-    form.StringGrid1MouseDown(MiddleOf(form, ColName), 2);
+    QVERIFY(form.SortDescending());
+    ClickHeader(form, MiddleOf(form, ColName), 2);
     QCOMPARE(ColumnTexts(form, ColName), descending);
-    QVERIFY(!form.SortDescending);
+    QVERIFY(!form.SortDescending());
 
     // Sizes padded to the column sort numerically.
-    form.StringGrid1MouseDown(MiddleOf(form, ColSize), 2);
+    ClickHeader(form, MiddleOf(form, ColSize), 2);
     QStringList sizes = ColumnTexts(form, ColSize);
     for (int i = 1; i < sizes.size(); ++i) QVERIFY(sizes[i - 1].trimmed().toLongLong() <= sizes[i].trimmed().toLongLong());
 
     // A press below the header row or exactly on a border does nothing.
     const QStringList before = ColumnTexts(form, ColSize);
-    const bool direction = form.SortDescending;
-    QHeaderView* header = form.StringGrid1->horizontalHeader();
-    form.StringGrid1MouseDown(header->sectionViewportPosition(ColName) + header->sectionSize(ColName), 2);
-    form.StringGrid1MouseDown(header->sectionViewportPosition(ColSize), 2);
-    form.StringGrid1MouseDown(MiddleOf(form, ColName), header->height());
+    const bool direction = form.SortDescending();
+    QHeaderView* header = List(form)->horizontalHeader();
+    ClickHeader(form, header->sectionViewportPosition(ColName) + header->sectionSize(ColName), 2);
+    ClickHeader(form, header->sectionViewportPosition(ColSize), 2);
+    ClickHeader(form, MiddleOf(form, ColName), header->height());
     QCOMPARE(ColumnTexts(form, ColSize), before);
-    QCOMPARE(form.SortDescending, direction);
+    QCOMPARE(form.SortDescending(), direction);
 
     // Sorting keeps the selection at its row numbers.
-    form.StringGrid1->selectRow(1);
-    form.StringGrid1MouseDown(MiddleOf(form, ColName), 2);
-    QCOMPARE(form.StringGrid1->selectionModel()->selectedRows().size(), 1);
-    QCOMPARE(form.StringGrid1->selectionModel()->selectedRows().first().row(), 1);
+    ClickRow(form, 1);
+    ClickHeader(form, MiddleOf(form, ColName), 2);
+    QCOMPARE(List(form)->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(List(form)->selectionModel()->selectedRows().first().row(), 1);
 
     // With no list, a header press does nothing at all.
     ClickNode(form, "empty");
-    const bool now = form.SortDescending;
-    form.StringGrid1MouseDown(MiddleOf(form, ColName), 2);
-    QCOMPARE(form.SortDescending, now);
+    const bool now = form.SortDescending();
+    ClickHeader(form, MiddleOf(form, ColName), 2);
+    QCOMPARE(form.SortDescending(), now);
   }
 
   void SizeColumnIsPaddedToItsWidth() {
@@ -435,7 +444,7 @@ class Form1Test : public QObject {
     TForm1 form(seam);
     form.show();
     ChooseTree(form, seam);
-    form.StringGrid1->setColumnWidth(ColSize, 64);
+    List(form)->setColumnWidth(ColSize, 64);
     ClickNode(form, "c");
     // The listing pads to width / 8 ...
     for (const QString& s : ColumnTexts(form, ColSize)) QCOMPARE(s.size(), 8);
@@ -443,12 +452,12 @@ class Form1Test : public QObject {
     // view right-aligns them.
     const QStringList listed = ColumnTexts(form, ColSize);
     for (int width : {130, 100, 40}) {
-      form.StringGrid1->setColumnWidth(ColSize, width);
-      form.StringGrid1->horizontalHeader()->grab();
-      form.StringGrid1->grab();
+      List(form)->setColumnWidth(ColSize, width);
+      List(form)->horizontalHeader()->grab();
+      List(form)->grab();
       QCOMPARE(ColumnTexts(form, ColSize), listed);
     }
-    const QModelIndex size = form.GridModel->index(0, ColSize);
+    const QModelIndex size = Grid(form)->index(0, ColSize);
     QCOMPARE(size.data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
   }
@@ -460,12 +469,12 @@ class Form1Test : public QObject {
     ChooseTree(form, seam);
     ClickNode(form, "empty");
     seam.Reset();
-    form.Button2Click();
+    Click(form, "Button2");
     QCOMPARE(seam.beeps, 1);
     QCOMPARE(seam.boxes.size(), size_t(1));
     QCOMPARE(seam.boxes[0].text, QStringLiteral("ファイル一覧が表示されていません。"));
     seam.Reset();
-    form.StringGrid1DblClick();
+    DoubleClickRow(form, 0);
     QCOMPARE(seam.beeps, 1);
     QVERIFY(seam.boxes.empty());
     QCOMPARE(form.StatusText(), QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
@@ -473,15 +482,14 @@ class Form1Test : public QObject {
 
     ClickNode(form, "c");
     seam.Reset();
-    form.Button2Click();
+    Click(form, "Button2");
     QVERIFY(seam.boxes.empty());
-    const QModelIndexList rows = form.StringGrid1->selectionModel()->selectedRows();
+    const QModelIndexList rows = List(form)->selectionModel()->selectedRows();
     QCOMPARE(rows.size(), 8);
 
-    form.StringGrid1->setCurrentIndex(form.GridModel->index(2, 0));
-    form.StringGrid1DblClick();
+    DoubleClickRow(form, 2);
     QCOMPARE(seam.opened.size(), size_t(1));
-    QCOMPARE(seam.opened[0], files_ + "/" + form.GridModel->CellText(2, ColName));
+    QCOMPARE(seam.opened[0], files_ + "/" + Grid(form)->CellText(2, ColName));
   }
 
   void ExitAsksFirst() {
@@ -489,13 +497,13 @@ class Form1Test : public QObject {
     TForm1 form(seam);
     form.show();
     seam.answer = TMsgAnswer::No;
-    form.MnuExitClick();
+    Choose(form, "MnuExit");
     QCOMPARE(seam.boxes.size(), size_t(1));
     QCOMPARE(seam.boxes[0].text, QStringLiteral("終了します。よろしいですか？"));
     QVERIFY(seam.boxes[0].buttons == TMsgButtons::YesNo);
     QVERIFY(form.isVisible());
     seam.answer = TMsgAnswer::Yes;
-    form.MnuExitClick();
+    Choose(form, "MnuExit");
     QVERIFY(!form.isVisible());
   }
 
@@ -504,14 +512,14 @@ class Form1Test : public QObject {
     TForm1 form(seam);
     form.show();
     seam.folderAnswer = files_;
-    form.Button3Click();
+    Click(form, "Button3");
     QCOMPARE(seam.lastTitle, QStringLiteral("保存先フォルダの指定"));
-    QCOMPARE(form.SaveFolder, files_ + "/");
-    QCOMPARE(form.Edit2->text(), files_ + "/");
+    QCOMPARE(form.SaveFolder(), files_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "Edit2")->text(), files_ + "/");
     seam.folderAnswer.clear();
-    form.Button3Click();
+    Click(form, "Button3");
     QCOMPARE(seam.lastStart, files_ + "/");
-    QCOMPARE(form.SaveFolder, files_ + "/");
+    QCOMPARE(form.SaveFolder(), files_ + "/");
   }
 };
 

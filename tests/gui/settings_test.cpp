@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "convert/convert.h"
 #include "formats/jwwunit.h"
 #include "gui/fake_seam.h"
+#include "gui/form_parts.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
 #include "ui/settingsfile.h"
@@ -27,7 +29,10 @@
 #include "util/func.h"
 
 using namespace tenzu;
+using tenzu::testing::Choose;
+using tenzu::testing::Click;
 using tenzu::testing::FakeSeam;
+using tenzu::testing::Part;
 using tenzu::testing::ReadText;
 using tenzu::testing::ScratchDir;
 
@@ -83,6 +88,15 @@ class SettingsTest : public QObject {
 
   std::string Ini(const char* name) const { return dir_.File(name); }
 
+  // The reference file picked in the shown dialog and confirmed.
+  static void PickReference(TForm2& f, FakeSeam& seam, const char* file) {
+    f.show();
+    seam.fileAnswer = QString::fromUtf8(file);
+    Part<QPushButton>(f, "Button1")->click();
+    Part<QPushButton>(f, "Button3")->click();
+    QVERIFY(!f.isVisible());
+  }
+
   // The layer-group scales of `jwsFile_` converted with the window's settings.
   std::vector<double> ConvertedScales(const TConvertSettings& settings) {
     const std::string target = dir_.File("scaled.jww");
@@ -113,31 +127,31 @@ class SettingsTest : public QObject {
     seam.iniFile = Ini("none.ini");  // no file yet
     TForm1 form(seam);
     form.show();
-    TForm2& f = *form.Form2;
+    TForm2& f = *Part<TForm2>(form, "Form2");
     f.show();
     QCOMPARE(f.windowTitle(), QStringLiteral("変換設定"));
     QCOMPARE(f.size(), QSize(431, 202));
     QCOMPARE(f.minimumSize(), f.maximumSize());
     // Start state: no reference file, the second item, scale 1.
-    QCOMPARE(f.Edit1->text(), QString());
-    QVERIFY(f.Edit1->isReadOnly());
+    QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), QString());
+    QVERIFY(Part<QLineEdit>(f, "Edit1")->isReadOnly());
     QCOMPARE(f.ItemIndex(), 1);
-    QCOMPARE(f.Edit2->text(), QStringLiteral("1"));
-    QCOMPARE(f.Edit2->maxLength(), 6);
-    QVERIFY(!f.Edit2->testAttribute(Qt::WA_InputMethodEnabled));
+    QCOMPARE(Part<QLineEdit>(f, "Edit2")->text(), QStringLiteral("1"));
+    QCOMPARE(Part<QLineEdit>(f, "Edit2")->maxLength(), 6);
+    QVERIFY(!Part<QLineEdit>(f, "Edit2")->testAttribute(Qt::WA_InputMethodEnabled));
     struct Control {
       QWidget* w;
       QString text;
       QRect place;
     };
     const std::vector<Control> controls{
-        {f.Button1, "参照", {152, 4, 41, 25}},
-        {f.Button2, "クリア", {216, 4, 57, 25}},
-        {f.Edit1, "", {8, 32, 417, 21}},
-        {f.RadioGroup1, "縮尺", {8, 96, 161, 81}},
-        {f.Edit2, "1", {104, 110, 57, 21}},
-        {f.Button3, "ＯＫ (&Y)", {184, 112, 105, 25}},
-        {f.Button4, "キャンセル (&N)", {304, 112, 121, 25}},
+        {Part<QPushButton>(f, "Button1"), "参照", {152, 4, 41, 25}},
+        {Part<QPushButton>(f, "Button2"), "クリア", {216, 4, 57, 25}},
+        {Part<QLineEdit>(f, "Edit1"), "", {8, 32, 417, 21}},
+        {Part<QGroupBox>(f, "RadioGroup1"), "縮尺", {8, 96, 161, 81}},
+        {Part<QLineEdit>(f, "Edit2"), "1", {104, 110, 57, 21}},
+        {Part<QPushButton>(f, "Button3"), "ＯＫ (&Y)", {184, 112, 105, 25}},
+        {Part<QPushButton>(f, "Button4"), "キャンセル (&N)", {304, 112, 121, 25}},
     };
     for (const Control& c : controls) {
       QCOMPARE(c.w->geometry(), c.place);
@@ -147,16 +161,16 @@ class SettingsTest : public QObject {
       if (auto* g = qobject_cast<QGroupBox*>(c.w)) text = g->title();
       QCOMPARE(text, c.text);
     }
-    QCOMPARE(f.RadioItems[0]->text(), QStringLiteral("固定値　1/"));
-    QCOMPARE(f.RadioItems[1]->text(), QStringLiteral("JWS内の設定を利用"));
-    QCOMPARE(f.RadioItems[2]->text(), QStringLiteral("参照JWWを利用"));
+    QCOMPARE(Part<QRadioButton>(f, "RadioItem0")->text(), QStringLiteral("固定値　1/"));
+    QCOMPARE(Part<QRadioButton>(f, "RadioItem1")->text(), QStringLiteral("JWS内の設定を利用"));
+    QCOMPARE(Part<QRadioButton>(f, "RadioItem2")->text(), QStringLiteral("参照JWWを利用"));
     const std::vector<std::pair<QLabel*, QString>> labels{
-        {f.Label1, "参照JWW形式ファイル："},
-        {f.Label3, "(用紙A0 JWW初期状態)"},
-        {f.Label2, "変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"},
-        {f.Label4, "※用紙サイズ、文字設定、線色・線種等の設定に要注意"},
-        {f.Label5, "←※参照JWWクリア時は 1/1 "},
-        {f.Label6, "各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"},
+        {Part<QLabel>(f, "Label1"), "参照JWW形式ファイル："},
+        {Part<QLabel>(f, "Label3"), "(用紙A0 JWW初期状態)"},
+        {Part<QLabel>(f, "Label2"), "変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"},
+        {Part<QLabel>(f, "Label4"), "※用紙サイズ、文字設定、線色・線種等の設定に要注意"},
+        {Part<QLabel>(f, "Label5"), "←※参照JWWクリア時は 1/1 "},
+        {Part<QLabel>(f, "Label6"), "各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"},
     };
     const std::vector<QPoint> labelPlaces{{8, 8}, {280, 8}, {8, 64}, {8, 80}, {176, 160}, {8, 184}};
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -164,17 +178,17 @@ class SettingsTest : public QObject {
       QCOMPARE(labels[i].first->pos(), labelPlaces[i]);
     }
     // The Edit2 field is drawn over the radio group, beside its first item.
-    QVERIFY(f.Edit2->isVisible());
-    QCOMPARE(f.childAt(130, 120), static_cast<QWidget*>(f.Edit2));
+    QVERIFY(Part<QLineEdit>(f, "Edit2")->isVisible());
+    QCOMPARE(f.childAt(130, 120), static_cast<QWidget*>(Part<QLineEdit>(f, "Edit2")));
     // Tab order.
-    std::vector<QWidget*> order{f.Button1};
-    for (QWidget* w = f.Button1->nextInFocusChain(); w != f.Button1 && order.size() < 40; w = w->nextInFocusChain())
+    std::vector<QWidget*> order{Part<QPushButton>(f, "Button1")};
+    for (QWidget* w = Part<QPushButton>(f, "Button1")->nextInFocusChain(); w != Part<QPushButton>(f, "Button1") && order.size() < 40; w = w->nextInFocusChain())
       if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
-    const std::vector<QWidget*> expected{f.Button1, f.Button2, f.Edit1, f.RadioItems[0], f.RadioItems[1],
-                                         f.RadioItems[2], f.Edit2, f.Button3, f.Button4};
+    const std::vector<QWidget*> expected{Part<QPushButton>(f, "Button1"), Part<QPushButton>(f, "Button2"), Part<QLineEdit>(f, "Edit1"), Part<QRadioButton>(f, "RadioItem0"), Part<QRadioButton>(f, "RadioItem1"),
+                                         Part<QRadioButton>(f, "RadioItem2"), Part<QLineEdit>(f, "Edit2"), Part<QPushButton>(f, "Button3"), Part<QPushButton>(f, "Button4")};
     QVERIFY(order == expected);
-    QVERIFY(f.Button3->isDefault());
-    f.Button4->click();
+    QVERIFY(Part<QPushButton>(f, "Button3")->isDefault());
+    Part<QPushButton>(f, "Button4")->click();
     QVERIFY(!f.isVisible());
   }
 
@@ -182,17 +196,18 @@ class SettingsTest : public QObject {
     FakeSeam seam;
     TForm1 form(seam);
     form.show();
-    for (auto open : {std::function<void()>([&] { form.Button1Click(); }),
-                      std::function<void()>([&] { form.MnuSetJWW->trigger(); })}) {
+    TForm2* dialog = Part<TForm2>(form, "Form2");
+    for (auto open : {std::function<void()>([&] { Click(form, "Button1"); }),
+                      std::function<void()>([&] { Choose(form, "MnuSetJWW"); })}) {
       bool wasModal = false;
       QTimer::singleShot(0, &form, [&] {
-        wasModal = form.Form2->isVisible() && QApplication::activeModalWidget() == form.Form2;
-        form.Form2->Edit2->setText("55");
-        form.Form2->Button4->click();
+        wasModal = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+        Part<QLineEdit>(*dialog, "Edit2")->setText("55");
+        Part<QPushButton>(*dialog, "Button4")->click();
       });
       open();
       QVERIFY(wasModal);
-      QCOMPARE(form.Settings.ScaleValue, 1.0);  // cancelled
+      QCOMPARE(form.Settings().ScaleValue, 1.0);  // cancelled
     }
   }
 
@@ -200,34 +215,37 @@ class SettingsTest : public QObject {
     FakeSeam seam;
     TForm1 form(seam);
     form.show();
-    TForm2& f = *form.Form2;
+    TForm2& f = *Part<TForm2>(form, "Form2");
     // 100 with the first item: every converted layer group carries 100.
     f.show();
-    f.Edit2->setText("100");
-    f.RadioItems[0]->click();
-    f.Button3->click();
+    Part<QLineEdit>(f, "Edit2")->setText("100");
+    Part<QRadioButton>(f, "RadioItem0")->click();
+    Part<QPushButton>(f, "Button3")->click();
     QVERIFY(!f.isVisible());
-    QCOMPARE(form.Settings.ScaleMode, kScaleModeFixed);
-    QCOMPARE(form.Settings.ScaleValue, 100.0);
-    QCOMPARE(ConvertedScales(form.Settings), std::vector<double>(16, 100.0));
+    QCOMPARE(form.Settings().ScaleMode, kScaleModeFixed);
+    QCOMPARE(form.Settings().ScaleValue, 100.0);
+    QCOMPARE(ConvertedScales(form.Settings()), std::vector<double>(16, 100.0));
     f.show();
-    QCOMPARE(f.Edit2->text(), QStringLiteral("100"));
+    QCOMPARE(Part<QLineEdit>(f, "Edit2")->text(), QStringLiteral("100"));
     QCOMPARE(f.ItemIndex(), 0);
-    f.Button4->click();
+    Part<QPushButton>(f, "Button4")->click();
 
     // Texts that are no valid scale are refused with their text named: the
     // dialog stays open, the field keeps the text, nothing is stored. "1e9"
     // fits in six characters but lies above 999999, the same bound the
     // settings file applies.
     f.show();
+    Part<QLineEdit>(f, "Edit2")->setText("7");
+    Part<QPushButton>(f, "Button3")->click();
+    QCOMPARE(form.Settings().ScaleValue, 7.0);
+    f.show();
     for (const char* text : {"0", "-5", "abc", "", "1e9", "0x10"}) {
-      form.Settings.ScaleValue = 7;
       seam.Reset();
-      f.Edit2->setText(text);
-      QTest::mouseClick(f.Button3, Qt::LeftButton);
+      Part<QLineEdit>(f, "Edit2")->setText(text);
+      QTest::mouseClick(Part<QPushButton>(f, "Button3"), Qt::LeftButton);
       QVERIFY2(f.isVisible(), text);
-      QVERIFY2(form.Settings.ScaleValue == 7, text);
-      QCOMPARE(f.Edit2->text(), QString::fromUtf8(text));
+      QVERIFY2(form.Settings().ScaleValue == 7, text);
+      QCOMPARE(Part<QLineEdit>(f, "Edit2")->text(), QString::fromUtf8(text));
       QCOMPARE(seam.beeps, 1);
       QCOMPARE(seam.boxes.size(), size_t(1));
       QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Error && seam.boxes[0].buttons == TMsgButtons::Ok);
@@ -237,86 +255,87 @@ class SettingsTest : public QObject {
     }
     // The largest value is taken.
     seam.Reset();
-    f.Edit2->setText("999999");
-    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    Part<QLineEdit>(f, "Edit2")->setText("999999");
+    QTest::mouseClick(Part<QPushButton>(f, "Button3"), Qt::LeftButton);
     QVERIFY(!f.isVisible());
     QVERIFY(seam.boxes.empty());
-    QCOMPARE(form.Settings.ScaleValue, 999999.0);
+    QCOMPARE(form.Settings().ScaleValue, 999999.0);
     // Typed decimals stay as typed.
     f.show();
-    f.Edit2->setText("2.5");
-    f.Button3->click();
-    QCOMPARE(form.Settings.ScaleValue, 2.5);
+    Part<QLineEdit>(f, "Edit2")->setText("2.5");
+    Part<QPushButton>(f, "Button3")->click();
+    QCOMPARE(form.Settings().ScaleValue, 2.5);
   }
 
   void ReferenceFileChooser() {
     FakeSeam seam;
     TForm1 form(seam);
     form.show();
-    TForm2& f = *form.Form2;
+    TForm2& f = *Part<TForm2>(form, "Form2");
     f.show();
     seam.fileAnswer = QStringLiteral("/drawings/base plan.JWW");
-    f.Button1->click();
+    Part<QPushButton>(f, "Button1")->click();
     QCOMPARE(seam.lastTitle, QStringLiteral("参照JWW形式ファイルの指定"));
     QCOMPARE(seam.lastFilter, QStringLiteral("JWW形式ファイル(*.jww)"));
-    QCOMPARE(seam.lastStart, Q(form.Settings.ProgramFolder));  // no file yet: the program's folder
-    QCOMPARE(f.Edit1->text(), QStringLiteral("/drawings/base plan.JWW"));
+    QCOMPARE(seam.lastStart, Q(form.Settings().ProgramFolder));  // no file yet: the program's folder
+    QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), QStringLiteral("/drawings/base plan.JWW"));
     // Another kind of file, and a cancelled picker, change nothing.
     for (const char* answer : {"/drawings/plan.jws", "/drawings/jww", ""}) {
       seam.fileAnswer = answer;
-      f.Button1->click();
+      Part<QPushButton>(f, "Button1")->click();
       QCOMPARE(seam.lastStart, QStringLiteral("/drawings/"));  // the folder of the field's file
-      QCOMPARE(f.Edit1->text(), QStringLiteral("/drawings/base plan.JWW"));
+      QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), QStringLiteral("/drawings/base plan.JWW"));
     }
-    f.Button3->click();
-    QCOMPARE(form.Settings.ReferenceFile, std::string("/drawings/base plan.JWW"));
+    Part<QPushButton>(f, "Button3")->click();
+    QCOMPARE(form.Settings().ReferenceFile, std::string("/drawings/base plan.JWW"));
   }
 
   void ClearThenCancelOrCloseKeepsTheReference() {
     FakeSeam seam;
     TForm1 form(seam);
     form.show();
-    TForm2& f = *form.Form2;
-    form.Settings.ReferenceFile = TENZU_TEST_DATA "/samples/jww/Test2.jww";
+    TForm2& f = *Part<TForm2>(form, "Form2");
+    PickReference(f, seam, TENZU_TEST_DATA "/samples/jww/Test2.jww");
     for (int way = 0; way < 2; ++way) {
       f.show();
-      QCOMPARE(f.Edit1->text(), Q(form.Settings.ReferenceFile));
-      f.Button2->click();
-      QCOMPARE(f.Edit1->text(), QString());
-      f.RadioItems[0]->click();
-      f.Edit2->setText("40");
+      QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), Q(form.Settings().ReferenceFile));
+      Part<QPushButton>(f, "Button2")->click();
+      QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), QString());
+      Part<QRadioButton>(f, "RadioItem0")->click();
+      Part<QLineEdit>(f, "Edit2")->setText("40");
       if (way == 0)
-        f.Button4->click();
+        Part<QPushButton>(f, "Button4")->click();
       else
         f.close();  // the close box
       QVERIFY(!f.isVisible());
-      QCOMPARE(form.Settings.ReferenceFile, std::string(TENZU_TEST_DATA "/samples/jww/Test2.jww"));
-      QCOMPARE(form.Settings.ScaleMode, kScaleModeJws);
-      QCOMPARE(form.Settings.ScaleValue, 1.0);
+      QCOMPARE(form.Settings().ReferenceFile, std::string(TENZU_TEST_DATA "/samples/jww/Test2.jww"));
+      QCOMPARE(form.Settings().ScaleMode, kScaleModeJws);
+      QCOMPARE(form.Settings().ScaleValue, 1.0);
     }
     // The next showing starts from the settings again.
     f.show();
-    QCOMPARE(f.Edit1->text(), Q(form.Settings.ReferenceFile));
+    QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), Q(form.Settings().ReferenceFile));
     QCOMPARE(f.ItemIndex(), 1);
-    f.Button4->click();
+    Part<QPushButton>(f, "Button4")->click();
   }
 
   void ClearThenOkWithTheThirdItemGivesScaleOne() {
     FakeSeam seam;
     TForm1 form(seam);
     form.show();
-    TForm2& f = *form.Form2;
-    form.Settings.ReferenceFile = TENZU_TEST_DATA "/samples/jww/Test2.jww";
+    TForm2& f = *Part<TForm2>(form, "Form2");
+    PickReference(f, seam, TENZU_TEST_DATA "/samples/jww/Test2.jww");
     f.show();
-    f.Button2->click();
-    f.RadioItems[2]->click();
-    f.Button3->click();
-    QCOMPARE(form.Settings.ReferenceFile, std::string());
-    QCOMPARE(form.Settings.ScaleMode, kScaleModeReference);
-    QCOMPARE(ConvertedScales(form.Settings), std::vector<double>(16, 1.0));
+    Part<QPushButton>(f, "Button2")->click();
+    Part<QRadioButton>(f, "RadioItem2")->click();
+    Part<QPushButton>(f, "Button3")->click();
+    QCOMPARE(form.Settings().ReferenceFile, std::string());
+    QCOMPARE(form.Settings().ScaleMode, kScaleModeReference);
+    QCOMPARE(ConvertedScales(form.Settings()), std::vector<double>(16, 1.0));
     // Mode 1 keeps the figure file's own scales, so the 1.0 above is the mode's.
-    form.Settings.ScaleMode = kScaleModeJws;
-    QCOMPARE(ConvertedScales(form.Settings), std::vector<double>(16, 30.0));
+    TConvertSettings jwsMode = form.Settings();
+    jwsMode.ScaleMode = kScaleModeJws;
+    QCOMPARE(ConvertedScales(jwsMode), std::vector<double>(16, 30.0));
   }
 
   // ---- the settings file ----
@@ -339,8 +358,8 @@ class SettingsTest : public QObject {
       seam.iniFile = file;
       TForm1 form(seam);
       form.show();
-      QVERIFY2(form.Settings.ScaleMode == c.mode, c.scal);
-      QVERIFY2(form.Settings.ScaleValue == c.value, c.scav);
+      QVERIFY2(form.Settings().ScaleMode == c.mode, c.scal);
+      QVERIFY2(form.Settings().ScaleValue == c.value, c.scav);
       seam.iniFile.clear();  // nothing written back
     }
   }
@@ -361,19 +380,19 @@ class SettingsTest : public QObject {
     QVERIFY(watch.seen);
     QCOMPARE(watch.posAtShow, QPoint(50, 60));
     QCOMPARE(watch.sizeAtShow, QSize(640, 400));
-    QCOMPARE(form.Form2->pos(), QPoint(70, 80));
-    QCOMPARE(form.Splitter1->sizes().first(), 200);
-    QCOMPARE(form.StringGrid1->columnWidth(0), 90);
+    QCOMPARE(Part<TForm2>(form, "Form2")->pos(), QPoint(70, 80));
+    QCOMPARE(Part<QSplitter>(form, "Splitter1")->sizes().first(), 200);
+    QCOMPARE(Part<QTableView>(form, "StringGrid1")->columnWidth(0), 90);
     // 22 characters are cut to 21: "000000000000000000045".
-    QCOMPARE(form.StringGrid1->columnWidth(1), 45);
-    QCOMPARE(form.StringGrid1->columnWidth(5), 0);  // not a number: applied as 0
-    QCOMPARE(form.SearchFolder, QStringLiteral("  /tmp/lead and trail/  "));
-    QCOMPARE(form.SaveFolder, QStringLiteral("/tmp/save here/"));
-    QCOMPARE(form.Edit2->text(), QStringLiteral("/tmp/save here/"));
-    QCOMPARE(form.ComboBox1->currentIndex(), 3);
-    QCOMPARE(form.Settings.ReferenceFile, std::string("/tmp/ref file.jww"));
+    QCOMPARE(Part<QTableView>(form, "StringGrid1")->columnWidth(1), 45);
+    QCOMPARE(Part<QTableView>(form, "StringGrid1")->columnWidth(5), 0);  // not a number: applied as 0
+    QCOMPARE(form.SearchFolder(), QStringLiteral("  /tmp/lead and trail/  "));
+    QCOMPARE(form.SaveFolder(), QStringLiteral("/tmp/save here/"));
+    QCOMPARE(Part<QLineEdit>(form, "Edit2")->text(), QStringLiteral("/tmp/save here/"));
+    QCOMPARE(Part<QComboBox>(form, "ComboBox1")->currentIndex(), 3);
+    QCOMPARE(form.Settings().ReferenceFile, std::string("/tmp/ref file.jww"));
     QCOMPARE(form.StatusText(), QStringLiteral("検索フォルダを指定して下さい。"));
-    QCOMPARE(form.IniPath, Q(file));
+    QCOMPARE(form.IniPath(), Q(file));
     seam.iniFile.clear();
   }
 
@@ -385,9 +404,9 @@ class SettingsTest : public QObject {
     seam.iniFile = file;
     TForm1 form(seam);
     form.show();
-    QCOMPARE(form.SearchFolder, Q(longPath.substr(0, 511)));
-    QCOMPARE(form.SaveFolder, Q(longPath.substr(0, 511)));
-    QCOMPARE(form.Settings.ReferenceFile, longPath.substr(0, 511));
+    QCOMPARE(form.SearchFolder(), Q(longPath.substr(0, 511)));
+    QCOMPARE(form.SaveFolder(), Q(longPath.substr(0, 511)));
+    QCOMPARE(form.Settings().ReferenceFile, longPath.substr(0, 511));
     seam.iniFile.clear();
   }
 
@@ -414,24 +433,35 @@ class SettingsTest : public QObject {
   void SavedValuesLoadAgain() {
     const std::string file = dir_.Write(
         "round.ini", "; written by hand\n[Other]\nkeep=yes\n[JWW]\nExtra=xyz\nSCAL=0\n\n[Tail]\nlast=1\n");
+    // Values that no dialog takes (blanks at the ends of the save folder and
+    // of the reference file) come from another settings file; the window
+    // writes into `file`.
+    const std::string from = dir_.Write(
+        "round-from.ini", "[Set]\nFLD2=\"  /tmp/blank ends/ \"\n[JWW]\nFILE=\" /tmp/ref.jww \"\nSCAL=0\nSCAV=0.0000001\n");
     FakeSeam seam;
-    seam.iniFile = file;
+    seam.iniFile = from;
+    seam.iniWriteFile = file;
     {
       TForm1 form(seam);
       form.show();
-      form.SaveFolder = QStringLiteral("  /tmp/blank ends/ ");
-      form.SearchFolder = QStringLiteral("/tmp/search/");
-      form.Settings.ReferenceFile = " /tmp/ref.jww ";
-      form.Settings.ScaleMode = 0;
-      form.Settings.ScaleValue = 1e-7;
+      QCOMPARE(form.SaveFolder(), QStringLiteral("  /tmp/blank ends/ "));
+      QCOMPARE(form.Settings().ReferenceFile, std::string(" /tmp/ref.jww "));
+      QCOMPARE(form.Settings().ScaleMode, 0);
+      QCOMPARE(form.Settings().ScaleValue, 1e-7);
+      seam.folderAnswer = QStringLiteral("/tmp/search/");
+      Choose(form, "MnuFileSFolder");
+      QCOMPARE(form.SearchFolder(), QStringLiteral("/tmp/search/"));
       {
-        const QSignalBlocker block(form.ComboBox1);
-        form.ComboBox1->setCurrentIndex(-1);
+        auto* filter = Part<QComboBox>(form, "ComboBox1");
+        const QSignalBlocker block(filter);
+        filter->setCurrentIndex(-1);
       }
-      form.StringGrid1->setColumnWidth(2, 77);
+      Part<QTableView>(form, "StringGrid1")->setColumnWidth(2, 77);
       form.resize(600, 420);
       form.close();
     }
+    seam.iniFile = file;
+    seam.iniWriteFile.clear();
     const std::string text = ReadText(file);
     for (const char* line : {"; written by hand", "[Other]", "keep=yes", "Extra=xyz", "[Tail]", "last=1",
                              "FLD2=\"  /tmp/blank ends/ \"", "FILE=\" /tmp/ref.jww \"", "SCAV=1E-7",
@@ -440,13 +470,13 @@ class SettingsTest : public QObject {
 
     TForm1 again(seam);
     again.show();
-    QCOMPARE(again.SaveFolder, QStringLiteral("  /tmp/blank ends/ "));
-    QCOMPARE(again.SearchFolder, QStringLiteral("/tmp/search/"));
-    QCOMPARE(again.Settings.ReferenceFile, std::string(" /tmp/ref.jww "));
-    QCOMPARE(again.Settings.ScaleMode, 0);
-    QCOMPARE(again.Settings.ScaleValue, 1e-7);
-    QCOMPARE(again.ComboBox1->currentIndex(), -1);
-    QCOMPARE(again.StringGrid1->columnWidth(2), 77);
+    QCOMPARE(again.SaveFolder(), QStringLiteral("  /tmp/blank ends/ "));
+    QCOMPARE(again.SearchFolder(), QStringLiteral("/tmp/search/"));
+    QCOMPARE(again.Settings().ReferenceFile, std::string(" /tmp/ref.jww "));
+    QCOMPARE(again.Settings().ScaleMode, 0);
+    QCOMPARE(again.Settings().ScaleValue, 1e-7);
+    QCOMPARE(Part<QComboBox>(again, "ComboBox1")->currentIndex(), -1);
+    QCOMPARE(Part<QTableView>(again, "StringGrid1")->columnWidth(2), 77);
     QCOMPARE(again.size(), QSize(600, 420));
     seam.iniFile.clear();
   }
@@ -458,8 +488,14 @@ class SettingsTest : public QObject {
     {
       TForm1 form(seam);
       form.show();
-      form.SaveFolder = QStringLiteral("/tmp/a\n[JWW]\nSCAL=2");
-      form.Settings.ScaleValue = 2.5;
+      seam.folderAnswer = QStringLiteral("/tmp/a\n[JWW]\nSCAL=2");
+      Click(form, "Button3");
+      QCOMPARE(form.SaveFolder(), QStringLiteral("/tmp/a\n[JWW]\nSCAL=2/"));
+      TForm2& f = *Part<TForm2>(form, "Form2");
+      f.show();
+      Part<QLineEdit>(f, "Edit2")->setText("2.5");
+      Part<QPushButton>(f, "Button3")->click();
+      QCOMPARE(form.Settings().ScaleValue, 2.5);
       form.close();
     }
     const std::string text = ReadText(file);

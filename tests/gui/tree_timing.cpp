@@ -14,6 +14,7 @@
 
 #include "convert/rowsort.h"
 #include "gui/fake_seam.h"
+#include "gui/form_parts.h"
 #include "ui/unit1.h"
 
 int main(int argc, char** argv) {
@@ -51,10 +52,10 @@ int main(int argc, char** argv) {
     seam.folderAnswer = root;
     QElapsedTimer t;
     t.start();
-    form.MnuFileSFolderClick();
+    tenzu::testing::Choose(form, "MnuFileSFolder");
     const double treeMs = t.nsecsElapsed() / 1e6;
     int nodes = 0;
-    for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it) ++nodes;
+    for (QTreeWidgetItemIterator it(tenzu::testing::Part<QTreeWidget>(form, "TreeView1")); *it; ++it) ++nodes;
     std::printf("round %d: find -type d %.1f ms (%lld folders), tree %.1f ms (%d nodes), ratio %.2f\n", round,
                 findMs, static_cast<long long>(findLines), treeMs, nodes, treeMs / findMs);
   }

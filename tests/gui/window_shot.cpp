@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "gui/fake_seam.h"
+#include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
 #include "ui/unit1.h"
 
@@ -60,22 +61,21 @@ int main(int argc, char** argv) {
   seam.folderAnswer = root;
   tenzu::TForm1 form(seam);
   form.show();
-  form.MnuFileSFolderClick();
-  for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it)
-    if ((*it)->text(0) == QStringLiteral("2024年 計画")) form.TreeView1->setCurrentItem(*it);
-  form.TreeView1Click();
-  form.StringGrid1->selectRow(1);
+  tenzu::testing::Choose(form, "MnuFileSFolder");
+  tenzu::testing::ClickNode(form, QStringLiteral("2024年 計画"));
+  tenzu::testing::ClickRow(form, 1);
   QApplication::processEvents();
   if (!form.grab().save(output)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
     return 1;
   }
   // The file menu opened, as a second picture.
-  form.MnuFile->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
+  QMenu* file = tenzu::testing::Part<QMenu>(form, "MnuFile");
+  file->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
   QApplication::processEvents();
   QString menuOut = output;
   menuOut.replace(QStringLiteral(".png"), QStringLiteral("-menu.png"));
-  form.MnuFile->grab().save(menuOut);
+  file->grab().save(menuOut);
   std::printf("%s\n%s\n", qPrintable(output), qPrintable(menuOut));
   return 0;
 }

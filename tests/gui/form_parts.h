@@ -1,0 +1,87 @@
+// Reaching the widgets of a window the way a user sees them: by object name,
+// and driving them with mouse and key events.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWidget>
+#include <type_traits>
+
+#include "ui/filegrid.h"
+
+namespace tenzu::testing {
+
+// The child of `window` named `name`. Widgets must belong to `window` itself:
+// a dialog owned by the window has widgets of the same names. A missing child
+// ends the test program, naming what was looked for.
+template <class T>
+T* Part(const QWidget& window, const char* name) {
+  for (T* child : window.findChildren<T*>(QString::fromLatin1(name))) {
+    if constexpr (std::is_base_of_v<QWidget, T>) {
+      // A dialog or a menu is a window of its own; other widgets sit in `window`.
+      if (child->window() != &window && !child->isWindow()) continue;
+    }
+    return child;
+  }
+  qFatal("no %s named %s in %s", T::staticMetaObject.className(), name, qPrintable(window.objectName()));
+}
+
+// The menu command named `name` chosen, as a click on its menu entry does.
+inline void Choose(const QWidget& window, const char* name) { Part<QAction>(window, name)->trigger(); }
+
+// A left click on a widget's middle.
+inline void Click(const QWidget& window, const char* name) {
+  QTest::mouseClick(Part<QWidget>(window, name), Qt::LeftButton);
+}
+
+// The file list's rows.
+inline TFileGridModel* Grid(const QWidget& window) {
+  return qobject_cast<TFileGridModel*>(Part<QTableView>(window, "StringGrid1")->model());
+}
+
+inline QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->text(0) == text) return *it;
+  return nullptr;
+}
+
+// A click on the tree node with that text, its parents opened first as the
+// user would open them. False when there is no such node.
+inline bool ClickNode(const QWidget& window, const QString& text) {
+  auto* tree = Part<QTreeWidget>(window, "TreeView1");
+  QTreeWidgetItem* node = FindNode(tree, text);
+  if (!node) return false;
+  tree->scrollToItem(node);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+  return tree->currentItem() == node;
+}
+
+// A click on the middle of a grid row's first cell, with `modifiers`.
+inline void ClickRow(const QWidget& window, int row, Qt::KeyboardModifiers modifiers = {}) {
+  auto* grid = Part<QTableView>(window, "StringGrid1");
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                    grid->visualRect(grid->model()->index(row, 0)).center());
+}
+
+// A double click on a grid row's first cell, as the mouse delivers it: a
+// click, then the double click and its release.
+inline void DoubleClickRow(const QWidget& window, int row) {
+  auto* grid = Part<QTableView>(window, "StringGrid1");
+  const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A click at (x, y) in the grid's header row coordinates.
+inline void ClickHeader(const QWidget& window, int x, int y) {
+  QHeaderView* header = Part<QTableView>(window, "StringGrid1")->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+}
+
+}  // namespace tenzu::testing
