@@ -21,6 +21,16 @@ std::vector<int> SelectedRowRange(const std::vector<int>& selectedRows) {
   return range;
 }
 
+std::vector<std::string> BatchNames(const std::vector<int>& selectedRows, int currentRow, int fileRowCount,
+                                    const std::function<std::string(int row)>& nameOf) {
+  std::vector<int> rows = selectedRows;
+  if (rows.empty() && currentRow >= 0) rows.push_back(currentRow);
+  std::vector<std::string> names;
+  for (int row : SelectedRowRange(rows))
+    if (row < fileRowCount) names.push_back(nameOf(row));
+  return names;
+}
+
 size_t TBatchTracker::Finish(size_t index) {
   if (index < finished_.size() && !finished_[index]) {
     finished_[index] = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ TBatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::strin
 // The selected rows as one range, top to bottom: from the smallest to the
 // largest of the given rows. Empty when none is given.
 std::vector<int> SelectedRowRange(const std::vector<int>& selectedRows);
+
+// The names of the files a batch converts: those of the selected rows as one
+// range or, without a selection, of the current row (-1 for none). Rows from
+// `fileRowCount` on hold no file and are left out.
+std::vector<std::string> BatchNames(const std::vector<int>& selectedRows, int currentRow, int fileRowCount,
+                                    const std::function<std::string(int row)>& nameOf);
 
 // Tracks which items of a batch have finished. Workers take the items in
 // plan order, so the lowest item not yet finished is one that is being

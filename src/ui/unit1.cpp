@@ -8,13 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -34,6 +32,8 @@
 #include "ui/batchcmd.h"
 #include "ui/batchcontroller.h"
 #include "ui/settingsfile.h"
+#include "ui/uifonts.h"
+#include "ui/windowsettings.h"
 #include "ui/unit2.h"
 #include "util/foldertree.h"
 #include "util/func.h"
@@ -50,49 +50,6 @@ constexpr qint64 kPumpIntervalMs = 10;
 const QString kAskFolder = QStringLiteral("検索フォルダを指定して下さい。");
 const QString kBatchCancelled = QStringLiteral("変換作業をキャンセルしました。");
 const QString kWaitingForFolder = QStringLiteral("保存先フォルダに別の変換が書き込み中です。終了を待っています。");
-
-QString PickFamily(const QStringList& wanted) {
-  const QStringList present = QFontDatabase::families();
-  for (const QString& family : wanted)
-    if (present.contains(family, Qt::CaseInsensitive)) return family;
-  return QString();
-}
-
-// The window font: "ＭＳ Ｐゴシック" 12 px, else a proportional Japanese Gothic.
-QFont WindowFont() {
-  QFont font = QApplication::font();
-  const QString family = PickFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                     QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                     QStringLiteral("Noto Sans CJK JP"),
-                                     QStringLiteral("IPAGothic")});
-  if (!family.isEmpty()) font.setFamily(family);
-  font.setPixelSize(12);
-  return font;
-}
-
-// The grid font: "ＭＳ ゴシック" 13 px, else a fixed-pitch Japanese Gothic, else
-// the system's fixed-pitch font. The size column's alignment depends on it.
-QFont GridFont() {
-  const QString family = PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                                     QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                     QStringLiteral("Noto Sans Mono CJK JP")});
-  QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(family);
-  font.setFixedPitch(true);
-  font.setPixelSize(13);
-  return font;
-}
-
-// The picture of every tree node: a yellow folder.
-QIcon FolderIcon() {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setPen(QColor(128, 96, 0));
-  painter.setBrush(QColor(240, 200, 40));
-  painter.drawRect(1, 2, 6, 3);
-  painter.drawRect(1, 4, 13, 9);
-  return QIcon(pixmap);
-}
 
 QString ShowPath(const std::string& bytes) {
   return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -364,44 +321,46 @@ void TForm1::FormShow() {
   SetStatusText(kAskFolder);
 }
 
+TWindowSettings TForm1::CurrentSettings() const {
+  TWindowSettings s;
+  s.X = x();
+  s.Y = y();
+  s.Width = width();
+  s.Height = height();
+  s.DialogX = Form2->x();
+  s.DialogY = Form2->y();
+  const QList<int> panes = Splitter1->sizes();
+  s.LeftPane = panes.isEmpty() ? Panel1->width() : panes[0];
+  for (int c = 0; c < kGridColumns; ++c) s.ColumnWidths[static_cast<size_t>(c)] = StringGrid1->columnWidth(c);
+  s.SearchFolder = QFile::encodeName(searchFolder_).toStdString();
+  s.SaveFolder = QFile::encodeName(saveFolder_).toStdString();
+  s.FileType = ComboBox1->currentIndex();
+  s.Convert = settings_;
+  return s;
+}
+
 void TForm1::LoadSettings(const std::string& file) {
-  ReadSettingsFile(file, [&](size_t key, const std::string& value) {
-    const int number = TextToInt(value);
-    switch (key) {
-      case kIniF1X: move(number, y()); break;
-      case kIniF1Y: move(x(), number); break;
-      case kIniF1W: resize(number, height()); break;
-      case kIniF1H: resize(width(), number); break;
-      case kIniF2X: Form2->move(number, Form2->y()); break;
-      case kIniF2Y: Form2->move(Form2->x(), number); break;
-      case kIniF1P1: {
-        // The right pane takes what the left pane leaves of the window.
-        const int total = width() - Splitter1->handleWidth();
-        Splitter1->setSizes({number, std::max(0, total - number)});
-        break;
-      }
-      case kIniFLD1: searchFolder_ = ShowPath(value); break;
-      case kIniFLD2: saveFolder_ = ShowPath(value); break;
-      case kIniFTYP: {
-        const QSignalBlocker block(ComboBox1);
-        ComboBox1->setCurrentIndex(number >= 0 && number < ComboBox1->count() ? number : -1);
-        break;
-      }
-      case kIniFILE: settings_.ReferenceFile = value; break;
-      case kIniSCAL:
-        settings_.ScaleMode = number;
-        fileScaleMode_ = value;
-        break;
-      case kIniSCAV:
-        settings_.ScaleValue = TextToDouble(value);
-        fileScaleValue_ = value;
-        break;
-      default:
-        if (key >= kIniF1S0 && key <= kIniF1S5)
-          StringGrid1->setColumnWidth(static_cast<int>(key - kIniF1S0), number);
-        break;
-    }
-  });
+  TWindowSettings s = CurrentSettings();
+  s.LeftPane.reset();
+  LoadWindowSettings(file, s);
+  move(s.X, s.Y);
+  resize(s.Width, s.Height);
+  Form2->move(s.DialogX, s.DialogY);
+  if (s.LeftPane) {
+    // The right pane takes what the left pane leaves of the window.
+    const int total = width() - Splitter1->handleWidth();
+    Splitter1->setSizes({*s.LeftPane, std::max(0, total - *s.LeftPane)});
+  }
+  for (int c = 0; c < kGridColumns; ++c) StringGrid1->setColumnWidth(c, s.ColumnWidths[static_cast<size_t>(c)]);
+  searchFolder_ = ShowPath(s.SearchFolder);
+  saveFolder_ = ShowPath(s.SaveFolder);
+  {
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->setCurrentIndex(s.FileType);
+  }
+  settings_ = s.Convert;
+  fileScaleMode_ = s.ScaleModeText;
+  fileScaleValue_ = s.ScaleValueText;
 }
 
 void TForm1::FormClose() {
@@ -413,26 +372,7 @@ void TForm1::FormClose() {
 void TForm1::SaveSettings(const std::string& file) {
   // The user's configuration folder may not exist before the first save.
   QDir().mkpath(ShowPath(FolderOf(file)));
-  const QList<int> panes = Splitter1->sizes();
-  WriteSettingsFile(file, [&](size_t key) -> std::string {
-    switch (key) {
-      case kIniF1X: return std::to_string(x());
-      case kIniF1Y: return std::to_string(y());
-      case kIniF1W: return std::to_string(width());
-      case kIniF1H: return std::to_string(height());
-      case kIniF2X: return std::to_string(Form2->x());
-      case kIniF2Y: return std::to_string(Form2->y());
-      case kIniF1P1: return std::to_string(panes.isEmpty() ? Panel1->width() : panes[0]);
-      case kIniFLD1: return QFile::encodeName(searchFolder_).toStdString();
-      case kIniFLD2: return QFile::encodeName(saveFolder_).toStdString();
-      case kIniFTYP: return std::to_string(ComboBox1->currentIndex());
-      case kIniFILE: return settings_.ReferenceFile;
-      case kIniSCAL: return std::to_string(settings_.ScaleMode);
-      case kIniSCAV: return ScaleValueText(settings_.ScaleValue);
-      default:
-        return std::to_string(StringGrid1->columnWidth(static_cast<int>(key - kIniF1S0)));
-    }
-  });
+  SaveWindowSettings(file, CurrentSettings());
 }
 
 void TForm1::Panel1Resize() { Edit1->resize(Panel1->contentsRect().width(), Edit1->height()); }
@@ -669,13 +609,10 @@ void TForm1::Button4Click() {
   }
   // The selected row range, top to bottom; without a selection, the current row.
   std::vector<int> selected;
-  for (const QModelIndex& index : StringGrid1->selectionModel()->selectedRows())
-    selected.push_back(index.row());
-  if (selected.empty() && StringGrid1->currentIndex().isValid())
-    selected.push_back(StringGrid1->currentIndex().row());
-  std::vector<std::string> names;
-  for (int row : SelectedRowRange(selected))
-    if (row < GridModel->FileRowCount()) names.push_back(GridModel->CellBytes(row, ColName));
+  for (const QModelIndex& index : StringGrid1->selectionModel()->selectedRows()) selected.push_back(index.row());
+  const int current = StringGrid1->currentIndex().isValid() ? StringGrid1->currentIndex().row() : -1;
+  const std::vector<std::string> names = BatchNames(selected, current, GridModel->FileRowCount(),
+                                                    [this](int row) { return GridModel->CellBytes(row, ColName); });
   const TBatchPlan plan = PlanBatch(listFolder, names, saveFolder);
   const std::vector<TBatchItem>& items = plan.Items;
 

@@ -17,6 +17,7 @@
 #include "model/jwwdata.h"
 #include "ui/filegrid.h"
 #include "ui/seam.h"
+#include "ui/windowsettings.h"
 
 class QAction;
 class QComboBox;
@@ -105,6 +106,8 @@ class TForm1 : public QMainWindow {
 
  private:
   void BuildControls();
+  // The window's values as the settings file keeps them.
+  TWindowSettings CurrentSettings() const;
   void LoadSettings(const std::string& file);
   void SaveSettings(const std::string& file);
   void SetBatchInputBlocked(bool blocked);

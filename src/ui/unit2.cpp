@@ -1,7 +1,6 @@
 #include "ui/unit2.h"
 
 #include <QButtonGroup>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,27 +8,9 @@
 #include <QRadioButton>
 
 #include "ui/settingsfields.h"
+#include "ui/uifonts.h"
 
 namespace tenzu {
-
-namespace {
-
-// The dialog font: "ＭＳ ゴシック" 13 px, else a fixed-pitch Japanese Gothic.
-QFont DialogFont(const QFont& base) {
-  QFont font = base;
-  const QStringList present = QFontDatabase::families();
-  for (const char* family : {"ＭＳ ゴシック", "MS Gothic", "IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP"}) {
-    const QString name = QString::fromUtf8(family);
-    if (present.contains(name, Qt::CaseInsensitive)) {
-      font.setFamily(name);
-      break;
-    }
-  }
-  font.setPixelSize(13);
-  return font;
-}
-
-}  // namespace
 
 TForm2::TForm2(TUiSeam& seam, TConvertSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -592,6 +592,26 @@ class BatchTest : public QObject {
     QCOMPARE(SelectedRowRange({5, 2, 3}), (std::vector<int>{2, 3, 4, 5}));
     QVERIFY(SelectedRowRange({}).empty());
   }
+
+  void BatchNamesComeFromTheRangeOrTheCurrentRow() {
+    // Rows 0 to 3 hold files "f0" to "f3"; row 4 is past the files.
+    const auto nameOf = [](int row) { return "f" + std::to_string(row); };
+    struct Case {
+      const char* name;
+      std::vector<int> selected;
+      int current;
+      std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"range from the rows given, any order", {3, 1}, 0, {"f1", "f2", "f3"}},
+        {"one selected row", {2}, 0, {"f2"}},
+        {"no selection: the current row", {}, 1, {"f1"}},
+        {"no selection, no current row", {}, -1, {}},
+        {"rows past the files left out", {2, 4}, 0, {"f2", "f3"}},
+        {"only a row past the files", {}, 4, {}},
+    };
+    for (const Case& c : cases) QVERIFY2(BatchNames(c.selected, c.current, 4, nameOf) == c.names, c.name);
+  }
 };
 
 QTEST_MAIN(BatchTest)

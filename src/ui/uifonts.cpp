@@ -1,0 +1,63 @@
+#include "ui/uifonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPixmap>
+
+namespace tenzu {
+
+namespace {
+
+QString PickFamily(const QStringList& wanted) {
+  const QStringList present = QFontDatabase::families();
+  for (const QString& family : wanted)
+    if (present.contains(family, Qt::CaseInsensitive)) return family;
+  return QString();
+}
+
+}  // namespace
+
+QFont WindowFont() {
+  QFont font = QApplication::font();
+  const QString family = PickFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                     QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                     QStringLiteral("Noto Sans CJK JP"),
+                                     QStringLiteral("IPAGothic")});
+  if (!family.isEmpty()) font.setFamily(family);
+  font.setPixelSize(12);
+  return font;
+}
+
+QFont GridFont() {
+  const QString family = PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                                     QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                     QStringLiteral("Noto Sans Mono CJK JP")});
+  QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(family);
+  font.setFixedPitch(true);
+  font.setPixelSize(13);
+  return font;
+}
+
+QFont DialogFont(const QFont& base) {
+  QFont font = base;
+  const QString family = PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                                     QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                     QStringLiteral("Noto Sans Mono CJK JP")});
+  if (!family.isEmpty()) font.setFamily(family);
+  font.setPixelSize(13);
+  return font;
+}
+
+QIcon FolderIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(128, 96, 0));
+  painter.setBrush(QColor(240, 200, 40));
+  painter.drawRect(1, 2, 6, 3);
+  painter.drawRect(1, 4, 13, 9);
+  return QIcon(pixmap);
+}
+
+}  // namespace tenzu

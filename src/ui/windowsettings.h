@@ -1,0 +1,45 @@
+// What the main window keeps in the settings file: its place and size, the
+// settings dialog's place, the pane and column widths, the folders, the file
+// type and the conversion settings, as plain values. Loading changes only the
+// values whose keys the file holds; saving writes every key (see
+// settingsfile.h for the keys, their order and their text forms).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "convert/unitval.h"
+
+namespace tenzu {
+
+// The items of the file type box.
+constexpr int kFileTypeCount = 4;
+
+struct TWindowSettings {
+  int X = 0, Y = 0, Width = 0, Height = 0;  // the main window's outer place and size
+  int DialogX = 0, DialogY = 0;             // the settings dialog's place
+  // The left pane's width; when loaded, only when the file holds it.
+  std::optional<int> LeftPane;
+  std::array<int, 6> ColumnWidths{};        // the file list's columns
+  std::string SearchFolder, SaveFolder;     // bytes
+  int FileType = 0;                         // the file type box's item, -1 for none
+  TConvertSettings Convert;                 // reference file, scale mode and value
+  // The texts the file held for the scale mode and value, empty when it held none.
+  std::string ScaleModeText, ScaleValueText;
+};
+
+// Applies one key's value as read (a non-empty text).
+void ApplySettingsValue(TWindowSettings& settings, size_t key, const std::string& value);
+
+// The text written for one key.
+std::string SettingsValueText(const TWindowSettings& settings, size_t key);
+
+// Reads the file into `settings`; keys it does not hold keep their values.
+void LoadWindowSettings(const std::string& file, TWindowSettings& settings);
+
+// Writes every key into the file (its folder must exist).
+void SaveWindowSettings(const std::string& file, const TWindowSettings& settings);
+
+}  // namespace tenzu

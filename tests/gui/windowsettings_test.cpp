@@ -1,0 +1,142 @@
+// The main window's values in the settings file, without a window: each key
+// read into its value, each value written as its text, and a whole file.
+#include <QTest>
+#include <functional>
+
+#include "support/scratchdir.h"
+#include "ui/settingsfile.h"
+#include "ui/windowsettings.h"
+
+using namespace tenzu;
+using tenzu::testing::ReadText;
+using tenzu::testing::ScratchDir;
+
+namespace {
+
+// Every value of the settings as one text, for comparing whole settings.
+QString Dump(const TWindowSettings& s) {
+  QStringList parts;
+  for (size_t key = 0; key < kIniKeyCount; ++key)
+    parts << QString::fromLatin1(SettingsKeys()[key].Key) + "=" + QString::fromStdString(SettingsValueText(s, key));
+  parts << (s.LeftPane ? "pane read" : "pane not read");
+  parts << "mode text " + QString::fromStdString(s.ScaleModeText);
+  parts << "value text " + QString::fromStdString(s.ScaleValueText);
+  parts << "program " + QString::fromStdString(s.Convert.ProgramFolder);
+  return parts.join('\n');
+}
+
+// Settings with a distinct value everywhere.
+TWindowSettings Filled() {
+  TWindowSettings s;
+  s.X = 11, s.Y = 12, s.Width = 640, s.Height = 400, s.DialogX = 21, s.DialogY = 22;
+  s.LeftPane = 170;
+  s.ColumnWidths = {31, 32, 33, 34, 35, 36};
+  s.SearchFolder = "/search/";
+  s.SaveFolder = "  /save with blanks/ ";
+  s.FileType = 2;
+  s.Convert.ReferenceFile = "/ref/base.jww";
+  s.Convert.ScaleMode = 0;
+  s.Convert.ScaleValue = 2.5;
+  s.Convert.ProgramFolder = "/program/";
+  return s;
+}
+
+}  // namespace
+
+class WindowSettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // One key read: only its own value changes.
+  void EachKeySetsItsValue() {
+    using Change = std::function<void(TWindowSettings&)>;
+    struct Case {
+      size_t key;
+      const char* value;
+      Change expect;
+    };
+    const Case cases[] = {
+        {kIniF1X, "50", [](TWindowSettings& s) { s.X = 50; }},
+        {kIniF1Y, "-7", [](TWindowSettings& s) { s.Y = -7; }},
+        {kIniF1W, "700", [](TWindowSettings& s) { s.Width = 700; }},
+        {kIniF1H, "abc", [](TWindowSettings& s) { s.Height = 0; }},  // no number: 0
+        {kIniF2X, "70", [](TWindowSettings& s) { s.DialogX = 70; }},
+        {kIniF2Y, "80", [](TWindowSettings& s) { s.DialogY = 80; }},
+        {kIniF1P1, "200", [](TWindowSettings& s) { s.LeftPane = 200; }},
+        {kIniF1S0, "90", [](TWindowSettings& s) { s.ColumnWidths[0] = 90; }},
+        {kIniF1S3, "0045", [](TWindowSettings& s) { s.ColumnWidths[3] = 45; }},
+        {kIniF1S5, "x", [](TWindowSettings& s) { s.ColumnWidths[5] = 0; }},
+        {kIniFLD1, " /a b/ ", [](TWindowSettings& s) { s.SearchFolder = " /a b/ "; }},
+        {kIniFLD2, "/out/", [](TWindowSettings& s) { s.SaveFolder = "/out/"; }},
+        {kIniFTYP, "3", [](TWindowSettings& s) { s.FileType = 3; }},
+        {kIniFTYP, "0", [](TWindowSettings& s) { s.FileType = 0; }},
+        {kIniFTYP, "4", [](TWindowSettings& s) { s.FileType = -1; }},  // past the box's items
+        {kIniFTYP, "-2", [](TWindowSettings& s) { s.FileType = -1; }},
+        {kIniFILE, "/r.jww", [](TWindowSettings& s) { s.Convert.ReferenceFile = "/r.jww"; }},
+        {kIniSCAL, "2", [](TWindowSettings& s) { s.Convert.ScaleMode = 2, s.ScaleModeText = "2"; }},
+        {kIniSCAL, "abc", [](TWindowSettings& s) { s.Convert.ScaleMode = 0, s.ScaleModeText = "abc"; }},
+        {kIniSCAV, "1E-7", [](TWindowSettings& s) { s.Convert.ScaleValue = 1e-7, s.ScaleValueText = "1E-7"; }},
+        {kIniSCAV, "text", [](TWindowSettings& s) { s.Convert.ScaleValue = 0, s.ScaleValueText = "text"; }},
+    };
+    for (const Case& c : cases) {
+      TWindowSettings read = Filled(), expected = Filled();
+      ApplySettingsValue(read, c.key, c.value);
+      c.expect(expected);
+      QVERIFY2(Dump(read) == Dump(expected),
+               qPrintable(QString::fromLatin1(SettingsKeys()[c.key].Key) + "=" + c.value + "\n" + Dump(read)));
+    }
+  }
+
+  // Every key written as its text, in the file's order.
+  void EachValueIsWrittenAsItsText() {
+    TWindowSettings s = Filled();
+    const char* texts[kIniKeyCount] = {"11", "12", "640", "400", "21", "22", "170", "31", "32", "33",
+                                       "34", "35", "36", "/search/", "  /save with blanks/ ", "2",
+                                       "/ref/base.jww", "0", "2.5"};
+    for (size_t key = 0; key < kIniKeyCount; ++key)
+      QCOMPARE(QString::fromStdString(SettingsValueText(s, key)), QString::fromLatin1(texts[key]));
+    s.FileType = -1;
+    s.Convert.ScaleValue = 1e-7;
+    QCOMPARE(SettingsValueText(s, kIniFTYP), std::string("-1"));
+    QCOMPARE(SettingsValueText(s, kIniSCAV), std::string("1E-7"));
+  }
+
+  void AWholeFileByteForByteAndBack() {
+    ScratchDir dir;
+    const std::string file = dir.File("tenzu.ini");
+    SaveWindowSettings(file, Filled());
+    QCOMPARE(QString::fromStdString(ReadText(file)),
+             QStringLiteral("[Form]\r\nF1_X=11\r\nF1_Y=12\r\nF1_W=640\r\nF1_H=400\r\nF2_X=21\r\nF2_Y=22\r\n"
+                            "[Comp]\r\nF1P1=170\r\nF1S0=31\r\nF1S1=32\r\nF1S2=33\r\nF1S3=34\r\nF1S4=35\r\nF1S5=36\r\n"
+                            "[Set]\r\nFLD1=\"/search/\"\r\nFLD2=\"  /save with blanks/ \"\r\nFTYP=2\r\n"
+                            "[JWW]\r\nFILE=\"/ref/base.jww\"\r\nSCAL=0\r\nSCAV=2.5\r\n"));
+    // Read back over other values: every value comes back, the scale texts
+    // as the file held them; what the file does not keep stays.
+    TWindowSettings read;
+    read.Convert.ProgramFolder = "/program/";
+    LoadWindowSettings(file, read);
+    TWindowSettings expected = Filled();
+    expected.ScaleModeText = "0";
+    expected.ScaleValueText = "2.5";
+    QCOMPARE(Dump(read), Dump(expected));
+  }
+
+  void KeysTheFileLacksKeepTheirValues() {
+    ScratchDir dir;
+    const std::string file = dir.Write("part.ini", "[form]\nf1_w=500\n[Set]\nFTYP=1\n");
+    TWindowSettings read = Filled();
+    LoadWindowSettings(file, read);
+    TWindowSettings expected = Filled();
+    expected.Width = 500;
+    expected.FileType = 1;
+    QCOMPARE(Dump(read), Dump(expected));
+    // No file: nothing changes, the pane stays unread.
+    TWindowSettings none;
+    LoadWindowSettings(dir.File("missing.ini"), none);
+    QCOMPARE(Dump(none), Dump(TWindowSettings{}));
+    QVERIFY(!none.LeftPane);
+  }
+};
+
+QTEST_MAIN(WindowSettingsTest)
+#include "windowsettings_test.moc"
