@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "formats/entity_layouts.h"
 #include "model/jwwdata.h"
 
 namespace tenzu {
@@ -18,8 +19,7 @@ constexpr int32_t kJww225 = 225;
 constexpr int32_t kJww230 = 230;
 constexpr int32_t kJwwJumpVersion = 300;  // eight jump entries with group words and the Aux fields
 constexpr int32_t kJwwSkyVersion = 300;
-constexpr int32_t kJwwPenWidthVersion = 351;
-constexpr int32_t kJwwExtVersion = 420;  // extended colours/line types, SXF dimensions
+constexpr int32_t kJwwExtVersion = kExtVersion;  // the entity records' threshold, named as the header rows name theirs
 constexpr int32_t kJwwPrintLevelVersion = 600;
 constexpr int32_t kJwwImageVersion = 700;
 constexpr int32_t kJwwNewDrawingVersion = 420;
