@@ -364,19 +364,57 @@ void WriteHeaderRows(ByteWriter& out, int32_t version, const TJwwData& jww) {
   }
 }
 
+namespace {
+
+const char* TypeName(FieldType t) {
+  switch (t) {
+    case T::Signature: return "signature";
+    case T::Version: return "version";
+    case T::Memo: return "memo";
+    case T::Name: return "name";
+    case T::I32:
+    case T::HeaderWord6: return "i32";
+    case T::U32: return "u32";
+    case T::F64: return "f64";
+    case T::Zeros: return "reserved bytes";
+    case T::PrintWord: return "print word";
+  }
+  return "field";
+}
+
+}  // namespace
+
+std::string DescribeStop(const HeaderStop& stop) {
+  if (!stop.row) return "the header's tables are not sized for reading";
+  std::string s = "the header ends inside row " + std::string(stop.row);
+  if (stop.entries > 1)
+    s += " (entry " + std::to_string(stop.entry + 1) + " of " + std::to_string(stop.entries) + ")";
+  s += ", field " + std::to_string(stop.field + 1) + " (" + TypeName(stop.type) +
+       "), which begins at offset " + std::to_string(stop.offset);
+  return s;
+}
+
 bool ReadHeaderRows(ByteReader& in, int32_t version, TJwwData& jww, size_t firstRow,
-                    size_t lastRow) {
+                    size_t lastRow, HeaderStop* stop) {
   if (!TablesSizedForHeader(jww)) return false;
   const std::span<const Row> rows = HeaderRows();
   if (lastRow > rows.size()) lastRow = rows.size();
   for (size_t r = firstRow; r < lastRow; ++r) {
     const Row& row = rows[r];
     if (!RowPresent(row, version)) continue;
-    for (size_t o = 0; o < row.outerCount; ++o)
+    for (size_t o = 0; o < row.outerCount; ++o) {
+      size_t field = 0;
       for (const Item& item : row.items)
         for (size_t i = 0; i < item.innerCount; ++i)
-          for (const Field& f : item.fields)
-            if (!ReadField(in, f, jww, o, i)) return false;
+          for (const Field& f : item.fields) {
+            const size_t at = in.Pos();
+            if (!ReadField(in, f, jww, o, i)) {
+              if (stop) *stop = HeaderStop{at, row.label, o, row.outerCount, field, f.type};
+              return false;
+            }
+            ++field;
+          }
+    }
   }
   return true;
 }

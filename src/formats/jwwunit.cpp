@@ -395,18 +395,25 @@ class BodyWriter {
 // ---------------------------------------------------------------------------
 // Header reading from a file prefix
 
+bool SayWhy(std::string* error, std::string why) {
+  if (error) *error = std::move(why);
+  return false;
+}
+
 // Parses the header from the file's first `firstBytes`; when the header
 // reaches past them (long memo or names) reads on in growing steps. A header
-// shorter than the prefix never costs more than the one read.
+// shorter than the prefix never costs more than the one read. `parse` takes
+// the bytes, the document and where to say why it failed.
 template <class Parse>
-bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, TJwwData& jww, Parse parse) {
+bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, TJwwData& jww,
+                          std::string* error, Parse parse) {
   ClearJwwData(jww);
   PrefixReader file(path);
-  if (!file.IsOpen()) return false;
+  if (!file.IsOpen()) return SayWhy(error, "the file cannot be opened");
   size_t want = firstBytes;
   for (;;) {
-    if (!file.ReadUpTo(want)) return false;
-    if (parse(file.Data(), jww)) return true;
+    if (!file.ReadUpTo(want)) return SayWhy(error, "the file cannot be read");
+    if (parse(file.Data(), jww, error)) return true;
     if (file.AtEnd()) return false;
     want *= 4;
   }
@@ -627,22 +634,34 @@ bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww) {
   return jwwlayout::ReadListInfoRows(in, jww);
 }
 
-bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww) {
+bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww, std::string* error) {
   ClearJwwData(jww);
   SizeJwwTables(jww);
   ByteReader in(data);
-  if (!jwwlayout::ReadHeaderRows(in, 0, jww, 0, jwwlayout::kRowAfterVersion)) return false;
-  if (jww.Header.Version < kJwwMinReadVersion) return false;
-  return jwwlayout::ReadHeaderRows(in, jww.Header.Version, jww, jwwlayout::kRowAfterVersion,
-                                   jwwlayout::HeaderRows().size());
+  jwwlayout::HeaderStop stop;
+  if (!jwwlayout::ReadHeaderRows(in, 0, jww, 0, jwwlayout::kRowAfterVersion, &stop))
+    return SayWhy(error, jwwlayout::DescribeStop(stop));
+  if (jww.Header.Version < kJwwMinReadVersion)
+    return SayWhy(error, "JWW version " + std::to_string(jww.Header.Version) + " is older than " +
+                             std::to_string(kJwwMinReadVersion) + " and is not read");
+  if (!jwwlayout::ReadHeaderRows(in, jww.Header.Version, jww, jwwlayout::kRowAfterVersion,
+                                 jwwlayout::HeaderRows().size(), &stop))
+    return SayWhy(error, jwwlayout::DescribeStop(stop));
+  return true;
 }
 
 bool ReadJwwListInfo(const std::string& path, TJwwData& jww) {
-  return ReadHeaderFromPrefix(path, kListInfoPrefix, jww, ParseJwwListInfo);
+  return ReadHeaderFromPrefix(path, kListInfoPrefix, jww, nullptr,
+                              [](std::span<const uint8_t> data, TJwwData& j, std::string*) {
+                                return ParseJwwListInfo(data, j);
+                              });
 }
 
-bool ReadJwwFile(const std::string& path, TJwwData& jww) {
-  return ReadHeaderFromPrefix(path, kHeaderPrefix, jww, ParseJwwHeader);
+bool ReadJwwFile(const std::string& path, TJwwData& jww, std::string* error) {
+  return ReadHeaderFromPrefix(path, kHeaderPrefix, jww, error,
+                              [](std::span<const uint8_t> data, TJwwData& j, std::string* e) {
+                                return ParseJwwHeader(data, j, e);
+                              });
 }
 
 }  // namespace tenzu

@@ -49,9 +49,12 @@ bool IsJwwFile(const std::string& path);
 // True when the bytes begin with "JwwData.".
 bool IsJwwSignature(std::span<const uint8_t> data);
 bool ReadJwwListInfo(const std::string& path, TJwwData& jww);
-bool ReadJwwFile(const std::string& path, TJwwData& jww);
+// On false, `error` (when given) says why: the file cannot be read, its
+// version is too old, or the header ends early, with the row, the field and
+// the offset where it ends.
+bool ReadJwwFile(const std::string& path, TJwwData& jww, std::string* error = nullptr);
 // The same over bytes in memory.
 bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww);
-bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww);
+bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww, std::string* error = nullptr);
 
 }  // namespace tenzu
