@@ -19,8 +19,10 @@ constexpr int32_t kJww225 = 225;
 constexpr int32_t kJww230 = 230;
 constexpr int32_t kJwwJumpVersion = 300;  // eight jump entries with group words and the Aux fields
 constexpr int32_t kJwwSkyVersion = 300;
-constexpr int32_t kJwwExtVersion = kExtVersion;  // the entity records' threshold, named as the header rows name theirs
-constexpr int32_t kJwwPrintLevelVersion = 600;
+// Extended colours and line types, SXF dimensions: the entity records' own
+// threshold (formats/entity_layouts.h), under the name the JWW callers use.
+constexpr int32_t kJwwExtVersion = kExtVersion;
+constexpr int32_t kJwwPrintLevelVersion = 600;  // the print word carries PrintFlag + 10 x PrintFlagLevel
 constexpr int32_t kJwwImageVersion = 700;
 constexpr int32_t kJwwNewDrawingVersion = 420;
 
