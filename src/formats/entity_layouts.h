@@ -2,16 +2,16 @@
 //
 // Both formats store an entity the same way: its attribute block, then its
 // own fields back to back without padding, little-endian, with archive
-// strings in between and parts that are present only under a condition.
-// Each record's layout is declared here once, as a list of parts; the JWS
+// strings in between and pieces that are present only under a condition.
+// Each record's layout is declared here once, as a list of pieces; the JWS
 // reader loads records by walking these lists and the JWW writer stores them
 // by walking the same lists.
 //
-// Parts of a record:
+// Pieces of a record:
 //   Attr                the attribute block (its width depends on the version)
 //   Fields<&R::A, ...>  a fixed run of members
 //   Str<&R::S>          an archive string
-//   When<Cond, ...>     parts present only when Cond::Holds(record, version);
+//   When<Cond, ...>     pieces present only when Cond::Holds(record, version);
 //                       Cond::Absent(record), when declared, says what a
 //                       reader gives the record without them
 //   Nested<&R::M>       a member that is itself a record, with its own layout
@@ -95,7 +95,7 @@ static_assert(Attr::Run<true>::kSize == 15 && Attr::Run<false>::kSize == 13);
 
 template <auto M>
 struct Str {};
-template <class Cond, class... Parts>
+template <class Cond, class... Pieces>
 struct When {};
 template <auto M>
 struct Nested {};
@@ -107,17 +107,17 @@ struct BlockTime {
   static constexpr uint32_t kLongFlag = 0x80000000u;
 };
 
-// A list of parts, for walking them.
-template <class... Parts>
-struct PartList {};
+// A list of pieces, for walking them.
+template <class... Pieces>
+struct PieceList {};
 
-// A record: its kind (as the writer's attribute rewriting knows it) and parts.
-template <int Kind, class... Parts>
+// A record: its kind (as the writer's attribute rewriting knows it) and pieces.
+template <int Kind, class... Pieces>
 struct Record {
   static constexpr int kKind = Kind;
 };
 
-// Conditions of the conditional parts.
+// Conditions of the conditional pieces.
 struct PointHasCode {
   static bool Holds(const TEntTen& r, int32_t) { return r.PenStyle == kPointWithCodeStyle; }
 };
@@ -218,8 +218,8 @@ using LayoutFor = typename LayoutOf<Rec>::Type;
 // Sizes derived from the layouts.
 
 struct Extent {
-  size_t least = 0;   // narrow attribute blocks, no conditional part, empty strings
-  size_t run = 0;     // bytes since the last string, every part present
+  size_t least = 0;   // narrow attribute blocks, no conditional piece, empty strings
+  size_t run = 0;     // bytes since the last string, every piece present
   size_t maxRun = 0;  // the longest run between strings (or the ends)
 };
 
@@ -250,19 +250,19 @@ template <auto M>
 constexpr void Measure(Extent& e, Nested<M>) {
   MeasureRecord<typename MemberOf<M>::Type>(e);
 }
-template <class Cond, class... Parts>
-constexpr void Measure(Extent& e, When<Cond, Parts...>) {
+template <class Cond, class... Pieces>
+constexpr void Measure(Extent& e, When<Cond, Pieces...>) {
   const size_t least = e.least;
-  (Measure(e, Parts{}), ...);
+  (Measure(e, Pieces{}), ...);
   e.least = least;
 }
-template <int Kind, class... Parts>
-constexpr void MeasureParts(Extent& e, Record<Kind, Parts...>) {
-  (Measure(e, Parts{}), ...);
+template <int Kind, class... Pieces>
+constexpr void MeasurePieces(Extent& e, Record<Kind, Pieces...>) {
+  (Measure(e, Pieces{}), ...);
 }
 template <class Rec>
 constexpr void MeasureRecord(Extent& e) {
-  MeasureParts(e, LayoutFor<Rec>{});
+  MeasurePieces(e, LayoutFor<Rec>{});
 }
 
 template <class Rec>

@@ -129,58 +129,58 @@ class JwsPass {
     return true;
   }
 
-  // A record, part by part along its layout.
+  // A record, piece by piece along its layout.
   template <class Rec>
   bool Read(Rec& r) {
     return ReadRecord(r, LayoutFor<Rec>{});
   }
-  template <class Rec, int Kind, class... Parts>
-  bool ReadRecord(Rec& r, Record<Kind, Parts...>) {
-    return ReadParts(r, PartList<Parts...>{});
+  template <class Rec, int Kind, class... Pieces>
+  bool ReadRecord(Rec& r, Record<Kind, Pieces...>) {
+    return ReadPieces(r, PieceList<Pieces...>{});
   }
 
   template <class Rec>
-  bool ReadParts(Rec&, PartList<>) {
+  bool ReadPieces(Rec&, PieceList<>) {
     return true;
   }
   template <class Rec, class P, class... Rest>
-  bool ReadParts(Rec& r, PartList<P, Rest...>) {
-    return ReadPart(r, P{}) && ReadParts(r, PartList<Rest...>{});
+  bool ReadPieces(Rec& r, PieceList<P, Rest...>) {
+    return ReadPiece(r, P{}) && ReadPieces(r, PieceList<Rest...>{});
   }
   // The attribute block and the run after it, with one bounds check.
   template <class Rec, auto... Ms, class... Rest>
-  bool ReadParts(Rec& r, PartList<Attr, Fields<Ms...>, Rest...>) {
-    return LoadRun<Cat<AttrRun, Fields<Ms...>>>(r) && ReadParts(r, PartList<Rest...>{});
+  bool ReadPieces(Rec& r, PieceList<Attr, Fields<Ms...>, Rest...>) {
+    return LoadRun<Cat<AttrRun, Fields<Ms...>>>(r) && ReadPieces(r, PieceList<Rest...>{});
   }
 
   template <class Rec>
-  bool ReadPart(Rec& r, Attr) {
+  bool ReadPiece(Rec& r, Attr) {
     return LoadRun<AttrRun>(static_cast<TEntBase&>(r));
   }
   template <class Rec, auto... Ms>
-  bool ReadPart(Rec& r, Fields<Ms...>) {
+  bool ReadPiece(Rec& r, Fields<Ms...>) {
     return LoadRun<Fields<Ms...>>(r);
   }
   template <class Rec, auto M>
-  bool ReadPart(Rec& r, Str<M>) {
+  bool ReadPiece(Rec& r, Str<M>) {
     if (ReadArchiveString(in_, r.*M)) return true;
     stringFailed_ = true;
     return false;
   }
   template <class Rec, auto M>
-  bool ReadPart(Rec& r, Nested<M>) {
+  bool ReadPiece(Rec& r, Nested<M>) {
     return Read(r.*M);
   }
-  template <class Rec, class Cond, class... Parts>
-  bool ReadPart(Rec& r, When<Cond, Parts...>) {
-    if (Cond::Holds(r, version_)) return ReadParts(r, PartList<Parts...>{});
+  template <class Rec, class Cond, class... Pieces>
+  bool ReadPiece(Rec& r, When<Cond, Pieces...>) {
+    if (Cond::Holds(r, version_)) return ReadPieces(r, PieceList<Pieces...>{});
     if constexpr (requires { Cond::Absent(r); }) Cond::Absent(r);
     return true;
   }
   // The long time form has 8 more bytes; the definition's position takes
   // its place.
   template <class Rec, auto M>
-  bool ReadPart(Rec& r, BlockTime<M>) {
+  bool ReadPiece(Rec& r, BlockTime<M>) {
     uint32_t time = 0;
     if (!in_.U32(time)) return false;
     if (time & BlockTime<M>::kLongFlag) {

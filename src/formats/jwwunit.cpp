@@ -326,46 +326,46 @@ class BodyWriter {
     }
   }
 
-  // A record, part by part along its layout, from the cursor on. A string
+  // A record, piece by piece along its layout, from the cursor on. A string
   // commits the cursor and reserves again after it.
   template <class Rec>
   void Put(Cursor& c, const Rec& r) {
     PutRecord(c, r, LayoutFor<Rec>{});
   }
-  template <class Rec, int Kind, class... Parts>
-  void PutRecord(Cursor& c, const Rec& r, Record<Kind, Parts...>) {
-    PutParts<Kind>(c, r, PartList<Parts...>{});
+  template <class Rec, int Kind, class... Pieces>
+  void PutRecord(Cursor& c, const Rec& r, Record<Kind, Pieces...>) {
+    PutPieces<Kind>(c, r, PieceList<Pieces...>{});
   }
-  template <int Kind, class Rec, class... Parts>
-  void PutParts(Cursor& c, const Rec& r, PartList<Parts...>) {
-    (PutPart<Kind>(c, r, Parts{}), ...);
+  template <int Kind, class Rec, class... Pieces>
+  void PutPieces(Cursor& c, const Rec& r, PieceList<Pieces...>) {
+    (PutPiece<Kind>(c, r, Pieces{}), ...);
   }
 
   template <int Kind, class Rec>
-  void PutPart(Cursor& c, const Rec& r, Attr) {
+  void PutPiece(Cursor& c, const Rec& r, Attr) {
     PutEntBase(c, version_, Kind, r);
   }
   template <int Kind, class Rec, auto... Ms>
-  void PutPart(Cursor& c, const Rec& r, Fields<Ms...>) {
+  void PutPiece(Cursor& c, const Rec& r, Fields<Ms...>) {
     c.p = Fields<Ms...>::Store(c.p, r);
   }
   template <int Kind, class Rec, auto M>
-  void PutPart(Cursor& c, const Rec& r, Str<M>) {
+  void PutPiece(Cursor& c, const Rec& r, Str<M>) {
     p_.Commit(c.p);
     PutString(p_, r.*M);
     c.p = p_.Reserve(kMaxFixedRun);
   }
   template <int Kind, class Rec, auto M>
-  void PutPart(Cursor& c, const Rec& r, Nested<M>) {
+  void PutPiece(Cursor& c, const Rec& r, Nested<M>) {
     Put(c, r.*M);
   }
-  template <int Kind, class Rec, class Cond, class... Parts>
-  void PutPart(Cursor& c, const Rec& r, When<Cond, Parts...>) {
-    if (Cond::Holds(r, version_)) PutParts<Kind>(c, r, PartList<Parts...>{});
+  template <int Kind, class Rec, class Cond, class... Pieces>
+  void PutPiece(Cursor& c, const Rec& r, When<Cond, Pieces...>) {
+    if (Cond::Holds(r, version_)) PutPieces<Kind>(c, r, PieceList<Pieces...>{});
   }
   // Written in the short form always.
   template <int Kind, class Rec, auto M>
-  void PutPart(Cursor& c, const Rec& r, BlockTime<M>) {
+  void PutPiece(Cursor& c, const Rec& r, BlockTime<M>) {
     c(r.*M);
   }
 
