@@ -36,19 +36,17 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   nlohmann::ordered_json& j = report.json;
   j["kind"] = "jww";
   TJwwData jww;
-  const bool ok = ReadJwwFile(path, jww);
+  std::string why;
+  const bool ok = ReadJwwFile(path, jww, &why);
   const THeader& h = jww.Header;
   if (!ok) {
     if (h.Signature.size() == 8) {
       j["signature"] = Cp932ToUtf8(h.Signature);
       j["version"] = h.Version;
     }
-    if (h.Signature.size() == 8 && h.Version < kJwwMinReadVersion) {
-      report.error = "JWW version " + std::to_string(h.Version) + " is older than " +
-                     std::to_string(kJwwMinReadVersion) + " and is not read";
-    } else {
-      report.error = "not a readable JWW file: the header ends early";
-    }
+    // The reader's words: a version too old, or the row, field and offset
+    // where the header ends.
+    report.error = "not a readable JWW file: " + why;
     j["ok"] = false;
     j["error"] = report.error;
     return false;

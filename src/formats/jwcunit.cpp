@@ -44,27 +44,7 @@ constexpr std::array<THeaderNumber, kJwcLine3Count> kLine3 = {
     I(0), I(0),                                                        // 20, 21
 };
 
-std::string_view Block(std::span<const uint8_t> data, size_t index) {
-  return std::string_view(reinterpret_cast<const char*>(data.data()) + index * kJwcBlockSize,
-                          kJwcBlockSize);
-}
-
 }  // namespace
-
-void SplitHeaderFields(std::string_view line, size_t count, std::vector<std::string>& fields) {
-  fields.assign(count, "0");
-  std::string_view rest = line;
-  for (size_t j = 0; j < count; ++j) {
-    const size_t comma = rest.find(',');
-    if (comma == std::string_view::npos) {
-      fields[j].assign(rest);
-      break;
-    }
-    fields[j].assign(rest.substr(0, comma));
-    rest.remove_prefix(comma + 1);
-    if (rest.empty()) break;
-  }
-}
 
 void SplitJwcFields(TJwcData& jwc, std::string_view line, size_t count) {
   SplitHeaderFields(line, count, jwc.FieldTexts);
@@ -99,9 +79,7 @@ void InitJwcData(TJwcData& jwc) {
   for (auto& line : jwc.HeaderLines) line.clear();
   jwc.FieldTexts.clear();
   TJwcHeader& h = jwc.Header;
-  h.IdText.clear();
-  h.Memo1.clear();
-  h.Memo2.clear();
+  ClearHeaderTexts(h);
   ResetHeaderNumbers(h.Line1Values, kLine1);
   ResetHeaderNumbers(h.Line2Values, kLine2);
   ResetHeaderNumbers(h.Line3Values, kLine3);
@@ -111,14 +89,8 @@ void FreeJwcData(TJwcData& jwc) { InitJwcData(jwc); }
 
 bool ParseJwcHeader(std::span<const uint8_t> data, TJwcData& jwc) {
   InitJwcData(jwc);
-  if (data.size() < kJwcHeaderSize) return false;
-  for (size_t b = 0; b < kJwcBlockCount; ++b) jwc.HeaderLines[b].assign(Block(data, b));
-
   TJwcHeader& h = jwc.Header;
-  const std::string& block0 = jwc.HeaderLines[0];
-  h.IdText = block0.substr(0, 40);
-  h.Memo1 = block0.substr(40, 32);
-  h.Memo2 = block0.substr(72, 32);
+  if (!TakeHeaderBlocks(data, jwc.HeaderLines, h)) return false;
 
   SplitJwcFields(jwc, jwc.HeaderLines[1], kJwcLine1Count);
   ConvertHeaderNumbers(h.Line1Values, kLine1, jwc.FieldTexts);

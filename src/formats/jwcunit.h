@@ -9,10 +9,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "util/func.h"
+#include "formats/header_blocks.h"
 
 namespace tenzu {
 
@@ -20,7 +19,7 @@ namespace tenzu {
 inline constexpr std::string_view kJwcSignature = "jw_cad(c)data.......";
 
 // The header: four blocks of 200 bytes.
-inline constexpr size_t kJwcBlockSize = 200;
+inline constexpr size_t kJwcBlockSize = kHeaderBlockSize;
 inline constexpr size_t kJwcBlockCount = 4;
 inline constexpr size_t kJwcHeaderSize = kJwcBlockSize * kJwcBlockCount;
 
@@ -29,13 +28,10 @@ inline constexpr size_t kJwcLine1Count = 32;
 inline constexpr size_t kJwcLine2Count = 28;
 inline constexpr size_t kJwcLine3Count = 22;
 
-// A header number: a 32-bit signed integer or a single, by its field.
-using TJwcValue = std::variant<int32_t, float>;
+using TJwcValue = THeaderValue;
 
-struct TJwcHeader {
-  std::string IdText;  // block 0 bytes 1-40, all bytes kept (signature included)
-  std::string Memo1;   // block 0 bytes 41-72
-  std::string Memo2;   // block 0 bytes 73-104
+// IdText (signature included), Memo1 and Memo2 from block 0, then the numbers.
+struct TJwcHeader : THeaderTexts {
   std::array<TJwcValue, kJwcLine1Count> Line1Values;
   std::array<TJwcValue, kJwcLine2Count> Line2Values;
   std::array<TJwcValue, kJwcLine3Count> Line3Values;
@@ -66,37 +62,9 @@ bool ReadJwcHeader(const std::string& path, TJwcData& jwc);
 // The same over bytes in memory (only the first 800 are looked at).
 bool ParseJwcHeader(std::span<const uint8_t> data, TJwcData& jwc);
 
-// Splits a block into `count` comma-separated field texts in `jwc.FieldTexts`.
-// Fields the block does not reach stay "0"; a comma ending the block ends the
-// split; fields beyond `count` are ignored; the last field reached keeps the
-// rest of the block.
+// Splits a block into `count` field texts in `jwc.FieldTexts` by the rule
+// of SplitHeaderFields.
 void SplitJwcFields(TJwcData& jwc, std::string_view line, size_t count);
-
-// The field split shared by the JWC and JWK headers: `fields` receives
-// `count` texts by the rule of SplitJwcFields.
-void SplitHeaderFields(std::string_view line, size_t count, std::vector<std::string>& fields);
-
-// Kind (single or integer) and reset value of one number of a header line;
-// the JWC and JWK headers describe their lines as arrays of these.
-struct THeaderNumber {
-  bool Single;
-  float Reset;
-};
-
-// Every number of a line to its reset value.
-template <size_t N>
-void ResetHeaderNumbers(std::array<TJwcValue, N>& values, const std::array<THeaderNumber, N>& line) {
-  for (size_t i = 0; i < N; ++i)
-    values[i] = line[i].Single ? TJwcValue(line[i].Reset) : TJwcValue(static_cast<int32_t>(line[i].Reset));
-}
-
-// Every field text of a line converted by its number's kind (malformed texts give 0).
-template <size_t N>
-void ConvertHeaderNumbers(std::array<TJwcValue, N>& values, const std::array<THeaderNumber, N>& line,
-                          const std::vector<std::string>& fields) {
-  for (size_t i = 0; i < N && i < fields.size(); ++i)
-    values[i] = line[i].Single ? TJwcValue(TextToSingle(fields[i])) : TJwcValue(TextToInt(fields[i]));
-}
 
 // A segment:offset pair "SSSS:OOOO" (characters 1-4 and 6-9, hexadecimal) as
 // the linear address segment * 16 + offset; a group that is not hexadecimal

@@ -1,7 +1,6 @@
 #include "formats/jwkunit.h"
 
 #include "archive/archive.h"
-#include "formats/jwcunit.h"
 #include "io/file_read.h"
 #include "util/func.h"
 
@@ -28,9 +27,7 @@ void InitJwkData(TJwkData& jwk) {
   for (auto& line : jwk.HeaderLines) line.clear();
   jwk.FieldTexts.clear();
   TJwkHeader& h = jwk.Header;
-  h.IdText.clear();
-  h.Memo1.clear();
-  h.Memo2.clear();
+  ClearHeaderTexts(h);
   ResetHeaderNumbers(h.Line1Values, kLine1);
 }
 
@@ -38,16 +35,8 @@ void FreeJwkData(TJwkData& jwk) { InitJwkData(jwk); }
 
 bool ParseJwkHeader(std::span<const uint8_t> data, TJwkData& jwk) {
   InitJwkData(jwk);
-  if (data.size() < kJwkHeaderSize) return false;
-  const char* bytes = reinterpret_cast<const char*>(data.data());
-  for (size_t b = 0; b < kJwkBlockCount; ++b)
-    jwk.HeaderLines[b].assign(bytes + b * kJwkBlockSize, kJwkBlockSize);
-
   TJwkHeader& h = jwk.Header;
-  const std::string& block0 = jwk.HeaderLines[0];
-  h.IdText = block0.substr(0, 40);
-  h.Memo1 = block0.substr(40, 32);
-  h.Memo2 = block0.substr(72, 32);
+  if (!TakeHeaderBlocks(data, jwk.HeaderLines, h)) return false;
 
   SplitJwkFields(jwk, jwk.HeaderLines[1], kJwkLine1Count);
   ConvertHeaderNumbers(h.Line1Values, kLine1, jwk.FieldTexts);

@@ -8,24 +8,22 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "formats/header_blocks.h"
 
 namespace tenzu {
 
 // The header: two blocks of 200 bytes.
-inline constexpr size_t kJwkBlockSize = 200;
+inline constexpr size_t kJwkBlockSize = kHeaderBlockSize;
 inline constexpr size_t kJwkBlockCount = 2;
 inline constexpr size_t kJwkHeaderSize = kJwkBlockSize * kJwkBlockCount;
 inline constexpr size_t kJwkLine1Count = 9;
 
-// A header number: a 32-bit signed integer or a single, by its field.
-using TJwkValue = std::variant<int32_t, float>;
+using TJwkValue = THeaderValue;
 
-struct TJwkHeader {
-  std::string IdText;  // block 0 bytes 1-40, all bytes kept
-  std::string Memo1;   // block 0 bytes 41-72
-  std::string Memo2;   // block 0 bytes 73-104
+// IdText, Memo1 and Memo2 from block 0, then the nine numbers of block 1.
+struct TJwkHeader : THeaderTexts {
   std::array<TJwkValue, kJwkLine1Count> Line1Values;
 };
 
@@ -49,7 +47,7 @@ bool ReadJwkHeader(const std::string& path, TJwkData& jwk);
 bool ParseJwkHeader(std::span<const uint8_t> data, TJwkData& jwk);
 
 // Splits a block into `count` comma-separated field texts in `jwk.FieldTexts`
-// by the same rule as the JWC header.
+// by the rule of SplitHeaderFields.
 void SplitJwkFields(TJwkData& jwk, std::string_view line, size_t count);
 
 }  // namespace tenzu

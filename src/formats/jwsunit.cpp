@@ -6,73 +6,17 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "formats/entity_layouts.h"
 #include "io/file_read.h"
 
 
 namespace tenzu {
 namespace {
 
-// ---------------------------------------------------------------------------
-// Record layouts on disk.
-//
-// Each fixed run of fields is declared once as a list of members; its width on
-// disk is the sum of the members' widths and its fields follow each other
-// without padding, little-endian. Loading a run takes one bounds check for the
-// whole run and then copies the fields out of a stack buffer, which the
-// compiler turns into straight-line loads.
-
-template <auto M>
-struct MemberOf;
-template <class C, class T, T C::*M>
-struct MemberOf<M> {
-  using Type = T;
-};
-
-template <auto... Ms>
-struct Layout {
-  static constexpr size_t kSize = (sizeof(typename MemberOf<Ms>::Type) + ... + 0);
-
-  template <class Rec>
-  static void Load(const uint8_t* p, Rec& r) {
-    size_t off = 0;
-    ((std::memcpy(&(r.*Ms), p + off, sizeof(typename MemberOf<Ms>::Type)),
-      off += sizeof(typename MemberOf<Ms>::Type)),
-     ...);
-  }
-};
-
-// The attribute block at the start of every entity and block definition:
-// 15 bytes with PenWidth (version 351 on), 13 bytes without.
-using AttrWide = Layout<&TEntBase::Group, &TEntBase::PenStyle, &TEntBase::PenColor,
-                        &TEntBase::PenWidth, &TEntBase::Layer, &TEntBase::LayerGroup,
-                        &TEntBase::Flag>;
-using AttrNarrow = Layout<&TEntBase::Group, &TEntBase::PenStyle, &TEntBase::PenColor,
-                          &TEntBase::Layer, &TEntBase::LayerGroup, &TEntBase::Flag>;
-static_assert(AttrWide::kSize == 15 && AttrNarrow::kSize == 13);
-
-using SenFields = Layout<&TEntSen::StartX, &TEntSen::StartY, &TEntSen::EndX, &TEntSen::EndY>;
-using EnkoFields = Layout<&TEntEnko::CenterX, &TEntEnko::CenterY, &TEntEnko::Radius,
-                          &TEntEnko::StartAngle, &TEntEnko::ArcAngle, &TEntEnko::TiltAngle,
-                          &TEntEnko::Flatness, &TEntEnko::FullCircle>;
-using TenFields = Layout<&TEntTen::X, &TEntTen::Y, &TEntTen::Temporary>;
-// Present only on a point whose PenStyle is 100.
-using TenCodeFields = Layout<&TEntTen::Code, &TEntTen::Angle, &TEntTen::Scale>;
-// Followed by the archive strings FontName and Text.
-using MojiFields = Layout<&TEntMoji::StartX, &TEntMoji::StartY, &TEntMoji::EndX, &TEntMoji::EndY,
-                          &TEntMoji::TextKind, &TEntMoji::SizeX, &TEntMoji::SizeY,
-                          &TEntMoji::Spacing, &TEntMoji::Angle>;
-using SolidFields = Layout<&TEntSolid::X1, &TEntSolid::Y1, &TEntSolid::X2, &TEntSolid::Y2,
-                           &TEntSolid::X3, &TEntSolid::Y3, &TEntSolid::X4, &TEntSolid::Y4>;
-// Present only on a solid whose PenColor is 10.
-using SolidColorFields = Layout<&TEntSolid::SolidColor>;
-using BlockFields = Layout<&TEntBlock::X, &TEntBlock::Y, &TEntBlock::ScaleX, &TEntBlock::ScaleY,
-                           &TEntBlock::Angle, &TEntBlock::BlockNumber>;
-// Followed by Time (with its special case), Name and the definition's entities.
-using BlockDefFields = Layout<&TEntBlockDef::Number, &TEntBlockDef::Referenced>;
-
-static_assert(SenFields::kSize == 32 && EnkoFields::kSize == 60 && TenFields::kSize == 20 &&
-              TenCodeFields::kSize == 20 && MojiFields::kSize == 68 && SolidFields::kSize == 64 &&
-              BlockFields::kSize == 44);
+// Records are loaded by walking their layouts (formats/entity_layouts.h).
+// Each fixed run takes one bounds check and is then copied out of a stack
+// buffer; an attribute block and the run after it are loaded as one run.
+using namespace entlayout;
 
 // The header at fixed offsets.
 constexpr size_t kMagicSize = 7;
@@ -83,8 +27,9 @@ constexpr size_t kHeaderSize = 452;
 // left: a point (class reference, attribute block, X, Y, Temporary) and a
 // block definition (class reference, attribute block, Number, Referenced,
 // Time, empty Name, count).
-constexpr size_t kMinEntityBytes = 2 + AttrNarrow::kSize + TenFields::kSize;
-constexpr size_t kMinBlockDefBytes = 2 + AttrNarrow::kSize + 12 + 1 + 2;
+constexpr size_t kMinEntityBytes = 2 + kLeastEntitySize;
+constexpr size_t kMinBlockDefBytes = 2 + kLeastSize<TEntBlockDef> + 2;
+static_assert(kMinEntityBytes == 2 + 13 + 20 && kMinBlockDefBytes == 2 + 13 + 12 + 1 + 2);
 
 // Slot of "CDataList" in TArchiveState::ClassIndex.
 constexpr int kBlockDefSlot = kBlockDefKind;
@@ -124,10 +69,10 @@ std::string At(size_t pos) { return " at offset " + std::to_string(pos); }
 template <bool WideAttr, bool Fill>
 class JwsPass {
  public:
-  using Attr = std::conditional_t<WideAttr, AttrWide, AttrNarrow>;
+  using AttrRun = Attr::Run<WideAttr>;
 
-  JwsPass(ByteReader in, bool sxf, Census& census, std::string* error)
-      : in_(in), sxf_(sxf), census_(census), counts_(census.lists), error_(error) {}
+  JwsPass(ByteReader in, int32_t version, Census& census, std::string* error)
+      : in_(in), version_(version), census_(census), counts_(census.lists), error_(error) {}
 
   // Reads from just after the header to the end of the last block definition.
   bool Run(TJwsData& jws) {
@@ -184,54 +129,65 @@ class JwsPass {
     return true;
   }
 
-  // Attribute block followed by a fixed run, with one bounds check.
-  template <class L, class Rec>
-  bool LoadAttrRun(Rec& r) {
-    uint8_t buf[Attr::kSize + L::kSize];
-    if (!in_.Raw(buf, sizeof buf)) return false;
-    Attr::Load(buf, static_cast<TEntBase&>(r));
-    L::Load(buf + Attr::kSize, r);
-    return true;
+  // A record, piece by piece along its layout.
+  template <class Rec>
+  bool Read(Rec& r) {
+    return ReadRecord(r, LayoutFor<Rec>{});
+  }
+  template <class Rec, int Kind, class... Pieces>
+  bool ReadRecord(Rec& r, Record<Kind, Pieces...>) {
+    return ReadPieces(r, PieceList<Pieces...>{});
   }
 
-  bool ReadSen(TEntSen& r) { return LoadAttrRun<SenFields>(r); }
-  bool ReadEnko(TEntEnko& r) { return LoadAttrRun<EnkoFields>(r); }
-  bool ReadTen(TEntTen& r) {
-    if (!LoadAttrRun<TenFields>(r)) return false;
-    if (r.PenStyle != kPointWithCodeStyle) return true;
-    return LoadRun<TenCodeFields>(r);
+  template <class Rec>
+  bool ReadPieces(Rec&, PieceList<>) {
+    return true;
   }
-  bool ReadMoji(TEntMoji& r) {
-    return LoadAttrRun<MojiFields>(r) && ReadArchiveString(in_, r.FontName) &&
-           ReadArchiveString(in_, r.Text);
+  template <class Rec, class P, class... Rest>
+  bool ReadPieces(Rec& r, PieceList<P, Rest...>) {
+    return ReadPiece(r, P{}) && ReadPieces(r, PieceList<Rest...>{});
   }
-  bool ReadSolid(TEntSolid& r) {
-    if (!LoadAttrRun<SolidFields>(r)) return false;
-    if (r.PenColor != kSolidWithColor) return true;
-    return LoadRun<SolidColorFields>(r);
+  // The attribute block and the run after it, with one bounds check.
+  template <class Rec, auto... Ms, class... Rest>
+  bool ReadPieces(Rec& r, PieceList<Attr, Fields<Ms...>, Rest...>) {
+    return LoadRun<Cat<AttrRun, Fields<Ms...>>>(r) && ReadPieces(r, PieceList<Rest...>{});
   }
-  bool ReadBlock(TEntBlock& r) { return LoadAttrRun<BlockFields>(r); }
-  bool ReadSunpo(TEntSunpo& r) {
-    if (!LoadRun<Attr>(static_cast<TEntBase&>(r)) || !ReadSen(r.Line) || !ReadMoji(r.Moji))
-      return false;
-    if (sxf_) {
-      return in_.U16(r.SxfMode) && ReadSen(r.SxfLine1) && ReadSen(r.SxfLine2) &&
-             ReadTen(r.SxfPoint1) && ReadTen(r.SxfPoint2) && ReadTen(r.SxfPoint3) &&
-             ReadTen(r.SxfPoint4);
+
+  template <class Rec>
+  bool ReadPiece(Rec& r, Attr) {
+    return LoadRun<AttrRun>(static_cast<TEntBase&>(r));
+  }
+  template <class Rec, auto... Ms>
+  bool ReadPiece(Rec& r, Fields<Ms...>) {
+    return LoadRun<Fields<Ms...>>(r);
+  }
+  template <class Rec, auto M>
+  bool ReadPiece(Rec& r, Str<M>) {
+    if (ReadArchiveString(in_, r.*M)) return true;
+    stringFailed_ = true;
+    return false;
+  }
+  template <class Rec, auto M>
+  bool ReadPiece(Rec& r, Nested<M>) {
+    return Read(r.*M);
+  }
+  template <class Rec, class Cond, class... Pieces>
+  bool ReadPiece(Rec& r, When<Cond, Pieces...>) {
+    if (Cond::Holds(r, version_)) return ReadPieces(r, PieceList<Pieces...>{});
+    if constexpr (requires { Cond::Absent(r); }) Cond::Absent(r);
+    return true;
+  }
+  // The long time form has 8 more bytes; the definition's position takes
+  // its place.
+  template <class Rec, auto M>
+  bool ReadPiece(Rec& r, BlockTime<M>) {
+    uint32_t time = 0;
+    if (!in_.U32(time)) return false;
+    if (time & BlockTime<M>::kLongFlag) {
+      if (!in_.Skip(BlockTime<M>::kLongExtra)) return false;
+      time = static_cast<uint32_t>(defNumber_);
     }
-    // Older files end the dimension here; its SXF parts take the dimension's
-    // own attributes, the points with line type 0.
-    const TEntBase& base = r;
-    r.SxfMode = 0;
-    r.SxfLine1 = TEntSen{};
-    r.SxfLine2 = TEntSen{};
-    static_cast<TEntBase&>(r.SxfLine1) = base;
-    static_cast<TEntBase&>(r.SxfLine2) = base;
-    for (TEntTen* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) {
-      *p = TEntTen{};
-      static_cast<TEntBase&>(*p) = base;
-      p->PenStyle = 0;
-    }
+    r.*M = time;
     return true;
   }
 
@@ -320,39 +276,39 @@ class JwsPass {
       switch (kind) {
         case ekSen: {
           TEntSen r;
-          if ((ok = ReadSen(r))) Keep(list, read, kind, r);
+          if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
         case ekEnko: {
           TEntEnko r;
-          if ((ok = ReadEnko(r))) Keep(list, read, kind, r);
+          if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
         case ekTen: {
           TEntTen r;
-          if ((ok = ReadTen(r))) Keep(list, read, kind, r);
+          if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
         case ekMoji: {
           TEntMoji& r = Fill ? freshMoji_ : scratchMoji_;
           if constexpr (Fill) r = TEntMoji{};
-          if ((ok = ReadMoji(r))) Keep(list, read, kind, r);
+          if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
         case ekSunpo: {
           TEntSunpo& r = Fill ? freshSunpo_ : scratchSunpo_;
           if constexpr (Fill) r = TEntSunpo{};
-          if ((ok = ReadSunpo(r))) Keep(list, read, kind, r);
+          if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
         case ekSolid: {
           TEntSolid r;
-          if ((ok = ReadSolid(r))) Keep(list, read, kind, r);
+          if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
         case ekBlock: {
           TEntBlock r;
-          if ((ok = ReadBlock(r))) Keep(list, read, kind, r);
+          if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
         default:
@@ -380,20 +336,14 @@ class JwsPass {
                   " does not name \"CDataList\"" + At(pos));
     }
     const size_t dataPos = in_.Pos();
-    uint32_t time = 0;
-    if (!LoadRun<Attr>(static_cast<TEntBase&>(def)) || !LoadRun<BlockDefFields>(def) ||
-        !in_.U32(time))
+    defNumber_ = k;
+    stringFailed_ = false;
+    if (!Read(def)) {
+      if (stringFailed_)
+        return Fail("file ends inside the name of block definition " + std::to_string(k) +
+                    At(dataPos));
       return Fail("file ends inside block definition " + std::to_string(k) + At(dataPos));
-    if (time & 0x80000000u) {
-      // The long time form: 8 more bytes, replaced by the definition's position.
-      if (!in_.Skip(8))
-        return Fail("file ends inside block definition " + std::to_string(k) + At(dataPos));
-      time = static_cast<uint32_t>(k);
     }
-    def.Time = time;
-    if (!ReadArchiveString(in_, def.Name))
-      return Fail("file ends inside the name of block definition " + std::to_string(k) +
-                  At(dataPos));
     const size_t countPos = in_.Pos();
     int32_t entCount = 0;
     if (!ReadArchiveCount(in_, entCount))
@@ -406,7 +356,7 @@ class JwsPass {
   }
 
   ByteReader in_;
-  bool sxf_;
+  int32_t version_;
   Census& census_;
   std::vector<KindCounts>& counts_;
   std::string* error_;
@@ -414,6 +364,8 @@ class JwsPass {
   TObjectTag tag_;
   uint32_t lastNumber_ = 0;
   int lastKind_ = 0;
+  int32_t defNumber_ = 0;      // position of the block definition being read
+  bool stringFailed_ = false;  // the last failed read was of a string
   // Records reused by the counting pass (their strings keep their capacity)
   // and the fresh records of the filling pass.
   TEntMoji scratchMoji_, freshMoji_;
@@ -422,13 +374,13 @@ class JwsPass {
 };
 
 template <bool WideAttr>
-bool ParseBody(ByteReader in, bool sxf, TJwsData& jws, std::string* error) {
+bool ParseBody(ByteReader in, int32_t version, TJwsData& jws, std::string* error) {
   Census census;
   std::string firstError;
-  const bool counted = JwsPass<WideAttr, false>(in, sxf, census, &firstError).Run(jws);
+  const bool counted = JwsPass<WideAttr, false>(in, version, census, &firstError).Run(jws);
   // The filling pass also runs after a failed count, so that the document
   // holds what precedes the failure; it fails at the same place.
-  const bool filled = JwsPass<WideAttr, true>(in, sxf, census, error).Run(jws);
+  const bool filled = JwsPass<WideAttr, true>(in, version, census, error).Run(jws);
   if (!counted && error && error->empty()) *error = firstError;
   return counted && filled;
 }
@@ -476,9 +428,8 @@ bool ParseJws(std::span<const uint8_t> data, TJwsData& jws, std::string* error) 
   if (!ok) return fail("file ends inside the header");
   static_assert(kHeaderSize == kVersionOffset + 4 + 2 * 8 + 16 * 8 + 6 * 4 + 10 * 8);
 
-  const bool sxf = jws.Version >= kJwsSxfVersion;
-  if (jws.Version >= kJwsPenWidthVersion) return ParseBody<true>(in, sxf, jws, error);
-  return ParseBody<false>(in, sxf, jws, error);
+  if (Attr::Wide(jws.Version)) return ParseBody<true>(in, jws.Version, jws, error);
+  return ParseBody<false>(in, jws.Version, jws, error);
 }
 
 }  // namespace tenzu

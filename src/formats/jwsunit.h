@@ -9,10 +9,6 @@
 
 namespace tenzu {
 
-// Offsets and thresholds of the JWS layout.
-constexpr int32_t kJwsPenWidthVersion = 351;  // attribute blocks carry PenWidth from here on
-constexpr int32_t kJwsSxfVersion = 420;       // dimensions carry their SXF part from here on
-
 // True exactly when the file's first 7 bytes are "JwsData".
 bool IsJwsFile(const std::string& path);
 

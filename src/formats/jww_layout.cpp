@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "formats/jwwunit.h"
 #include "util/func.h"
 
 namespace tenzu::jwwlayout {
@@ -185,11 +186,11 @@ constexpr Row kRows[] = {
     {"12", kAny, kAll, 16, kILayerNames, true},
     {"13", kAny, kAll, 16, kIGroupNames, true},
     {"14", kAny, kAll, 1, kIShadow, true},
-    {"15", 300, kAll, 1, kISky, true},
+    {"15", kJwwSkyVersion, kAll, 1, kISky, true},
     {"16", kAny, kAll, 1, kIView, true},
-    {"17a", 300, kAll, 8, kIJump8, true},
-    {"17a", 300, kAll, 1, kIAux, true},
-    {"17b", kAny, 299, 4, kIJump4, true},
+    {"17a", kJwwJumpVersion, kAll, 8, kIJump8, true},
+    {"17a", kJwwJumpVersion, kAll, 1, kIAux, true},
+    {"17b", kAny, kJwwJumpVersion - 1, 4, kIJump4, true},
     {"18", kAny, kAll, 1, kIParallel, true},
     {"19", kAny, kAll, 10, kIPen1, true},
     {"20", kAny, kAll, 10, kIPen2, true},
@@ -198,20 +199,19 @@ constexpr Row kRows[] = {
     {"23", kAny, kAll, 4, kIDoubleLineType, true},
     {"24", kAny, kAll, 1, kIDrawFlags, true},
     {"25", kAny, kAll, 1, kIPrintWord, true},
-    {"26", 223, kAll, 1, kIExt223, true},
-    {"27", 225, kAll, 1, kIExt225, true},
-    {"28", 230, kAll, 1, kIExt230, true},
-    {"29", 420, kAll, 257, kIColorEx1, false},
-    {"30", 420, kAll, 257, kIColorEx2, false},
-    {"31", 420, kAll, 33, kILineTypeEx1, false},
-    {"32", 420, kAll, 33, kILineTypeEx2, false},
+    {"26", kJww223, kAll, 1, kIExt223, true},
+    {"27", kJww225, kAll, 1, kIExt225, true},
+    {"28", kJww230, kAll, 1, kIExt230, true},
+    {"29", kJwwExtVersion, kAll, 257, kIColorEx1, false},
+    {"30", kJwwExtVersion, kAll, 257, kIColorEx2, false},
+    {"31", kJwwExtVersion, kAll, 33, kILineTypeEx1, false},
+    {"32", kJwwExtVersion, kAll, 33, kILineTypeEx2, false},
     {"33", kAny, kAll, 10, kITextKind, false},
     {"34", kAny, kAll, 1, kITextSettings, false},
 };
 
 constexpr int32_t kLastClampedVersion = 420;
 constexpr int32_t kHeaderWord6Floor = -101;
-constexpr int32_t kCombinedPrintWordVersion = 600;
 
 bool HasStrings(const Row& row) {
   for (const Item& item : row.items)
@@ -234,7 +234,7 @@ void WriteName(ByteWriter& out, const std::string& s) {
 }
 
 int32_t CombinedPrintWord(int32_t version, const THeader& h) {
-  if (version < kCombinedPrintWordVersion) return h.PrintFlag;
+  if (version < kJwwPrintLevelVersion) return h.PrintFlag;
   const int32_t level = h.PrintFlagLevel <= 0 ? 1 : h.PrintFlagLevel;
   // Unsigned arithmetic: values far outside the format's range wrap instead of overflowing.
   return static_cast<int32_t>(static_cast<uint32_t>(h.PrintFlag) +
@@ -364,19 +364,57 @@ void WriteHeaderRows(ByteWriter& out, int32_t version, const TJwwData& jww) {
   }
 }
 
+namespace {
+
+const char* TypeName(FieldType t) {
+  switch (t) {
+    case T::Signature: return "signature";
+    case T::Version: return "version";
+    case T::Memo: return "memo";
+    case T::Name: return "name";
+    case T::I32:
+    case T::HeaderWord6: return "i32";
+    case T::U32: return "u32";
+    case T::F64: return "f64";
+    case T::Zeros: return "reserved bytes";
+    case T::PrintWord: return "print word";
+  }
+  return "field";
+}
+
+}  // namespace
+
+std::string DescribeStop(const HeaderStop& stop) {
+  if (!stop.row) return "the header's tables are not sized for reading";
+  std::string s = "the header ends inside row " + std::string(stop.row);
+  if (stop.entries > 1)
+    s += " (entry " + std::to_string(stop.entry + 1) + " of " + std::to_string(stop.entries) + ")";
+  s += ", field " + std::to_string(stop.field + 1) + " (" + TypeName(stop.type) +
+       "), which begins at offset " + std::to_string(stop.offset);
+  return s;
+}
+
 bool ReadHeaderRows(ByteReader& in, int32_t version, TJwwData& jww, size_t firstRow,
-                    size_t lastRow) {
+                    size_t lastRow, HeaderStop* stop) {
   if (!TablesSizedForHeader(jww)) return false;
   const std::span<const Row> rows = HeaderRows();
   if (lastRow > rows.size()) lastRow = rows.size();
   for (size_t r = firstRow; r < lastRow; ++r) {
     const Row& row = rows[r];
     if (!RowPresent(row, version)) continue;
-    for (size_t o = 0; o < row.outerCount; ++o)
+    for (size_t o = 0; o < row.outerCount; ++o) {
+      size_t field = 0;
       for (const Item& item : row.items)
         for (size_t i = 0; i < item.innerCount; ++i)
-          for (const Field& f : item.fields)
-            if (!ReadField(in, f, jww, o, i)) return false;
+          for (const Field& f : item.fields) {
+            const size_t at = in.Pos();
+            if (!ReadField(in, f, jww, o, i)) {
+              if (stop) *stop = HeaderStop{at, row.label, o, row.outerCount, field, f.type};
+              return false;
+            }
+            ++field;
+          }
+    }
   }
   return true;
 }

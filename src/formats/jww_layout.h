@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "archive/archive.h"
 #include "model/jwwdata.h"
@@ -72,10 +73,25 @@ bool TablesSizedForHeader(const TJwwData& jww);
 // Walkers. The writer reads the document only; the readers store into it.
 void WriteHeaderRows(ByteWriter& out, int32_t version, const TJwwData& jww);
 
+// The field a header read stopped at because the data ended inside it.
+struct HeaderStop {
+  size_t offset = 0;          // where the field begins
+  const char* row = nullptr;  // the row's label; null when no field was reached
+  size_t entry = 0;           // outer index, from 0
+  size_t entries = 0;         // the row's outer count
+  size_t field = 0;           // the field's place within one entry, from 0
+  FieldType type = FieldType::I32;
+};
+
+// "the header ends inside row 6 (entry 4 of 16), field 3 (f64), which
+// begins at offset 464".
+std::string DescribeStop(const HeaderStop& stop);
+
 // Reads rows [firstRow, lastRow) with the thresholds applied to `version`.
-// False when the data ends first; what was read before stays stored.
+// False when the data ends first; what was read before stays stored, and
+// `stop` (when given) tells the field the data ended inside.
 [[nodiscard]] bool ReadHeaderRows(ByteReader& in, int32_t version, TJwwData& jww, size_t firstRow,
-                                  size_t lastRow);
+                                  size_t lastRow, HeaderStop* stop = nullptr);
 
 // Reads Signature, Version and Memo and steps over the rest of the listInfo
 // rows without storing them.

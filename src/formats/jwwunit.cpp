@@ -214,16 +214,7 @@ class Packer {
   size_t n_ = 0;
 };
 
-#pragma pack(push, 1)
-struct DiskEntBase {
-  uint32_t Group;
-  uint8_t PenStyle;
-  uint16_t PenColor;
-  uint16_t PenWidth;
-  uint16_t Layer, LayerGroup, Flag;
-};
-#pragma pack(pop)
-static_assert(sizeof(DiskEntBase) == 15);
+using namespace entlayout;
 
 // A write position inside a block reserved from the Packer.
 struct Cursor {
@@ -235,22 +226,17 @@ struct Cursor {
   }
 };
 
-// The most bytes an object writes between two strings (a dimension's SXF
-// part: 2 + 2 x 47 + 4 x 55 bytes).
-constexpr size_t kMaxFixedRun = 512;
+// Room reserved before each run of fixed fields: the longest such run of
+// any record.
+constexpr size_t kMaxFixedRun = kLongestFixedRun;
 
 void PutEntBase(Cursor& c, int32_t version, int kind, const TEntBase& src) {
   const TEntBase b = RewriteEntBaseFast(version, kind, src);
-  if (version >= kJwwPenWidthVersion) {
-    c(DiskEntBase{b.Group, b.PenStyle, b.PenColor, b.PenWidth, b.Layer, b.LayerGroup, b.Flag});
-    return;
+  if (Attr::Wide(version)) {
+    c.p = Attr::Run<true>::Store(c.p, b);
+  } else {
+    c.p = Attr::Run<false>::Store(c.p, b);
   }
-  c(b.Group);
-  c(b.PenStyle);
-  c(b.PenColor);
-  c(b.Layer);
-  c(b.LayerGroup);
-  c(b.Flag);
 }
 
 // Strings pass through CleanTextForWrite; one that it would keep as it is
@@ -282,12 +268,8 @@ class BodyWriter {
     for (const TEntBlockDef& d : jww.BlockDefs) {
       Tag(kBlockDefKind, kBlockDefClassName);
       Cursor c{p_.Reserve(kMaxFixedRun)};
-      PutEntBase(c, version_, kBlockDefKind, d);
-      c(d.Number);
-      c(d.Referenced);
-      c(d.Time);
+      Put(c, d);
       p_.Commit(c.p);
-      PutString(p_, d.Name);
       const KindSizes sizes(d);
       Count(CountValid(d, sizes));
       ++state_.NextIndex;  // the definition is numbered before its entities
@@ -344,40 +326,47 @@ class BodyWriter {
     }
   }
 
-  void Sen(Cursor& c, const TEntSen& e) {
-    PutEntBase(c, version_, ekSen, e);
-    c(e.StartX);
-    c(e.StartY);
-    c(e.EndX);
-    c(e.EndY);
+  // A record, piece by piece along its layout, from the cursor on. A string
+  // commits the cursor and reserves again after it.
+  template <class Rec>
+  void Put(Cursor& c, const Rec& r) {
+    PutRecord(c, r, LayoutFor<Rec>{});
   }
-  void Ten(Cursor& c, const TEntTen& e) {
-    PutEntBase(c, version_, ekTen, e);
-    c(e.X);
-    c(e.Y);
-    c(e.Temporary);
-    if (e.PenStyle == kPointWithCodeStyle) {
-      c(e.Code);
-      c(e.Angle);
-      c(e.Scale);
-    }
+  template <class Rec, int Kind, class... Pieces>
+  void PutRecord(Cursor& c, const Rec& r, Record<Kind, Pieces...>) {
+    PutPieces<Kind>(c, r, PieceList<Pieces...>{});
   }
-  // Ends with the cursor committed and a new one reserved after the strings.
-  void Moji(Cursor& c, const TEntMoji& e) {
-    PutEntBase(c, version_, ekMoji, e);
-    c(e.StartX);
-    c(e.StartY);
-    c(e.EndX);
-    c(e.EndY);
-    c(e.TextKind);
-    c(e.SizeX);
-    c(e.SizeY);
-    c(e.Spacing);
-    c(e.Angle);
+  template <int Kind, class Rec, class... Pieces>
+  void PutPieces(Cursor& c, const Rec& r, PieceList<Pieces...>) {
+    (PutPiece<Kind>(c, r, Pieces{}), ...);
+  }
+
+  template <int Kind, class Rec>
+  void PutPiece(Cursor& c, const Rec& r, Attr) {
+    PutEntBase(c, version_, Kind, r);
+  }
+  template <int Kind, class Rec, auto... Ms>
+  void PutPiece(Cursor& c, const Rec& r, Fields<Ms...>) {
+    c.p = Fields<Ms...>::Store(c.p, r);
+  }
+  template <int Kind, class Rec, auto M>
+  void PutPiece(Cursor& c, const Rec& r, Str<M>) {
     p_.Commit(c.p);
-    PutString(p_, e.FontName);
-    PutString(p_, e.Text);
+    PutString(p_, r.*M);
     c.p = p_.Reserve(kMaxFixedRun);
+  }
+  template <int Kind, class Rec, auto M>
+  void PutPiece(Cursor& c, const Rec& r, Nested<M>) {
+    Put(c, r.*M);
+  }
+  template <int Kind, class Rec, class Cond, class... Pieces>
+  void PutPiece(Cursor& c, const Rec& r, When<Cond, Pieces...>) {
+    if (Cond::Holds(r, version_)) PutPieces<Kind>(c, r, PieceList<Pieces...>{});
+  }
+  // Written in the short form always.
+  template <int Kind, class Rec, auto M>
+  void PutPiece(Cursor& c, const Rec& r, BlockTime<M>) {
+    c(r.*M);
   }
 
   void Entity(const TEntList& l, const TEntRef& r) {
@@ -385,56 +374,13 @@ class BodyWriter {
     const auto i = static_cast<size_t>(r.Index);
     Cursor c{p_.Reserve(kMaxFixedRun)};
     switch (r.Kind) {
-      case ekSen: Sen(c, l.Sens[i]); break;
-      case ekEnko: {
-        const TEntEnko& e = l.Enkos[i];
-        PutEntBase(c, version_, ekEnko, e);
-        c(e.CenterX);
-        c(e.CenterY);
-        c(e.Radius);
-        c(e.StartAngle);
-        c(e.ArcAngle);
-        c(e.TiltAngle);
-        c(e.Flatness);
-        c(e.FullCircle);
-        break;
-      }
-      case ekTen: Ten(c, l.Tens[i]); break;
-      case ekMoji: Moji(c, l.Mojis[i]); break;
-      case ekSunpo: {
-        const TEntSunpo& e = l.Sunpos[i];
-        PutEntBase(c, version_, ekSunpo, e);
-        Sen(c, e.Line);
-        Moji(c, e.Moji);
-        if (version_ >= kJwwExtVersion) {
-          c(e.SxfMode);
-          Sen(c, e.SxfLine1);
-          Sen(c, e.SxfLine2);
-          Ten(c, e.SxfPoint1);
-          Ten(c, e.SxfPoint2);
-          Ten(c, e.SxfPoint3);
-          Ten(c, e.SxfPoint4);
-        }
-        break;
-      }
-      case ekSolid: {
-        const TEntSolid& e = l.Solids[i];
-        PutEntBase(c, version_, ekSolid, e);
-        for (double v : {e.X1, e.Y1, e.X2, e.Y2, e.X3, e.Y3, e.X4, e.Y4}) c(v);
-        if (e.PenColor == kSolidWithColor) c(e.SolidColor);
-        break;
-      }
-      case ekBlock: {
-        const TEntBlock& e = l.Blocks[i];
-        PutEntBase(c, version_, ekBlock, e);
-        c(e.X);
-        c(e.Y);
-        c(e.ScaleX);
-        c(e.ScaleY);
-        c(e.Angle);
-        c(e.BlockNumber);
-        break;
-      }
+      case ekSen: Put(c, l.Sens[i]); break;
+      case ekEnko: Put(c, l.Enkos[i]); break;
+      case ekTen: Put(c, l.Tens[i]); break;
+      case ekMoji: Put(c, l.Mojis[i]); break;
+      case ekSunpo: Put(c, l.Sunpos[i]); break;
+      case ekSolid: Put(c, l.Solids[i]); break;
+      case ekBlock: Put(c, l.Blocks[i]); break;
       default: break;
     }
     p_.Commit(c.p);
@@ -449,18 +395,25 @@ class BodyWriter {
 // ---------------------------------------------------------------------------
 // Header reading from a file prefix
 
+bool SayWhy(std::string* error, std::string why) {
+  if (error) *error = std::move(why);
+  return false;
+}
+
 // Parses the header from the file's first `firstBytes`; when the header
 // reaches past them (long memo or names) reads on in growing steps. A header
-// shorter than the prefix never costs more than the one read.
+// shorter than the prefix never costs more than the one read. `parse` takes
+// the bytes, the document and where to say why it failed.
 template <class Parse>
-bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, TJwwData& jww, Parse parse) {
+bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, TJwwData& jww,
+                          std::string* error, Parse parse) {
   ClearJwwData(jww);
   PrefixReader file(path);
-  if (!file.IsOpen()) return false;
+  if (!file.IsOpen()) return SayWhy(error, "the file cannot be opened");
   size_t want = firstBytes;
   for (;;) {
-    if (!file.ReadUpTo(want)) return false;
-    if (parse(file.Data(), jww)) return true;
+    if (!file.ReadUpTo(want)) return SayWhy(error, "the file cannot be read");
+    if (parse(file.Data(), jww, error)) return true;
     if (file.AtEnd()) return false;
     want *= 4;
   }
@@ -681,22 +634,34 @@ bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww) {
   return jwwlayout::ReadListInfoRows(in, jww);
 }
 
-bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww) {
+bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww, std::string* error) {
   ClearJwwData(jww);
   SizeJwwTables(jww);
   ByteReader in(data);
-  if (!jwwlayout::ReadHeaderRows(in, 0, jww, 0, jwwlayout::kRowAfterVersion)) return false;
-  if (jww.Header.Version < kJwwMinReadVersion) return false;
-  return jwwlayout::ReadHeaderRows(in, jww.Header.Version, jww, jwwlayout::kRowAfterVersion,
-                                   jwwlayout::HeaderRows().size());
+  jwwlayout::HeaderStop stop;
+  if (!jwwlayout::ReadHeaderRows(in, 0, jww, 0, jwwlayout::kRowAfterVersion, &stop))
+    return SayWhy(error, jwwlayout::DescribeStop(stop));
+  if (jww.Header.Version < kJwwMinReadVersion)
+    return SayWhy(error, "JWW version " + std::to_string(jww.Header.Version) + " is older than " +
+                             std::to_string(kJwwMinReadVersion) + " and is not read");
+  if (!jwwlayout::ReadHeaderRows(in, jww.Header.Version, jww, jwwlayout::kRowAfterVersion,
+                                 jwwlayout::HeaderRows().size(), &stop))
+    return SayWhy(error, jwwlayout::DescribeStop(stop));
+  return true;
 }
 
 bool ReadJwwListInfo(const std::string& path, TJwwData& jww) {
-  return ReadHeaderFromPrefix(path, kListInfoPrefix, jww, ParseJwwListInfo);
+  return ReadHeaderFromPrefix(path, kListInfoPrefix, jww, nullptr,
+                              [](std::span<const uint8_t> data, TJwwData& j, std::string*) {
+                                return ParseJwwListInfo(data, j);
+                              });
 }
 
-bool ReadJwwFile(const std::string& path, TJwwData& jww) {
-  return ReadHeaderFromPrefix(path, kHeaderPrefix, jww, ParseJwwHeader);
+bool ReadJwwFile(const std::string& path, TJwwData& jww, std::string* error) {
+  return ReadHeaderFromPrefix(path, kHeaderPrefix, jww, error,
+                              [](std::span<const uint8_t> data, TJwwData& j, std::string* e) {
+                                return ParseJwwHeader(data, j, e);
+                              });
 }
 
 }  // namespace tenzu

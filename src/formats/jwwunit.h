@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "formats/entity_layouts.h"
 #include "model/jwwdata.h"
 
 namespace tenzu {
@@ -18,9 +19,10 @@ constexpr int32_t kJww225 = 225;
 constexpr int32_t kJww230 = 230;
 constexpr int32_t kJwwJumpVersion = 300;  // eight jump entries with group words and the Aux fields
 constexpr int32_t kJwwSkyVersion = 300;
-constexpr int32_t kJwwPenWidthVersion = 351;
-constexpr int32_t kJwwExtVersion = 420;  // extended colours/line types, SXF dimensions
-constexpr int32_t kJwwPrintLevelVersion = 600;
+// Extended colours and line types, SXF dimensions: the entity records' own
+// threshold (formats/entity_layouts.h), under the name the JWW callers use.
+constexpr int32_t kJwwExtVersion = kExtVersion;
+constexpr int32_t kJwwPrintLevelVersion = 600;  // the print word carries PrintFlag + 10 x PrintFlagLevel
 constexpr int32_t kJwwImageVersion = 700;
 constexpr int32_t kJwwNewDrawingVersion = 420;
 
@@ -49,9 +51,12 @@ bool IsJwwFile(const std::string& path);
 // True when the bytes begin with "JwwData.".
 bool IsJwwSignature(std::span<const uint8_t> data);
 bool ReadJwwListInfo(const std::string& path, TJwwData& jww);
-bool ReadJwwFile(const std::string& path, TJwwData& jww);
+// On false, `error` (when given) says why: the file cannot be read, its
+// version is too old, or the header ends early, with the row, the field and
+// the offset where it ends.
+bool ReadJwwFile(const std::string& path, TJwwData& jww, std::string* error = nullptr);
 // The same over bytes in memory.
 bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww);
-bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww);
+bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww, std::string* error = nullptr);
 
 }  // namespace tenzu

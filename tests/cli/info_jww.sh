@@ -63,7 +63,21 @@ assert [o["ok"] for o in objs] == [True, False, False], objs
 old, cut = objs[1], objs[2]
 assert old["kind"] == "jww" and old["version"] == 219 and "220" in old["error"], old
 assert cut["kind"] == "jww" and cut["error"], cut
+# The cut header names the row and field it ends inside, and where that
+# field begins: before the cut, and no further back than the longest field.
+import re
+m = re.fullmatch(r"not a readable JWW file: the header ends inside row (\w+)( \(entry \d+ of \d+\))?, "
+                 r"field \d+ \((\w+)\), which begins at offset (\d+)", cut["error"])
+assert m, cut["error"]
+assert 3000 - 256 < int(m.group(4)) <= 3000, cut["error"]
 PY
+
+# A header cut inside the version word: the row and offset are fixed by the format.
+head -c 11 "$src" >"$tmp/short.jww"
+"$CLI" info "$tmp/short.jww" >"$tmp/out" 2>"$tmp/err"
+[ $? = 1 ] || fail "short header: want exit 1"
+grep -q "the header ends inside row 2, field 1 (version), which begins at offset 8$" "$tmp/err" ||
+  fail "short header: the error does not say where: $(cat "$tmp/err")"
 "$CLI" info "$tmp/old.jww" >"$tmp/out" 2>"$tmp/err"
 [ $? = 1 ] || fail "old version: want exit 1"
 [ -s "$tmp/out" ] && fail "old version: nothing on stdout in text mode"

@@ -1,5 +1,6 @@
-// JWC header reader: signature probe, the 800-byte header, the field split
-// and the conversions of the three number lines.
+// JWC header reader: signature probe, the 800-byte header and the
+// conversions of the three number lines. What it shares with the JWK reader
+// (reset record, short files, field split) is tested in header_blocks_test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "formats/jwcunit.h"
+#include "support/header_blocks.h"
 #include "support/scratchdir.h"
 
 namespace tenzu {
@@ -14,23 +16,11 @@ namespace {
 
 using testing::ScratchDir;
 
-// One 200-byte block: `text` followed by `fill` bytes.
-std::string Block(std::string text, char fill = '\0') {
-  text.resize(kJwcBlockSize, fill);
-  return text;
-}
-
-// Block 0: id text (40 bytes), memo 1 and memo 2 (32 bytes each), blanks after.
+std::string Block(std::string text, char fill = '\0') { return testing::HeaderBlock(std::move(text), fill); }
 std::string Block0(std::string id, std::string memo1, std::string memo2) {
-  id.resize(40, '.');
-  memo1.resize(32, ' ');
-  memo2.resize(32, ' ');
-  return Block(id + memo1 + memo2, ' ');
+  return testing::HeaderBlock0(std::move(id), std::move(memo1), std::move(memo2));
 }
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return testing::BlockBytes(s); }
 
 int32_t Int(const TJwcValue& v) {
   EXPECT_TRUE(std::holds_alternative<int32_t>(v));
@@ -41,45 +31,8 @@ float Single(const TJwcValue& v) {
   return std::holds_alternative<float>(v) ? std::get<float>(v) : -999.0f;
 }
 
-// "i:v" for an integer field, "s:v" for a single, one per field, in order.
-std::vector<std::string> Describe(const auto& values) {
-  std::vector<std::string> out;
-  for (const TJwcValue& v : values) {
-    if (std::holds_alternative<int32_t>(v))
-      out.push_back("i:" + std::to_string(std::get<int32_t>(v)));
-    else
-      out.push_back("s:" + std::to_string(std::get<float>(v)));
-  }
-  return out;
-}
-
-std::vector<std::string> Expect(std::initializer_list<std::pair<int, const char*>> runs) {
-  std::vector<std::string> out;
-  for (auto [n, text] : runs)
-    for (int i = 0; i < n; ++i) out.push_back(text);
-  return out;
-}
-
-const std::vector<std::string> kLine1Reset = Expect({
-    {5, "i:0"}, {4, "i:1"}, {1, "s:1.000000"}, {1, "i:0"}, {1, "i:3"}, {1, "i:2"}, {1, "i:1"},
-    {2, "s:0.000000"}, {1, "s:5.000000"}, {1, "s:10.000000"}, {7, "i:0"}, {2, "s:5.000000"},
-    {3, "s:0.000000"}, {1, "i:518"}, {1, "i:0"}});
-const std::vector<std::string> kLine2Reset = Expect({
-    {2, "s:0.000000"}, {1, "s:3.000000"}, {1, "s:15.000000"}, {5, "i:0"}, {1, "i:1"},
-    {6, "s:0.000000"}, {3, "i:0"}, {6, "s:100.000000"}, {2, "s:0.000000"}, {1, "s:1.000000"}});
-const std::vector<std::string> kLine3Reset = Expect({
-    {2, "i:393216"}, {18, "s:0.000000"}, {2, "i:0"}});
-
-void ExpectReset(const TJwcData& jwc) {
-  for (const auto& line : jwc.HeaderLines) EXPECT_TRUE(line.empty());
-  EXPECT_TRUE(jwc.FieldTexts.empty());
-  EXPECT_TRUE(jwc.Header.IdText.empty());
-  EXPECT_TRUE(jwc.Header.Memo1.empty());
-  EXPECT_TRUE(jwc.Header.Memo2.empty());
-  EXPECT_EQ(Describe(jwc.Header.Line1Values), kLine1Reset);
-  EXPECT_EQ(Describe(jwc.Header.Line2Values), kLine2Reset);
-  EXPECT_EQ(Describe(jwc.Header.Line3Values), kLine3Reset);
-}
+using testing::kJwcLine1Reset;
+using testing::kJwcLine2Reset;
 
 // A complete header whose number lines hold 1..32, 1..28 and, in line 3, two
 // hex pairs followed by 3..22. Each line ends in NUL bytes.
@@ -94,20 +47,6 @@ std::string SampleHeader(const std::string& memo1, const std::string& memo2) {
   };
   return Block0(std::string(kJwcSignature) + "  V2.00", memo1, memo2) + Block(numbers(1, 32)) +
          Block(numbers(1, 28)) + Block("6000:0000,1234:00A0," + numbers(3, 22));
-}
-
-TEST(JwcHeader, InitGivesTheResetValuesAndReadStartsFromThem) {
-  TJwcData jwc;
-  jwc.HeaderLines[2] = "stale";
-  jwc.FieldTexts = {"x"};
-  jwc.Header.Memo1 = "old";
-  jwc.Header.Line1Values[30] = 7;
-  InitJwcData(jwc);
-  ExpectReset(jwc);
-
-  ASSERT_TRUE(ParseJwcHeader(Bytes(SampleHeader("m", "n")), jwc));
-  FreeJwcData(jwc);
-  ExpectReset(jwc);
 }
 
 TEST(JwcHeader, ParsesMemoLinesAndAllThreeNumberLines) {
@@ -129,14 +68,14 @@ TEST(JwcHeader, ParsesMemoLinesAndAllThreeNumberLines) {
   // Each field converted by its own type: 1..32 as int or single.
   for (size_t i = 0; i < kJwcLine1Count; ++i) {
     const TJwcValue& v = h.Line1Values[i];
-    if (kLine1Reset[i][0] == 'i')
+    if (kJwcLine1Reset[i][0] == 'i')
       EXPECT_EQ(Int(v), static_cast<int32_t>(i + 1)) << i;
     else
       EXPECT_EQ(Single(v), static_cast<float>(i + 1)) << i;
   }
   for (size_t i = 0; i < kJwcLine2Count; ++i) {
     const TJwcValue& v = h.Line2Values[i];
-    if (kLine2Reset[i][0] == 'i')
+    if (kJwcLine2Reset[i][0] == 'i')
       EXPECT_EQ(Int(v), static_cast<int32_t>(i + 1)) << i;
     else
       EXPECT_EQ(Single(v), static_cast<float>(i + 1)) << i;
@@ -170,26 +109,6 @@ TEST(JwcHeader, LastFieldConvertsOnlyWhenNulBytesFollowIt) {
     EXPECT_EQ(Single(jwc.Header.Line2Values[27]), c.last) << c.name;
     EXPECT_EQ(Single(jwc.Header.Line2Values[26]), 2.0f) << c.name;
   }
-}
-
-TEST(JwcHeader, ShortFilesFailAndLeaveTheResetRecord) {
-  ScratchDir dir;
-  const std::string full = SampleHeader("memo", "two");
-  const std::string p799 = dir.Write("short.jwc", full.substr(0, 799));
-  const std::string p800 = dir.Write("exact.jwc", full.substr(0, 800));
-
-  TJwcData jwc;
-  ASSERT_TRUE(ReadJwcHeader(p800, jwc));
-  EXPECT_EQ(jwc.Header.Memo1.substr(0, 4), "memo");
-  EXPECT_FALSE(ReadJwcHeader(p799, jwc));
-  ExpectReset(jwc);
-
-  ASSERT_TRUE(ReadJwcHeader(p800, jwc));
-  EXPECT_FALSE(ReadJwcHeader(dir.File("missing.jwc"), jwc));
-  ExpectReset(jwc);
-  EXPECT_FALSE(ReadJwcHeader(dir.Path().string(), jwc));  // a folder
-  ExpectReset(jwc);
-  EXPECT_FALSE(ParseJwcHeader({}, jwc));
 }
 
 TEST(JwcHeader, ReadsAnyFileOfEightHundredBytesWithoutTheSignature) {
@@ -231,28 +150,6 @@ TEST(JwcSignature, ProbeComparesTheFirstTwentyBytesUpToANul) {
   }
   EXPECT_FALSE(IsJwcFile(dir.File("missing.bak")));
   EXPECT_FALSE(IsJwcFile(dir.Path().string()));
-}
-
-TEST(JwcSplit, FieldsFollowTheCommaRules) {
-  struct Case {
-    const char* line;
-    size_t count;
-    std::vector<std::string> fields;
-  } cases[] = {
-      {"1,2,3", 5, {"1", "2", "3", "0", "0"}},
-      {"1,,3", 3, {"1", "", "3"}},
-      {"1,2,", 4, {"1", "2", "0", "0"}},  // a comma ending the line ends the split
-      {",", 2, {"", "0"}},
-      {"", 2, {"", "0"}},
-      {"1,2,3,4,5", 3, {"1", "2", "3"}},  // extra fields ignored
-      {"7, 8 ,9\r\n  ", 3, {"7", " 8 ", "9\r\n  "}},
-      {"1,2", 0, {}},
-  };
-  for (const Case& c : cases) {
-    TJwcData jwc;
-    SplitJwcFields(jwc, c.line, c.count);
-    EXPECT_EQ(jwc.FieldTexts, c.fields) << c.line;
-  }
 }
 
 TEST(JwcHexPair, SegmentAndOffsetBecomeALinearAddress) {

@@ -1,11 +1,14 @@
 // JWK header reader: the 400-byte header, its nine numbers and the memo lines,
-// on generated headers and on real JWK files.
+// on generated headers and on real JWK files. What it shares with the JWC
+// reader (reset record, short files, field split) is tested in
+// header_blocks_test.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "formats/jwkunit.h"
+#include "support/header_blocks.h"
 #include "support/scratchdir.h"
 
 namespace tenzu {
@@ -13,45 +16,12 @@ namespace {
 
 using testing::ScratchDir;
 
-std::string Block(std::string text, char fill = '\0') {
-  text.resize(kJwkBlockSize, fill);
-  return text;
-}
-
+std::string Block(std::string text, char fill = '\0') { return testing::HeaderBlock(std::move(text), fill); }
 std::string Block0(std::string id, std::string memo1, std::string memo2) {
-  id.resize(40, '.');
-  memo1.resize(32, '\0');
-  memo2.resize(32, '\0');
-  return Block(id + memo1 + memo2, ' ');
+  return testing::HeaderBlock0(std::move(id), std::move(memo1), std::move(memo2), '\0');
 }
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
-// "i:v" for an integer field, "s:v" for a single.
-std::vector<std::string> Describe(const TJwkHeader& h) {
-  std::vector<std::string> out;
-  for (const TJwkValue& v : h.Line1Values) {
-    if (std::holds_alternative<int32_t>(v))
-      out.push_back("i:" + std::to_string(std::get<int32_t>(v)));
-    else
-      out.push_back("s:" + std::to_string(std::get<float>(v)));
-  }
-  return out;
-}
-
-const std::vector<std::string> kReset = {"i:0",        "i:0",        "i:0", "i:0",       "s:0.000000",
-                                         "s:0.000000", "s:1.000000", "i:0", "s:1.000000"};
-
-void ExpectReset(const TJwkData& jwk) {
-  for (const auto& line : jwk.HeaderLines) EXPECT_TRUE(line.empty());
-  EXPECT_TRUE(jwk.FieldTexts.empty());
-  EXPECT_TRUE(jwk.Header.IdText.empty());
-  EXPECT_TRUE(jwk.Header.Memo1.empty());
-  EXPECT_TRUE(jwk.Header.Memo2.empty());
-  EXPECT_EQ(Describe(jwk.Header), kReset);
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return testing::BlockBytes(s); }
+std::vector<std::string> Describe(const TJwkHeader& h) { return testing::DescribeNumbers(h.Line1Values); }
 
 TEST(JwkHeader, NineNumbersByTheirTypesAndTheBreakAfterTheLast) {
   const std::string line = "1,2,3,4,0.5,0.25,2,7,3.5";
@@ -79,13 +49,12 @@ TEST(JwkHeader, NineNumbersByTheirTypesAndTheBreakAfterTheLast) {
   }
 }
 
-TEST(JwkHeader, MemoBytesAndFileLengths) {
+TEST(JwkHeader, MemoBytesAndBytesAfterTheHeader) {
   ScratchDir dir;
   const std::string memo1 = "\x89\x9f\x93\xfc\x81\x40memo";
   const std::string header = Block0("any id", memo1, std::string("two\nlines\0x", 11)) +
                              Block("1,2,3,4,5,6,7,8,9");
   const std::string p400 = dir.Write("a.jwk", header);
-  const std::string p399 = dir.Write("b.jwk", header.substr(0, 399));
   const std::string pLong = dir.Write("c.jwk", header + "more bytes after the header");
 
   TJwkData jwk;
@@ -96,33 +65,8 @@ TEST(JwkHeader, MemoBytesAndFileLengths) {
   EXPECT_EQ(jwk.HeaderLines[0], header.substr(0, 200));
   EXPECT_EQ(jwk.HeaderLines[1], header.substr(200, 200));
 
-  EXPECT_FALSE(ReadJwkHeader(p399, jwk));
-  ExpectReset(jwk);
-
   ASSERT_TRUE(ReadJwkHeader(pLong, jwk));
   EXPECT_EQ(std::get<float>(jwk.Header.Line1Values[8]), 9.0f);
-  EXPECT_FALSE(ReadJwkHeader(dir.File("missing.jwk"), jwk));
-  ExpectReset(jwk);
-  EXPECT_FALSE(ReadJwkHeader(dir.Path().string(), jwk));
-}
-
-TEST(JwkHeader, InitAndFreeReset) {
-  TJwkData jwk;
-  ASSERT_TRUE(ParseJwkHeader(Bytes(Block0("x", "y", "z") + Block("9,9,9,9,9,9,9,9,9")), jwk));
-  InitJwkData(jwk);
-  ExpectReset(jwk);
-  jwk.FieldTexts = {"1"};
-  jwk.HeaderLines[1] = "z";
-  FreeJwkData(jwk);
-  ExpectReset(jwk);
-}
-
-TEST(JwkHeader, SplitFollowsTheSharedCommaRule) {
-  TJwkData jwk;
-  SplitJwkFields(jwk, "1,2,", 4);
-  EXPECT_EQ(jwk.FieldTexts, (std::vector<std::string>{"1", "2", "0", "0"}));
-  SplitJwkFields(jwk, "a,,b,c", 3);
-  EXPECT_EQ(jwk.FieldTexts, (std::vector<std::string>{"a", "", "b"}));
 }
 
 // Real JWK files: block 1 is a line of nine numbers ended by a NUL.

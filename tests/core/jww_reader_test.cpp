@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "io/file_read.h"
@@ -228,6 +229,71 @@ TEST(JwwReader, CutFilesFailAndKeepWhatWasRead) {
     EXPECT_FALSE(ParseJwwListInfo(std::span(bytes.data(), n), read)) << n;
     EXPECT_FALSE(ParseJwwHeader(std::span(bytes.data(), n), read)) << n;
   }
+}
+
+// A header cut short says where it ends: the row, the entry of a repeated
+// row, the field within the entry and the offset at which that field begins.
+TEST(JwwReader, CutHeaderSaysWhereItEnds) {
+  const TJwwData j = VariedJwwDrawing(420);
+  const auto bytes = testing::HeaderBytes(j, 420);
+  ASSERT_LT(j.Header.Memo.size(), 255u);
+  const size_t memoEnd = 12 + 1 + j.Header.Memo.size();
+  // Row 6 follows PaperSize and WriteGroup; each of its 16 entries (a group)
+  // holds State, WriteLayer, Scale and Protect, then State and Protect of
+  // each of its 16 layers: 148 bytes.
+  const size_t row6 = memoEnd + 8;
+  struct Case {
+    size_t cut;
+    std::string what;
+  };
+  const Case cases[] = {
+      {0, "row 1, field 1 (signature), which begins at offset 0"},
+      {7, "row 1, field 1 (signature), which begins at offset 0"},
+      {11, "row 2, field 1 (version), which begins at offset 8"},
+      {13, "row 3, field 1 (memo), which begins at offset 12"},
+      {memoEnd + 3, "row 4, field 1 (i32), which begins at offset " + std::to_string(memoEnd)},
+      {row6 + 3 * 148 + 10,
+       "row 6 (entry 4 of 16), field 3 (f64), which begins at offset " +
+           std::to_string(row6 + 3 * 148 + 8)},
+      {row6 + 2 * 148 + 20 + 5 * 8 + 6,
+       "row 6 (entry 3 of 16), field 16 (u32), which begins at offset " +
+           std::to_string(row6 + 2 * 148 + 20 + 5 * 8 + 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    TJwwData read;
+    std::string error;
+    EXPECT_FALSE(ParseJwwHeader(std::span(bytes.data(), c.cut), read, &error));
+    EXPECT_EQ(error, "the header ends inside " + c.what);
+  }
+
+  // The last byte missing: the last field of the last row, named by its row.
+  TJwwData read;
+  std::string error;
+  EXPECT_FALSE(ParseJwwHeader(std::span(bytes.data(), bytes.size() - 1), read, &error));
+  const std::string lastRow = jwwlayout::HeaderRows().back().label;
+  EXPECT_EQ(error.rfind("the header ends inside row " + lastRow + ",", 0), 0u) << error;
+  EXPECT_NE(error.find("which begins at offset " + std::to_string(bytes.size() - 8)),
+            std::string::npos)
+      << error;
+
+  // A whole header reads without a word; the file reader gives the same words.
+  error = "untouched";
+  EXPECT_TRUE(ParseJwwHeader(bytes, read, &error));
+  EXPECT_EQ(error, "untouched");
+  ScratchDir dir;
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 11);
+  EXPECT_FALSE(ReadJwwFile(dir.Write("cut.jww", cut), read, &error));
+  EXPECT_EQ(error, "the header ends inside row 2, field 1 (version), which begins at offset 8");
+  EXPECT_FALSE(ReadJwwFile(dir.File("none.jww"), read, &error));
+  EXPECT_EQ(error, "the file cannot be opened");
+
+  // An old version is refused with its number.
+  auto old = bytes;
+  const int32_t v219 = 219;
+  std::memcpy(old.data() + 8, &v219, 4);
+  EXPECT_FALSE(ParseJwwHeader(old, read, &error));
+  EXPECT_EQ(error, "JWW version 219 is older than 220 and is not read");
 }
 
 TEST(JwwReader, DamagedEntitySectionDoesNotMatter) {
