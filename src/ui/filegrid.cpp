@@ -1,5 +1,7 @@
 #include "ui/filegrid.h"
 
+#include "ui/pathnames.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -50,9 +52,6 @@ int SizeDigitWidth(int columnWidth, int digitPixels) {
 }
 
 namespace {
-QString FromName(const std::string& bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 QString FromAscii(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -105,7 +104,7 @@ void TFileGridModel::SetRows(const std::vector<TFileRow>& rows, int digitWidth) 
   for (const TFileRow& file : rows) {
     Row row;
     row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Kind, file.Memo, file.Time, file.Attr};
-    row.shown = {FromName(file.Name), FromAscii(row.cells[ColSize]), FromName(file.Kind),
+    row.shown = {PathText(file.Name), FromAscii(row.cells[ColSize]), PathText(file.Kind),
                  DecodeMemo(file.Memo), FromAscii(file.Time), FromAscii(file.Attr)};
     rows_.push_back(std::move(row));
   }

@@ -1,5 +1,7 @@
 #include "ui/seam.h"
 
+#include "ui/pathnames.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -159,10 +161,10 @@ QString TDesktopSeam::ChooseOpenFile(QWidget* parent, const QString& title, cons
 }
 
 TIniLocation TDesktopSeam::SettingsLocation(const std::string& programFolder) {
-  const QString folder = QFile::decodeName(QByteArray::fromStdString(programFolder));
+  const QString folder = PathText(programFolder);
   const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   return ResolveIniLocation(programFolder, QFileInfo(folder).isWritable(),
-                            QFile::encodeName(user).toStdString());
+                            PathBytes(user));
 }
 
 }  // namespace tenzu

@@ -1,5 +1,7 @@
 #include "ui/settingsfields.h"
 
+#include "ui/pathnames.h"
+
 #include <QFile>
 
 #include "ui/settingsfile.h"
@@ -9,17 +11,13 @@ namespace tenzu {
 
 namespace {
 
-QString ShowBytes(const std::string& bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
-std::string BytesOf(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 }  // namespace
 
 TSettingsFields SettingsToFields(const TConvertSettings& settings) {
   TSettingsFields fields;
-  fields.ReferenceFile = ShowBytes(settings.ReferenceFile);
+  fields.ReferenceFile = PathText(settings.ReferenceFile);
   fields.ItemIndex = settings.ScaleMode >= 0 && settings.ScaleMode < 3 ? settings.ScaleMode : -1;
   fields.ScaleText = QString::fromStdString(ScaleValueText(settings.ScaleValue));
   return fields;
@@ -31,7 +29,7 @@ TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const TConve
   double value = current.ScaleValue;
   if (!ScaleValueFromText(fields.ScaleText.toStdString(), value)) return {std::nullopt, ScaleValueRefusalText(fields.ScaleText)};
   TConvertSettings settings = current;
-  settings.ReferenceFile = BytesOf(fields.ReferenceFile);
+  settings.ReferenceFile = PathBytes(fields.ReferenceFile);
   settings.ScaleMode = CheckedScaleMode(fields.ItemIndex);
   settings.ScaleValue = value;
   return {settings, QString()};
@@ -43,9 +41,9 @@ QString ScaleValueRefusalText(const QString& text) {
 }
 
 QString ReferencePickerStart(const QString& referenceField, const TConvertSettings& settings) {
-  return referenceField.isEmpty() ? ShowBytes(settings.ProgramFolder) : ShowBytes(FolderOf(BytesOf(referenceField)));
+  return referenceField.isEmpty() ? PathText(settings.ProgramFolder) : PathText(FolderOf(PathBytes(referenceField)));
 }
 
-bool IsReferenceFileChoice(const QString& chosen) { return !chosen.isEmpty() && HasJwwExtension(BytesOf(chosen)); }
+bool IsReferenceFileChoice(const QString& chosen) { return !chosen.isEmpty() && HasJwwExtension(PathBytes(chosen)); }
 
 }  // namespace tenzu

@@ -1,5 +1,7 @@
 #include "ui/unit1.h"
 
+#include "ui/pathnames.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCollator>
@@ -50,10 +52,6 @@ constexpr qint64 kPumpIntervalMs = 10;
 const QString kAskFolder = QStringLiteral("検索フォルダを指定して下さい。");
 const QString kBatchCancelled = QStringLiteral("変換作業をキャンセルしました。");
 const QString kWaitingForFolder = QStringLiteral("保存先フォルダに別の変換が書き込み中です。終了を待っています。");
-
-QString ShowPath(const std::string& bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
 }  // namespace
 
@@ -305,12 +303,11 @@ void TForm1::FormShow() {
   settings_ = TConvertSettings{};
   QString programFolder = QCoreApplication::applicationDirPath();
   if (!programFolder.endsWith(QLatin1Char('/'))) programFolder += QLatin1Char('/');
-  const QByteArray programBytes = QFile::encodeName(programFolder);
-  settings_.ProgramFolder.assign(programBytes.constData(), static_cast<size_t>(programBytes.size()));
+  settings_.ProgramFolder = PathBytes(programFolder);
   searchFolder_ = programFolder;
   saveFolder_.clear();
   const TIniLocation ini = seam_.SettingsLocation(settings_.ProgramFolder);
-  iniPath_ = ShowPath(ini.WritePath);
+  iniPath_ = PathText(ini.WritePath);
   fileScaleMode_.clear();
   fileScaleValue_.clear();
   if (!ini.ReadPath.empty()) LoadSettings(ini.ReadPath);
@@ -332,8 +329,8 @@ TWindowSettings TForm1::CurrentSettings() const {
   const QList<int> panes = Splitter1->sizes();
   s.LeftPane = panes.isEmpty() ? Panel1->width() : panes[0];
   for (int c = 0; c < kGridColumns; ++c) s.ColumnWidths[static_cast<size_t>(c)] = StringGrid1->columnWidth(c);
-  s.SearchFolder = QFile::encodeName(searchFolder_).toStdString();
-  s.SaveFolder = QFile::encodeName(saveFolder_).toStdString();
+  s.SearchFolder = PathBytes(searchFolder_);
+  s.SaveFolder = PathBytes(saveFolder_);
   s.FileType = ComboBox1->currentIndex();
   s.Convert = settings_;
   return s;
@@ -352,8 +349,8 @@ void TForm1::LoadSettings(const std::string& file) {
     Splitter1->setSizes({*s.LeftPane, std::max(0, total - *s.LeftPane)});
   }
   for (int c = 0; c < kGridColumns; ++c) StringGrid1->setColumnWidth(c, s.ColumnWidths[static_cast<size_t>(c)]);
-  searchFolder_ = ShowPath(s.SearchFolder);
-  saveFolder_ = ShowPath(s.SaveFolder);
+  searchFolder_ = PathText(s.SearchFolder);
+  saveFolder_ = PathText(s.SaveFolder);
   {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->setCurrentIndex(s.FileType);
@@ -366,12 +363,12 @@ void TForm1::LoadSettings(const std::string& file) {
 void TForm1::FormClose() {
   // A scan still running (the window closed while it processed events) stops.
   scanAborted_ = true;
-  if (!iniPath_.isEmpty()) SaveSettings(QFile::encodeName(iniPath_).toStdString());
+  if (!iniPath_.isEmpty()) SaveSettings(PathBytes(iniPath_));
 }
 
 void TForm1::SaveSettings(const std::string& file) {
   // The user's configuration folder may not exist before the first save.
-  QDir().mkpath(ShowPath(FolderOf(file)));
+  QDir().mkpath(PathText(FolderOf(file)));
   SaveWindowSettings(file, CurrentSettings());
 }
 
@@ -457,10 +454,10 @@ void TForm1::BuildFolderTree() {
   };
   QCollator collator;
   hooks.Less = [&collator](const std::string& a, const std::string& b) {
-    return collator.compare(QFile::decodeName(QByteArray::fromStdString(a)),
-                            QFile::decodeName(QByteArray::fromStdString(b))) < 0;
+    return collator.compare(PathText(a),
+                            PathText(b)) < 0;
   };
-  const TFolderTree tree = ScanFolderTree(QFile::encodeName(searchFolder_).toStdString(), hooks);
+  const TFolderTree tree = ScanFolderTree(PathBytes(searchFolder_), hooks);
   scanAborted_ = scanAborted_ || tree.Aborted;
 
   // The items are built detached from the view and handed over once at the
@@ -468,7 +465,7 @@ void TForm1::BuildFolderTree() {
   std::vector<QTreeWidgetItem*> items;
   items.reserve(tree.Nodes.size());
   for (const TFolderNode& node : tree.Nodes) {
-    const QString text = node.Parent < 0 ? searchFolder_ : ShowPath(node.Name);
+    const QString text = node.Parent < 0 ? searchFolder_ : PathText(node.Name);
     QTreeWidgetItem* parent = node.Parent < 0 ? nullptr : items[static_cast<size_t>(node.Parent)];
     auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));
     item->setData(0, kPathRole, QByteArray::fromStdString(node.Path));
@@ -510,7 +507,7 @@ std::string TForm1::GetNodePath(int absoluteIndex) const {
 }
 
 void TForm1::ListFolderFiles(const std::string& path) {
-  const QString shown = ShowPath(path);
+  const QString shown = PathText(path);
   SetStatusText(QStringLiteral("フォルダ「") + shown + QStringLiteral("」を検索中(ESC:中断)"));
   StatusBar1->repaint();
   listShown_ = false;
@@ -590,7 +587,7 @@ void TForm1::Button4Click() {
   if (converting_ || scanning_) return;
   const int node = SelectedNodeIndex();
   const std::string listFolder = node >= 0 ? GetNodePath(node) : std::string();
-  const std::string saveFolder = QFile::encodeName(Edit2->text()).toStdString();
+  const std::string saveFolder = PathBytes(Edit2->text());
   switch (CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder)) {
     case TBatchRefusal::NoFolder:
       RefuseNoFolder();
@@ -715,7 +712,7 @@ void TForm1::StringGrid1DblClick() {
   const std::string& name = GridModel->CellBytes(StringGrid1->currentIndex().row(), ColName);
   const int index = SelectedNodeIndex();
   if (name.empty() || index < 0) return;
-  seam_.OpenFile(ShowPath(GetNodePath(index) + name));
+  seam_.OpenFile(PathText(GetNodePath(index) + name));
 }
 
 }  // namespace tenzu
