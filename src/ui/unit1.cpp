@@ -10,10 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,7 +20,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -33,6 +29,7 @@
 #include "convert/filelist.h"
 #include "ui/batchcmd.h"
 #include "ui/batchcontroller.h"
+#include "ui/form1widgets.h"
 #include "ui/settingsfile.h"
 #include "ui/uifonts.h"
 #include "ui/windowsettings.h"
@@ -56,15 +53,25 @@ const QString kWaitingForFolder = QStringLiteral("保存先フォルダに別の
 }  // namespace
 
 TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam) {
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
-  setFont(WindowFont());
+  BuildForm1Widgets(*this, *this, this);
   folderIcon_ = FolderIcon();
-  BuildMenu();
-  BuildControls();
-  // The outer edge of the window at 192, 107; the size is the window's.
-  move(192, 107);
-  resize(696, 478);
+  const auto command = [this](QAction* item, void (TForm1::*slot)()) {
+    connect(item, &QAction::triggered, this, slot);
+  };
+  command(MnuFileSFolder, &TForm1::MnuFileSFolderClick);
+  command(MnuFileType0, &TForm1::MnuFileType0Click);
+  command(MnuFileType1, &TForm1::MnuFileType1Click);
+  command(MnuFileType2, &TForm1::MnuFileType2Click);
+  command(MnuFileType3, &TForm1::MnuFileType3Click);
+  command(MnuFileSave, &TForm1::Button3Click);
+  command(MnuExit, &TForm1::MnuExitClick);
+  command(MnuSetJWW, &TForm1::Button1Click);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(CancelButton, &QPushButton::clicked, this, &TForm1::CancelBatch);
   Form2 = new TForm2(seam_, settings_, this);
   batch_ = new TBatchController(this);
   batch_->OnFileDone = [this](size_t done) {
@@ -76,178 +83,6 @@ TForm1::TForm1(TUiSeam& seam, QWidget* parent) : QMainWindow(parent), seam_(seam
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::BuildMenu() {
-  MainMenu1 = menuBar();
-  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  auto action = [this](QMenu* menu, const char* name, const QString& caption, auto slot) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, slot);
-    return item;
-  };
-  MnuFile = MainMenu1->addMenu(QStringLiteral("ファイル (&F)"));
-  MnuFile->setObjectName(QStringLiteral("MnuFile"));
-  MnuFileSFolder = action(MnuFile, "MnuFileSFolder", QStringLiteral("検索フォルダの指定 (&S)"),
-                          &TForm1::MnuFileSFolderClick);
-  MnuFileType = MnuFile->addMenu(QStringLiteral("ファイルの種類 (&T)"));
-  MnuFileType->setObjectName(QStringLiteral("MnuFileType"));
-  MnuFileType0 = action(MnuFileType, "MnuFileType0", QStringLiteral("全てのファイル(*.*) (&0)"),
-                        &TForm1::MnuFileType0Click);
-  MnuFileType1 = action(MnuFileType, "MnuFileType1", QStringLiteral("(*.jw?) (&1)"),
-                        &TForm1::MnuFileType1Click);
-  MnuFileType2 = action(MnuFileType, "MnuFileType2", QStringLiteral("(*.jww) (&2)"),
-                        &TForm1::MnuFileType2Click);
-  MnuFileType3 = action(MnuFileType, "MnuFileType3", QStringLiteral("(*.jws) (&3)"),
-                        &TForm1::MnuFileType3Click);
-  MnuFileSave = action(MnuFile, "MnuFileSave", QStringLiteral("保存先フォルダの指定 (&H)"),
-                       &TForm1::Button3Click);
-  MnuFile->addSeparator()->setObjectName(QStringLiteral("N1"));
-  MnuExit = action(MnuFile, "MnuExit", QStringLiteral("終了 (&X)"), &TForm1::MnuExitClick);
-  MnuSet = MainMenu1->addMenu(QStringLiteral("設定 (&S)"));
-  MnuSet->setObjectName(QStringLiteral("MnuSet"));
-  MnuSetJWW = action(MnuSet, "MnuSetJWW", QStringLiteral("変換設定 (&1)"), &TForm1::Button1Click);
-}
-
-void TForm1::BuildControls() {
-  Splitter1 = new QSplitter(Qt::Horizontal, this);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setHandleWidth(3);
-  Splitter1->setChildrenCollapsible(false);
-  setCentralWidget(Splitter1);
-
-  // Left pane: the search folder above the folder tree.
-  Panel1 = new QWidget(Splitter1);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  auto* left = new QVBoxLayout(Panel1);
-  left->setContentsMargins(0, 0, 0, 0);
-  left->setSpacing(0);
-  Panel2 = new QWidget(Panel1);
-  Panel2->setObjectName(QStringLiteral("Panel2"));
-  Panel2->setFixedHeight(20);
-  Edit1 = new QLineEdit(Panel2);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setGeometry(0, 0, 161, 20);
-  Edit1->setReadOnly(true);
-  Edit1->setFocusPolicy(Qt::NoFocus);
-  Edit1->installEventFilter(this);
-  TreeView1 = new QTreeWidget(Panel1);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
-  TreeView1->setHeaderHidden(true);
-  TreeView1->setColumnCount(1);
-  TreeView1->setIndentation(19);
-  TreeView1->setIconSize(QSize(16, 16));
-  TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-  TreeView1->setUniformRowHeights(true);
-  TreeView1->viewport()->installEventFilter(this);
-  left->addWidget(Panel2);
-  left->addWidget(TreeView1, 1);
-  Panel1->installEventFilter(this);
-
-  // Right pane: the command bar above the file list.
-  Panel3 = new QWidget(Splitter1);
-  Panel3->setObjectName(QStringLiteral("Panel3"));
-  auto* right = new QVBoxLayout(Panel3);
-  right->setContentsMargins(0, 0, 0, 0);
-  right->setSpacing(0);
-  Panel4 = new QWidget(Panel3);
-  Panel4->setObjectName(QStringLiteral("Panel4"));
-  Panel4->setFixedHeight(48);
-  Label1 = new QLabel(QStringLiteral("ファイルの種類"), Panel4);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->move(4, 4);
-  ComboBox1 = new QComboBox(Panel4);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->setGeometry(88, 0, 105, 20);
-  ComboBox1->addItems({QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
-                       QStringLiteral("*.JWW"), QStringLiteral("*.JWS")});
-  // The first item must show whole in this style's frame and arrow: the box
-  // grows up to the gap before Button2 when 105 pixels are too narrow.
-  ComboBox1->resize(std::clamp(ComboBox1->sizeHint().width(), 105, 124), 20);
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox1Change);
-  Button2 = new QPushButton(QStringLiteral("全選択"), Panel4);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(216, 2, 67, 20);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  Button1 = new QPushButton(QStringLiteral("変換設定"), Panel4);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(304, 2, 97, 20);
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  Button4 = new QPushButton(QStringLiteral("変換"), Panel4);
-  Button4->setObjectName(QStringLiteral("Button4"));
-  Button4->setGeometry(408, 2, 75, 44);
-  QFont big = font();
-  big.setPixelSize(19);
-  Button4->setFont(big);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  Label2 = new QLabel(QStringLiteral("保存先フォルダ"), Panel4);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->move(4, 28);
-  Edit2 = new QLineEdit(Panel4);
-  Edit2->setObjectName(QStringLiteral("Edit2"));
-  Edit2->setGeometry(88, 24, 273, 20);
-  Edit2->setReadOnly(true);
-  Button3 = new QPushButton(QStringLiteral("参照"), Panel4);
-  Button3->setObjectName(QStringLiteral("Button3"));
-  Button3->setGeometry(368, 24, 33, 22);
-  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-
-  GridModel = new TFileGridModel(this);
-  StringGrid1 = new QTableView(Panel3);
-  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-  StringGrid1->setFont(GridFont());
-  StringGrid1Header = new QHeaderView(Qt::Horizontal, StringGrid1);
-  StringGrid1->setHorizontalHeader(StringGrid1Header);
-  StringGrid1->setModel(GridModel);
-  StringGrid1->verticalHeader()->hide();
-  StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 4);
-  StringGrid1->verticalHeader()->setMinimumSectionSize(StringGrid1->fontMetrics().height() + 2);
-  StringGrid1->setShowGrid(false);
-  StringGrid1->setWordWrap(false);
-  StringGrid1->setTextElideMode(Qt::ElideNone);
-  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  StringGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  StringGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  StringGrid1Header->setSectionResizeMode(QHeaderView::Interactive);
-  StringGrid1Header->setSectionsClickable(false);
-  StringGrid1Header->setHighlightSections(false);
-  StringGrid1Header->setStretchLastSection(false);
-  StringGrid1Header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  const int widths[kGridColumns] = {130, 64, 40, 130, 128, 36};
-  for (int c = 0; c < kGridColumns; ++c) StringGrid1->setColumnWidth(c, widths[c]);
-  StringGrid1Header->viewport()->installEventFilter(this);
-  StringGrid1->viewport()->installEventFilter(this);
-  right->addWidget(Panel4);
-  right->addWidget(StringGrid1, 1);
-
-  Splitter1->addWidget(Panel1);
-  Splitter1->addWidget(Panel3);
-  Splitter1->setStretchFactor(0, 0);
-  Splitter1->setStretchFactor(1, 1);
-  Splitter1->setSizes({160, 696 - 160 - 3});
-
-  StatusBar1 = statusBar();
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(false);
-  // Shown only while a batch runs, at the right end of the status bar.
-  ProgressBar1 = new QProgressBar(StatusBar1);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setFixedSize(160, 16);
-  ProgressBar1->setFormat(QStringLiteral("%v / %m"));
-  ProgressBar1->setAlignment(Qt::AlignCenter);
-  CancelButton = new QPushButton(QStringLiteral("キャンセル"), StatusBar1);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setFixedHeight(18);
-  CancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(CancelButton, &QPushButton::clicked, this, &TForm1::CancelBatch);
-  StatusBar1->addPermanentWidget(ProgressBar1);
-  StatusBar1->addPermanentWidget(CancelButton);
-  ProgressBar1->hide();
-  CancelButton->hide();
-}
 
 QString TForm1::StatusText() const { return statusText_; }
 
@@ -263,10 +98,7 @@ void TForm1::SetStatusText(const QString& text) {
   }
   // During a batch the progress bar and the Cancel button take the right end
   // of the bar: a long per-file text loses its middle, not the target's name.
-  int room = StatusBar1->width() - 16;
-  for (const QWidget* w : {static_cast<const QWidget*>(ProgressBar1), static_cast<const QWidget*>(CancelButton)})
-    if (w->isVisible()) room -= w->width() + 6;
-  StatusBar1->showMessage(StatusBar1->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(room, 40)));
+  StatusBar1->showMessage(StatusBar1->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusTextRoom()));
 }
 
 void TForm1::setVisible(bool visible) {
@@ -634,18 +466,11 @@ void TForm1::Button4Click() {
   if (!items.empty()) {
     converting_ = true;
     closeAfterBatch_ = false;
-    SetBatchInputBlocked(true);
-    ProgressBar1->setRange(0, static_cast<int>(items.size()));
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    CancelButton->setEnabled(true);
-    CancelButton->show();
+    BeginBatchProgress(static_cast<int>(items.size()));
     // The window keeps painting and answers only the Cancel button while
     // the batch runs.
     result = batch_->Run(items, SettingsForBatch(settings_, problems));
-    ProgressBar1->hide();
-    CancelButton->hide();
-    SetBatchInputBlocked(false);
+    EndBatchProgress();
     converting_ = false;
   }
   // Every file is accounted for: converted, failed, skipped or not started.
@@ -668,12 +493,6 @@ void TForm1::ShowBatchProgress(int done, int total, const QString& statusText) {
   ProgressBar1->setValue(done);
   if (!statusText.isEmpty()) SetStatusText(statusText);
   if (done > 0) emit BatchProgress(done, total);
-}
-
-void TForm1::SetBatchInputBlocked(bool blocked) {
-  // Everything but the status bar with its Cancel button.
-  Splitter1->setEnabled(!blocked);
-  MainMenu1->setEnabled(!blocked);
 }
 
 void TForm1::StringGrid1MouseDown(int x, int y) {

@@ -16,20 +16,10 @@
 #include "model/jwsdata.h"
 #include "model/jwwdata.h"
 #include "ui/filegrid.h"
+#include "ui/form1widgets.h"
 #include "ui/seam.h"
 #include "ui/windowsettings.h"
 
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QSplitter;
-class QStatusBar;
-class QTableView;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tenzu {
@@ -37,7 +27,7 @@ namespace tenzu {
 class TBatchController;
 class TForm2;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private TForm1Widgets {
   Q_OBJECT
  public:
   explicit TForm1(TUiSeam& seam, QWidget* parent = nullptr);
@@ -105,13 +95,10 @@ class TForm1 : public QMainWindow {
   void CancelBatch();
 
  private:
-  void BuildControls();
   // The window's values as the settings file keeps them.
   TWindowSettings CurrentSettings() const;
   void LoadSettings(const std::string& file);
   void SaveSettings(const std::string& file);
-  void SetBatchInputBlocked(bool blocked);
-  void BuildMenu();
   void SetFilterFromMenu(int index);
   // A simple beep and a message box with an OK button.
   void Refuse(TMsgSymbol symbol, const QString& text);
@@ -137,41 +124,6 @@ class TForm1 : public QMainWindow {
 
   // The conversion settings dialog, created right after this window.
   TForm2* Form2 = nullptr;
-
-  // Controls.
-  QWidget* Panel1 = nullptr;
-  QWidget* Panel2 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QTreeWidget* TreeView1 = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QWidget* Panel3 = nullptr;
-  QWidget* Panel4 = nullptr;
-  QLabel* Label1 = nullptr;
-  QComboBox* ComboBox1 = nullptr;
-  QPushButton* Button2 = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPushButton* Button4 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QPushButton* Button3 = nullptr;
-  QTableView* StringGrid1 = nullptr;
-  QHeaderView* StringGrid1Header = nullptr;
-  TFileGridModel* GridModel = nullptr;
-  QStatusBar* StatusBar1 = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;  // files done of files to do, during a batch
-  QPushButton* CancelButton = nullptr;   // stops a batch after the current files
-  QMenuBar* MainMenu1 = nullptr;
-  QMenu* MnuFile = nullptr;
-  QAction* MnuFileSFolder = nullptr;
-  QMenu* MnuFileType = nullptr;
-  QAction* MnuFileType0 = nullptr;
-  QAction* MnuFileType1 = nullptr;
-  QAction* MnuFileType2 = nullptr;
-  QAction* MnuFileType3 = nullptr;
-  QAction* MnuFileSave = nullptr;
-  QAction* MnuExit = nullptr;
-  QMenu* MnuSet = nullptr;
-  QAction* MnuSetJWW = nullptr;
 
   TUiSeam& seam_;
   bool shown_ = false;
