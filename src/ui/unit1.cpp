@@ -18,7 +18,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -29,6 +28,7 @@
 #include "convert/filelist.h"
 #include "ui/batchcmd.h"
 #include "ui/batchcontroller.h"
+#include "ui/foldertreeitems.h"
 #include "ui/form1widgets.h"
 #include "ui/settingsfile.h"
 #include "ui/uifonts.h"
@@ -41,8 +41,6 @@ namespace tenzu {
 
 namespace {
 
-// The full path of a node's folder as bytes, ending with "/".
-constexpr int kPathRole = Qt::UserRole + 1;
 // Pending events are processed at most this often during a tree scan.
 constexpr qint64 kPumpIntervalMs = 10;
 
@@ -294,39 +292,16 @@ void TForm1::BuildFolderTree() {
 
   // The items are built detached from the view and handed over once at the
   // end: inserting node by node into a shown tree costs a view update per node.
-  std::vector<QTreeWidgetItem*> items;
-  items.reserve(tree.Nodes.size());
-  for (const TFolderNode& node : tree.Nodes) {
-    const QString text = node.Parent < 0 ? searchFolder_ : PathText(node.Name);
-    QTreeWidgetItem* parent = node.Parent < 0 ? nullptr : items[static_cast<size_t>(node.Parent)];
-    auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));
-    item->setData(0, kPathRole, QByteArray::fromStdString(node.Path));
-    item->setIcon(0, folderIcon_);
-    items.push_back(item);
-  }
-  TreeView1->addTopLevelItem(items.front());
-  items.front()->setExpanded(true);
+  QTreeWidgetItem* root = FolderTreeItems(tree, searchFolder_, folderIcon_);
+  TreeView1->addTopLevelItem(root);
+  root->setExpanded(true);
   TreeView1->setEnabled(true);
   scanning_ = false;
   SetStatusText(scanAborted_ ? QStringLiteral("フォルダ検索を中断しました。") : QString());
   folderReady_ = true;
 }
 
-QTreeWidgetItem* TForm1::NodeAt(int absoluteIndex) const {
-  if (absoluteIndex < 0) return nullptr;
-  int i = 0;
-  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it, ++i)
-    if (i == absoluteIndex) return *it;
-  return nullptr;
-}
-
-int TForm1::AbsoluteIndex(const QTreeWidgetItem* node) const {
-  if (!node) return -1;
-  int i = 0;
-  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it, ++i)
-    if (*it == node) return i;
-  return -1;
-}
+int TForm1::AbsoluteIndex(const QTreeWidgetItem* node) const { return PreorderIndex(TreeView1, node); }
 
 int TForm1::SelectedNodeIndex() const {
   const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
@@ -334,8 +309,7 @@ int TForm1::SelectedNodeIndex() const {
 }
 
 std::string TForm1::GetNodePath(int absoluteIndex) const {
-  const QTreeWidgetItem* node = NodeAt(absoluteIndex);
-  return node ? node->data(0, kPathRole).toByteArray().toStdString() : std::string();
+  return FolderItemPath(ItemAtPreorder(TreeView1, absoluteIndex));
 }
 
 void TForm1::ListFolderFiles(const std::string& path) {

@@ -106,7 +106,6 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   void PumpEvents();
   // A batch reports files done and the file it converts now.
   void ShowBatchProgress(int done, int total, const QString& statusText);
-  QTreeWidgetItem* NodeAt(int absoluteIndex) const;
   // Pre-order position of the selected node, -1 when none is selected.
   int SelectedNodeIndex() const;
   // Fills the grid with the files of `path` (bytes, ending with "/").

@@ -1,0 +1,55 @@
+#include "ui/foldertreeitems.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <vector>
+
+#include "ui/pathnames.h"
+
+namespace tenzu {
+
+namespace {
+
+// The full path of a node's folder as bytes, ending with "/".
+constexpr int kPathRole = Qt::UserRole + 1;
+
+}  // namespace
+
+QTreeWidgetItem* FolderTreeItems(const TFolderTree& tree, const QString& rootText, const QIcon& icon) {
+  // Nodes come in pre-order, so a node's parent item exists before the node.
+  std::vector<QTreeWidgetItem*> items;
+  items.reserve(tree.Nodes.size());
+  for (const TFolderNode& node : tree.Nodes) {
+    const QString text = node.Parent < 0 ? rootText : PathText(node.Name);
+    QTreeWidgetItem* parent = node.Parent < 0 ? nullptr : items[static_cast<size_t>(node.Parent)];
+    auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));
+    item->setData(0, kPathRole, QByteArray::fromStdString(node.Path));
+    item->setIcon(0, icon);
+    items.push_back(item);
+  }
+  return items.empty() ? nullptr : items.front();
+}
+
+std::string FolderItemPath(const QTreeWidgetItem* item) {
+  return item ? item->data(0, kPathRole).toByteArray().toStdString() : std::string();
+}
+
+QTreeWidgetItem* ItemAtPreorder(QTreeWidget* view, int index) {
+  if (index < 0) return nullptr;
+  int i = 0;
+  for (QTreeWidgetItemIterator it(view); *it; ++it, ++i)
+    if (i == index) return *it;
+  return nullptr;
+}
+
+int PreorderIndex(QTreeWidget* view, const QTreeWidgetItem* item) {
+  if (!item) return -1;
+  int i = 0;
+  for (QTreeWidgetItemIterator it(view); *it; ++it, ++i)
+    if (*it == item) return i;
+  return -1;
+}
+
+}  // namespace tenzu

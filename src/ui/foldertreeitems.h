@@ -1,0 +1,31 @@
+// The scanned folder tree as the items of the window's tree view, and the
+// lookups the window makes on them by pre-order position.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <string>
+
+#include "util/foldertree.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tenzu {
+
+// The items of a scanned tree, built detached from any view: the root shows
+// `rootText`, every other item its folder's name decoded as the system names
+// files; each shows `icon` and keeps its folder's path. Returns the root, which
+// owns the others; nullptr for a tree without nodes.
+QTreeWidgetItem* FolderTreeItems(const TFolderTree& tree, const QString& rootText, const QIcon& icon);
+
+// The path an item keeps (bytes, ending with "/"); empty for nullptr.
+std::string FolderItemPath(const QTreeWidgetItem* item);
+
+// The item of `view` at a pre-order position; nullptr when there is none.
+QTreeWidgetItem* ItemAtPreorder(QTreeWidget* view, int index);
+
+// The pre-order position of an item in `view`; -1 when it is not there.
+int PreorderIndex(QTreeWidget* view, const QTreeWidgetItem* item);
+
+}  // namespace tenzu
