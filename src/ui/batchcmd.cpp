@@ -13,6 +13,22 @@ TBatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::strin
   return TBatchRefusal::None;
 }
 
+TRefusalMessage BatchRefusalMessage(TBatchRefusal refusal) {
+  switch (refusal) {
+    case TBatchRefusal::NoFolder:
+      return {TMsgSymbol::Error, "検索フォルダを指定して下さい。", true};
+    case TBatchRefusal::NoList:
+      return {TMsgSymbol::Error, "ファイル一覧が表示されていません。", false};
+    case TBatchRefusal::NoSaveFolder:
+      return {TMsgSymbol::Question, "保存先フォルダを指定して下さい。", false};
+    case TBatchRefusal::SameFolder:
+      return {TMsgSymbol::Question, "保存先フォルダとファイルのフォルダが同じになっています。", false};
+    case TBatchRefusal::None:
+      break;
+  }
+  return {TMsgSymbol::Information, "", false};
+}
+
 std::vector<int> SelectedRowRange(const std::vector<int>& selectedRows) {
   std::vector<int> range;
   if (selectedRows.empty()) return range;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/seam.h"
+
 namespace tenzu {
 
 // The first start check that fails, in the order they are made.
@@ -21,6 +23,16 @@ enum class TBatchRefusal {
 
 TBatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
                               const std::string& listFolder);
+
+// What the window tells for a failed start check: a message box with this
+// symbol and text (UTF-8), the text also in the status bar when `InStatus`.
+// None has an empty text.
+struct TRefusalMessage {
+  TMsgSymbol Symbol;
+  const char* Text;
+  bool InStatus;
+};
+TRefusalMessage BatchRefusalMessage(TBatchRefusal refusal);
 
 // The selected rows as one range, top to bottom: from the smallest to the
 // largest of the given rows. Empty when none is given.

@@ -2,13 +2,11 @@
 
 #include "ui/pathnames.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,7 +18,6 @@
 #include <QTreeWidget>
 #include <QTimer>
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "convert/batch_report.h"
@@ -44,7 +41,7 @@ namespace {
 // Pending events are processed at most this often during a tree scan.
 constexpr qint64 kPumpIntervalMs = 10;
 
-const QString kAskFolder = QStringLiteral("検索フォルダを指定して下さい。");
+const QString kAskFolder = QString::fromUtf8(BatchRefusalMessage(TBatchRefusal::NoFolder).Text);
 const QString kBatchCancelled = QStringLiteral("変換作業をキャンセルしました。");
 const QString kWaitingForFolder = QStringLiteral("保存先フォルダに別の変換が書き込み中です。終了を待っています。");
 
@@ -234,10 +231,13 @@ void TForm1::Refuse(TMsgSymbol symbol, const QString& text) {
   seam_.MessageBox(this, symbol, TMsgButtons::Ok, text);
 }
 
-void TForm1::RefuseNoFolder() {
-  Refuse(TMsgSymbol::Error, kAskFolder);
-  SetStatusText(kAskFolder);
+void TForm1::RefuseStart(TBatchRefusal refusal) {
+  const TRefusalMessage message = BatchRefusalMessage(refusal);
+  Refuse(message.Symbol, QString::fromUtf8(message.Text));
+  if (message.InStatus) SetStatusText(QString::fromUtf8(message.Text));
 }
+
+void TForm1::RefuseNoFolder() { RefuseStart(TBatchRefusal::NoFolder); }
 
 void TForm1::MnuFileSFolderClick() {
   if (scanning_) return;  // no second scan while one runs
@@ -284,8 +284,7 @@ void TForm1::BuildFolderTree() {
   };
   QCollator collator;
   hooks.Less = [&collator](const std::string& a, const std::string& b) {
-    return collator.compare(PathText(a),
-                            PathText(b)) < 0;
+    return collator.compare(PathText(a), PathText(b)) < 0;
   };
   const TFolderTree tree = ScanFolderTree(PathBytes(searchFolder_), hooks);
   scanAborted_ = scanAborted_ || tree.Aborted;
@@ -376,7 +375,7 @@ void TForm1::Button2Click() {
     return;
   }
   if (!listShown_) {
-    Refuse(TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。"));
+    RefuseStart(TBatchRefusal::NoList);  // the same refusal as the convert command's
     return;
   }
   StringGrid1->selectAll();
@@ -394,21 +393,10 @@ void TForm1::Button4Click() {
   const int node = SelectedNodeIndex();
   const std::string listFolder = node >= 0 ? GetNodePath(node) : std::string();
   const std::string saveFolder = PathBytes(Edit2->text());
-  switch (CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder)) {
-    case TBatchRefusal::NoFolder:
-      RefuseNoFolder();
-      return;
-    case TBatchRefusal::NoList:
-      Refuse(TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。"));
-      return;
-    case TBatchRefusal::NoSaveFolder:
-      Refuse(TMsgSymbol::Question, QStringLiteral("保存先フォルダを指定して下さい。"));
-      return;
-    case TBatchRefusal::SameFolder:
-      Refuse(TMsgSymbol::Question, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。"));
-      return;
-    case TBatchRefusal::None:
-      break;
+  const TBatchRefusal refusal = CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder);
+  if (refusal != TBatchRefusal::None) {
+    RefuseStart(refusal);
+    return;
   }
   // The selected row range, top to bottom; without a selection, the current row.
   std::vector<int> selected;

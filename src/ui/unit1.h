@@ -15,6 +15,7 @@
 #include "formats/jwkunit.h"
 #include "model/jwsdata.h"
 #include "model/jwwdata.h"
+#include "ui/batchcmd.h"
 #include "ui/filegrid.h"
 #include "ui/form1widgets.h"
 #include "ui/seam.h"
@@ -102,6 +103,9 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   void SetFilterFromMenu(int index);
   // A simple beep and a message box with an OK button.
   void Refuse(TMsgSymbol symbol, const QString& text);
+  // The message of a failed start check (also used by the commands that need
+  // a folder or a list).
+  void RefuseStart(TBatchRefusal refusal);
   void RefuseNoFolder();
   void PumpEvents();
   // A batch reports files done and the file it converts now.

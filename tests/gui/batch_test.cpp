@@ -593,6 +593,29 @@ class BatchTest : public QObject {
     QVERIFY(SelectedRowRange({}).empty());
   }
 
+  void EachRefusalHasItsMessage() {
+    struct Case {
+      TBatchRefusal refusal;
+      TMsgSymbol symbol;
+      QString text;
+      bool inStatus;
+    };
+    const Case cases[] = {
+        {TBatchRefusal::NoFolder, TMsgSymbol::Error, QStringLiteral("検索フォルダを指定して下さい。"), true},
+        {TBatchRefusal::NoList, TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。"), false},
+        {TBatchRefusal::NoSaveFolder, TMsgSymbol::Question, QStringLiteral("保存先フォルダを指定して下さい。"), false},
+        {TBatchRefusal::SameFolder, TMsgSymbol::Question,
+         QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。"), false},
+        {TBatchRefusal::None, TMsgSymbol::Information, QString(), false},
+    };
+    for (const Case& c : cases) {
+      const TRefusalMessage message = BatchRefusalMessage(c.refusal);
+      QVERIFY2(message.Symbol == c.symbol, qPrintable(c.text));
+      QCOMPARE(QString::fromUtf8(message.Text), c.text);
+      QCOMPARE(message.InStatus, c.inStatus);
+    }
+  }
+
   void BatchNamesComeFromTheRangeOrTheCurrentRow() {
     // Rows 0 to 3 hold files "f0" to "f3"; row 4 is past the files.
     const auto nameOf = [](int row) { return "f" + std::to_string(row); };
