@@ -24,7 +24,8 @@ namespace {
 constexpr const char* kCountKeys[] = {"sen", "enko", "ten", "moji", "sunpo", "solid", "block"};
 
 std::array<int32_t, 7> CountsOf(const TEntList& l) {
-  return {l.SenCount, l.EnkoCount, l.TenCount, l.MojiCount, l.SunpoCount, l.SolidCount, l.BlockCount};
+  auto n = [](const auto& v) { return static_cast<int32_t>(v.size()); };
+  return {n(l.Sens), n(l.Enkos), n(l.Tens), n(l.Mojis), n(l.Sunpos), n(l.Solids), n(l.Blocks)};
 }
 
 nlohmann::ordered_json Counts(const TEntList& l) {

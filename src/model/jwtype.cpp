@@ -6,22 +6,20 @@ namespace tenzu {
 namespace {
 
 template <class Rec>
-void Append(TEntList& list, int32_t position, int32_t kind, std::vector<Rec>& arr,
-            int32_t& count, Rec&& rec) {
+void Append(TEntList& list, int32_t position, int32_t kind, std::vector<Rec>& arr, Rec&& rec) {
   arr.push_back(std::move(rec));
-  count = static_cast<int32_t>(arr.size());
-  list.Refs[static_cast<size_t>(position)] = TEntRef{kind, count - 1};
+  list.Refs[static_cast<size_t>(position)] = TEntRef{kind, static_cast<int32_t>(arr.size()) - 1};
 }
 
 }  // namespace
 
-void AddEntity(TEntList& l, int32_t p, TEntSen r) { Append(l, p, ekSen, l.Sens, l.SenCount, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntEnko r) { Append(l, p, ekEnko, l.Enkos, l.EnkoCount, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntTen r) { Append(l, p, ekTen, l.Tens, l.TenCount, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntMoji r) { Append(l, p, ekMoji, l.Mojis, l.MojiCount, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntSunpo r) { Append(l, p, ekSunpo, l.Sunpos, l.SunpoCount, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntSolid r) { Append(l, p, ekSolid, l.Solids, l.SolidCount, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntBlock r) { Append(l, p, ekBlock, l.Blocks, l.BlockCount, std::move(r)); }
+void AddEntity(TEntList& l, int32_t p, TEntSen r) { Append(l, p, ekSen, l.Sens, std::move(r)); }
+void AddEntity(TEntList& l, int32_t p, TEntEnko r) { Append(l, p, ekEnko, l.Enkos, std::move(r)); }
+void AddEntity(TEntList& l, int32_t p, TEntTen r) { Append(l, p, ekTen, l.Tens, std::move(r)); }
+void AddEntity(TEntList& l, int32_t p, TEntMoji r) { Append(l, p, ekMoji, l.Mojis, std::move(r)); }
+void AddEntity(TEntList& l, int32_t p, TEntSunpo r) { Append(l, p, ekSunpo, l.Sunpos, std::move(r)); }
+void AddEntity(TEntList& l, int32_t p, TEntSolid r) { Append(l, p, ekSolid, l.Solids, std::move(r)); }
+void AddEntity(TEntList& l, int32_t p, TEntBlock r) { Append(l, p, ekBlock, l.Blocks, std::move(r)); }
 
 void ClearEntList(TEntList& list) { list = TEntList{}; }
 

@@ -109,12 +109,10 @@ struct TEntRef {
 // An ordered entity list with its per-kind arrays: the body of a document
 // and of a block definition.
 //   Refs has EntCount entries; the entries of one kind index 0, 1, 2 ... in
-//   order; each kind's count equals its array's length.
+//   order into that kind's array, whose length is the kind's count.
 struct TEntList {
   int32_t EntCount = 0;
   std::vector<TEntRef> Refs;
-  int32_t SenCount = 0, EnkoCount = 0, TenCount = 0, MojiCount = 0, SunpoCount = 0,
-          SolidCount = 0, BlockCount = 0;
   std::vector<TEntSen> Sens;
   std::vector<TEntEnko> Enkos;
   std::vector<TEntTen> Tens;

@@ -203,7 +203,7 @@ bool Parse(const std::vector<uint8_t>& bytes, TJwsData& out, std::string* err = 
 }
 
 // Checks the invariants of a container: Refs has EntCount entries, each kind's
-// entries index 0, 1, 2 ... in order, and the counts match the arrays and add up.
+// entries index 0, 1, 2 ... in order, and the arrays' lengths match and add up.
 void ExpectConsistent(const TEntList& l, const std::string& where) {
   ASSERT_EQ(l.Refs.size(), static_cast<size_t>(l.EntCount)) << where;
   std::array<int32_t, 8> next{};
@@ -212,15 +212,12 @@ void ExpectConsistent(const TEntList& l, const std::string& where) {
     ASSERT_LE(r.Kind, 7) << where;
     EXPECT_EQ(r.Index, next[static_cast<size_t>(r.Kind)]++) << where;
   }
-  const std::array<std::pair<int32_t, size_t>, 7> counts = {{
-      {l.SenCount, l.Sens.size()}, {l.EnkoCount, l.Enkos.size()}, {l.TenCount, l.Tens.size()},
-      {l.MojiCount, l.Mojis.size()}, {l.SunpoCount, l.Sunpos.size()},
-      {l.SolidCount, l.Solids.size()}, {l.BlockCount, l.Blocks.size()}}};
+  const std::array<size_t, 7> counts = {l.Sens.size(),   l.Enkos.size(),  l.Tens.size(), l.Mojis.size(),
+                                        l.Sunpos.size(), l.Solids.size(), l.Blocks.size()};
   int32_t sum = 0;
   for (size_t k = 0; k < 7; ++k) {
-    EXPECT_EQ(counts[k].first, next[k + 1]) << where << " kind " << k + 1;
-    EXPECT_EQ(static_cast<size_t>(counts[k].first), counts[k].second) << where << " kind " << k + 1;
-    sum += counts[k].first;
+    EXPECT_EQ(counts[k], static_cast<size_t>(next[k + 1])) << where << " kind " << k + 1;
+    sum += static_cast<int32_t>(counts[k]);
   }
   EXPECT_EQ(sum, l.EntCount) << where;
 }
@@ -266,7 +263,7 @@ TEST(JwsRead, EmptyDocumentHasSixteenScales) {
   TJwsData doc = EmptyDoc(600);
   TJwsData got;
   got.BlockDefs.resize(3);  // leftovers from an earlier read are dropped
-  got.SenCount = 9;
+  got.Sens.resize(9);
   ASSERT_TRUE(Parse(WriteJws(doc), got));
   EXPECT_EQ(got, doc);
   EXPECT_EQ(got.EntCount, 0);
@@ -347,7 +344,7 @@ TEST(JwsLayout, AttributeBlockIs13BytesBefore351And15From351) {
     EXPECT_EQ(bytes.size(), 452 + 2 + 14 + c.attrSize + 32 + 2 + 15 + c.attrSize + 12 + 2 + 2);
     TJwsData got;
     ASSERT_TRUE(Parse(bytes, got));
-    ASSERT_EQ(got.SenCount, 1);
+    ASSERT_EQ(got.Sens.size(), 1u);
     EXPECT_EQ(got.Sens[0].PenWidth, c.penWidth);
     EXPECT_EQ(got.Sens[0].Flag, line.Flag);
     EXPECT_EQ(got.Sens[0].LayerGroup, line.LayerGroup);
@@ -366,8 +363,8 @@ TEST(JwsLayout, DimensionSxfPartFrom420) {
     Append(doc, Line(50, version));  // must follow the dimension directly
     TJwsData got;
     ASSERT_TRUE(Parse(WriteJws(doc), got));
-    ASSERT_EQ(got.SunpoCount, 1);
-    ASSERT_EQ(got.SenCount, 1);
+    ASSERT_EQ(got.Sunpos.size(), 1u);
+    ASSERT_EQ(got.Sens.size(), 1u);
     EXPECT_EQ(got.Sens[0].Group, Line(50, version).Group);
     const TEntSunpo& s = got.Sunpos[0];
     EXPECT_EQ(s.Moji.Text, full.Moji.Text);
@@ -436,10 +433,10 @@ TEST(JwsLayout, OptionalTailsOfPointsAndSolids) {
     TJwsData got;
     std::string err;
     ASSERT_TRUE(Parse(w.Bytes(), got, &err)) << err;
-    ASSERT_EQ(got.SenCount, 1);
+    ASSERT_EQ(got.Sens.size(), 1u);
     EXPECT_EQ(got.Sens[0], Line(2, 600));
     if (c.point) {
-      ASSERT_EQ(got.TenCount, 1);
+      ASSERT_EQ(got.Tens.size(), 1u);
       const TEntTen& p = got.Tens[0];
       EXPECT_EQ(p.Y, 2.0);
       EXPECT_EQ(p.Temporary, 1u);
@@ -447,7 +444,7 @@ TEST(JwsLayout, OptionalTailsOfPointsAndSolids) {
       EXPECT_EQ(p.Angle, c.tail ? 12.5 : 0.0);
       EXPECT_EQ(p.Scale, c.tail ? 0.75 : 0.0);
     } else {
-      ASSERT_EQ(got.SolidCount, 1);
+      ASSERT_EQ(got.Solids.size(), 1u);
       EXPECT_EQ(got.Solids[0].Y4, 8.0);
       EXPECT_EQ(got.Solids[0].SolidColor, c.tail ? 0xABCDEFu : 0u);
     }
@@ -487,7 +484,7 @@ TEST(JwsLayout, BlockDefinitionTime) {
     EXPECT_EQ(got.BlockDefs[0].Time, 1u);
     EXPECT_EQ(got.BlockDefs[1].Time, c.want);
     EXPECT_EQ(got.BlockDefs[1].Name, "second");
-    ASSERT_EQ(got.BlockDefs[1].SenCount, 1);
+    ASSERT_EQ(got.BlockDefs[1].Sens.size(), 1u);
     EXPECT_EQ(got.BlockDefs[1].Sens[0], Line(1, 420));
   }
 }
@@ -551,7 +548,7 @@ TEST(JwsClasses, NumbersAreSharedAcrossBothLists) {
   EXPECT_EQ(b1.Sens.at(0), Line(5, 600));
   EXPECT_EQ(got.BlockDefs[1].Name, "two");
   EXPECT_EQ(got.BlockDefs[1].Tens.at(0), Point(6, 600, 1));
-  EXPECT_EQ(got.SenCount, 2);  // the definitions' entities stay in their own arrays
+  EXPECT_EQ(got.Sens.size(), 2u);  // the definitions' entities stay in their own arrays
   ExpectConsistent(got, "shared numbers");
 }
 
@@ -603,7 +600,7 @@ TEST(JwsClasses, ReintroducedClassTakesTheNewNumber) {
     TJwsData got;
     EXPECT_EQ(Parse(s.Bytes(), got), c.ok);
     if (c.ok) {
-      EXPECT_EQ(got.SenCount, 4);
+      EXPECT_EQ(got.Sens.size(), 4u);
     }
   }
 }
@@ -650,7 +647,7 @@ TEST(JwsClasses, UnresolvableTagsFail) {
     std::string err;
     EXPECT_FALSE(Parse(s.Bytes(), got, &err));
     EXPECT_FALSE(err.empty());
-    EXPECT_EQ(got.SenCount, 1);  // what precedes the failure is kept
+    EXPECT_EQ(got.Sens.size(), 1u);  // what precedes the failure is kept
   }
 }
 

@@ -13,9 +13,8 @@ using tenzu::fuzz::Check;
 
 void CheckList(const tenzu::TEntList& l) {
   Check(l.Refs.size() == static_cast<size_t>(l.EntCount));
-  Check(static_cast<int64_t>(l.SenCount) + l.EnkoCount + l.TenCount + l.MojiCount + l.SunpoCount +
-            l.SolidCount + l.BlockCount == l.EntCount);
-  Check(l.Sens.size() == static_cast<size_t>(l.SenCount) && l.Mojis.size() == static_cast<size_t>(l.MojiCount));
+  Check(l.Sens.size() + l.Enkos.size() + l.Tens.size() + l.Mojis.size() + l.Sunpos.size() +
+            l.Solids.size() + l.Blocks.size() == static_cast<size_t>(l.EntCount));
 }
 
 }  // namespace
