@@ -109,10 +109,17 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
   std::vector<FolderLock> locks;
   for (const std::string& folder : folders) {
     FolderLock lock;
+    bool waited = false;
     const auto got = lock.Acquire(
-        folder, [&] { if (options.OnWaitForFolder) options.OnWaitForFolder(folder); }, cancel);
+        folder,
+        [&] {
+          waited = true;
+          if (options.OnWaitForFolder) options.OnWaitForFolder(folder);
+        },
+        cancel);
     if (got == FolderLock::Result::Cancelled) return result;
     if (got == FolderLock::Result::Locked) {
+      if (waited && options.OnFolderLocked) options.OnFolderLocked(folder);
       // Only while no other batch writes here may its temporary names go.
       result.LeftoversRemoved += RemoveStagingLeftovers(folder);
       locks.push_back(std::move(lock));

@@ -32,6 +32,8 @@ struct TBatchOptions {
   // Called (from the thread that called RunBatch) when another batch holds
   // a save folder's lock; the batch waits for it, or until cancelled.
   std::function<void(const std::string& folder)> OnWaitForFolder;
+  // Called (from the same thread) when a folder waited for is free and locked.
+  std::function<void(const std::string& folder)> OnFolderLocked;
 };
 
 struct TBatchResult {

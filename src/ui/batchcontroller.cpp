@@ -40,6 +40,16 @@ TBatchResult TBatchController::Run(const std::vector<TBatchItem>& items, const T
     QMetaObject::invokeMethod(
         this, [this] { if (!cancel_) emit waitingForFolder(); }, Qt::QueuedConnection);
   };
+  // The folder is free: the file being converted is named again.
+  options.OnFolderLocked = [&, this](const std::string&) {
+    QMetaObject::invokeMethod(
+        this,
+        [&, this] {
+          if (!cancel_ && tracker.Current() < items.size())
+            emit progress(static_cast<int>(tracker.Done()), total, statusOf(tracker.Current()));
+        },
+        Qt::QueuedConnection);
+  };
   std::thread worker([&] {
     result = RunBatch(items, settings, options, [&](size_t index, const TConvertOutcome&, size_t done) {
       QMetaObject::invokeMethod(

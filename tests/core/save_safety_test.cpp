@@ -373,9 +373,10 @@ TEST(FolderLocking, ASecondBatchWaitsForTheFirst) {
   EXPECT_FALSE(second.Held());
 
   // A batch that finds the folder locked says so, waits, then runs.
-  std::vector<std::string> waited;
+  std::vector<std::string> waited, locked;
   TBatchOptions options;
   options.OnWaitForFolder = [&](const std::string& folder) { waited.push_back(folder); };
+  options.OnFolderLocked = [&](const std::string& folder) { locked.push_back(folder); };
   std::thread releaser([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     first.Release();
@@ -383,6 +384,7 @@ TEST(FolderLocking, ASecondBatchWaitsForTheFirst) {
   const TBatchResult r = RunBatch({TBatchItem{source, f.out + "a.jww"}}, {}, options);
   releaser.join();
   EXPECT_EQ(waited, std::vector<std::string>{f.out});
+  EXPECT_EQ(locked, std::vector<std::string>{f.out});
   EXPECT_EQ(Describe(r.Outcomes[0]), "Converted: ");
 
   // Cancelled while waiting: nothing is started or written.

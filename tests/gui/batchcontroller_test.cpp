@@ -116,10 +116,22 @@ class BatchControllerTest : public QObject {
         else
           other.Release();
       });
+      // Once the folder is free the file being converted is named again,
+      // before it finishes: the waiting text does not stay meanwhile.
+      QStringList afterWait;
+      connect(&batch, &TBatchController::progress, this, [&](int done, int, const QString& text) {
+        if (waits > 0 && done == 0) afterWait << text;
+      });
       const TBatchResult result = batch.Run(items, TConvertSettings{});
       QVERIFY(waits >= 1);
       QCOMPARE(result.Started[0], !cancel);
       QCOMPARE(QFile::exists(QString::fromStdString(items[0].Target)), !cancel);
+      if (!cancel) {
+        QCOMPARE(afterWait.size(), 1);
+        QVERIFY2(afterWait[0].startsWith(QStringLiteral("ファイル「")), qPrintable(afterWait.join(u'|')));
+      } else {
+        QVERIFY(afterWait.isEmpty());
+      }
     }
   }
 };
