@@ -12,11 +12,11 @@ namespace {
 // A field's place in the document; `j` is the document, `o` the outer and
 // `i` the inner index of the row being walked.
 #define AT(expr)                                                \
-  [](TJwwData & j, size_t o, size_t i) -> void* {               \
+  [](TJwwData & j, size_t o, size_t i) -> Place {               \
     (void)j;                                                    \
     (void)o;                                                    \
     (void)i;                                                    \
-    return &(expr);                                             \
+    return Place(&(expr));                                      \
   }
 
 constexpr Field F(FieldType t, Accessor a) { return Field{t, a, 0}; }
@@ -225,6 +225,12 @@ void Put(ByteWriter& out, V v) {
   out.Raw(&v, sizeof v);
 }
 
+// The field's value in the document, as its own type.
+template <class V>
+V& At(const Field& f, TJwwData& j, size_t o, size_t i) {
+  return *std::get<V*>(f.at(j, o, i));
+}
+
 void WriteName(ByteWriter& out, const std::string& s) {
   if (IsCleanForWrite(s)) {
     WriteArchiveString(out, s);
@@ -245,21 +251,21 @@ void WriteField(ByteWriter& out, int32_t version, const Field& f, TJwwData& j, s
                 size_t i) {
   switch (f.type) {
     case T::Signature: {
-      const std::string& s = *static_cast<std::string*>(f.at(j, o, i));
+      const std::string& s = At<std::string>(f, j, o, i);
       char sig[8] = {};
       s.copy(sig, sizeof sig);
       out.Raw(sig, sizeof sig);
       break;
     }
     case T::Version: Put<int32_t>(out, version); break;
-    case T::Memo: WriteArchiveString(out, *static_cast<std::string*>(f.at(j, o, i))); break;
-    case T::Name: WriteName(out, *static_cast<std::string*>(f.at(j, o, i))); break;
-    case T::I32: Put(out, *static_cast<int32_t*>(f.at(j, o, i))); break;
-    case T::U32: Put(out, *static_cast<uint32_t*>(f.at(j, o, i))); break;
-    case T::F64: Put(out, *static_cast<double*>(f.at(j, o, i))); break;
+    case T::Memo: WriteArchiveString(out, At<std::string>(f, j, o, i)); break;
+    case T::Name: WriteName(out, At<std::string>(f, j, o, i)); break;
+    case T::I32: Put(out, At<int32_t>(f, j, o, i)); break;
+    case T::U32: Put(out, At<uint32_t>(f, j, o, i)); break;
+    case T::F64: Put(out, At<double>(f, j, o, i)); break;
     case T::Zeros: out.Zeros(f.zeroBytes); break;
     case T::HeaderWord6: {
-      int32_t v = *static_cast<int32_t*>(f.at(j, o, i));
+      int32_t v = At<int32_t>(f, j, o, i);
       if (version <= kLastClampedVersion && v < kHeaderWord6Floor) v = kHeaderWord6Floor;
       Put(out, v);
       break;
@@ -269,23 +275,23 @@ void WriteField(ByteWriter& out, int32_t version, const Field& f, TJwwData& j, s
 }
 
 template <class V>
-bool Get(ByteReader& in, void* p) {
+bool Get(ByteReader& in, V& to) {
   V v;
   if (!in.Raw(&v, sizeof v)) return false;
-  *static_cast<V*>(p) = v;
+  to = v;
   return true;
 }
 
 bool ReadField(ByteReader& in, const Field& f, TJwwData& j, size_t o, size_t i) {
   switch (f.type) {
-    case T::Signature: return in.Bytes(8, *static_cast<std::string*>(f.at(j, o, i)));
+    case T::Signature: return in.Bytes(8, At<std::string>(f, j, o, i));
     case T::Version:
     case T::I32:
-    case T::HeaderWord6: return Get<int32_t>(in, f.at(j, o, i));
+    case T::HeaderWord6: return Get(in, At<int32_t>(f, j, o, i));
     case T::Memo:
-    case T::Name: return ReadArchiveString(in, *static_cast<std::string*>(f.at(j, o, i)));
-    case T::U32: return Get<uint32_t>(in, f.at(j, o, i));
-    case T::F64: return Get<double>(in, f.at(j, o, i));
+    case T::Name: return ReadArchiveString(in, At<std::string>(f, j, o, i));
+    case T::U32: return Get(in, At<uint32_t>(f, j, o, i));
+    case T::F64: return Get(in, At<double>(f, j, o, i));
     case T::Zeros: return in.Skip(f.zeroBytes);
     case T::PrintWord: {
       int32_t w = 0;
@@ -315,6 +321,24 @@ bool SkipArchiveString(ByteReader& in, std::string& scratch) {
 }  // namespace
 
 std::span<const Row> HeaderRows() { return kRows; }
+
+bool PlaceMatchesType(const Field& f, TJwwData& jww) {
+  if (!f.at) return f.type == T::Zeros || f.type == T::PrintWord;
+  const Place p = f.at(jww, 0, 0);
+  switch (f.type) {
+    case T::Signature:
+    case T::Memo:
+    case T::Name: return std::holds_alternative<std::string*>(p);
+    case T::Version:
+    case T::I32:
+    case T::HeaderWord6: return std::holds_alternative<int32_t*>(p);
+    case T::U32: return std::holds_alternative<uint32_t*>(p);
+    case T::F64: return std::holds_alternative<double*>(p);
+    case T::Zeros:
+    case T::PrintWord: return false;
+  }
+  return false;
+}
 
 size_t FixedWidth(const Field& f) {
   switch (f.type) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "archive/archive.h"
 #include "model/jwwdata.h"
@@ -31,8 +32,11 @@ enum class FieldType : uint8_t {
   PrintWord,    // i32 combined print word: PrintFlag + 10 * PrintFlagLevel
 };
 
-// Where a field lives in the document for the given outer and inner index.
-using Accessor = void* (*)(TJwwData& jww, size_t outer, size_t inner);
+// Where a field lives in the document for the given outer and inner index:
+// a pointer of the field's own type, so a field can only be read and
+// written as what it is.
+using Place = std::variant<std::monostate, int32_t*, uint32_t*, double*, std::string*>;
+using Accessor = Place (*)(TJwwData& jww, size_t outer, size_t inner);
 
 struct Field {
   FieldType type;
@@ -60,6 +64,10 @@ std::span<const Row> HeaderRows();
 inline bool RowPresent(const Row& row, int32_t version) {
   return version >= row.minVersion && version <= row.maxVersion;
 }
+
+// True when the field's place has the type its FieldType reads and writes
+// (fields without a place included); every row's fields are checked by a test.
+bool PlaceMatchesType(const Field& f, TJwwData& jww);
 
 // On-disk width of a fixed-width field (0 for strings).
 size_t FixedWidth(const Field& f);

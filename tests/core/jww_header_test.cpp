@@ -16,6 +16,19 @@ using testing::HeaderBytes;
 constexpr size_t kLayerNamesOffset = 2545;
 constexpr size_t kNameStrings = 272;  // 256 layer names, 16 group names
 
+TEST(JwwHeaderLayout, EveryFieldIsReadAndWrittenAsItsOwnType) {
+  TJwwData doc;
+  SizeJwwTables(doc);
+  for (const jwwlayout::Row& row : jwwlayout::HeaderRows())
+    for (const jwwlayout::Item& item : row.items)
+      for (size_t k = 0; k < item.fields.size(); ++k)
+        EXPECT_TRUE(jwwlayout::PlaceMatchesType(item.fields[k], doc)) << "row " << row.label << ", field " << k;
+  // A field declared with another type than its place is caught.
+  const jwwlayout::Field wrong{jwwlayout::FieldType::F64,
+                               [](TJwwData& j, size_t, size_t) { return jwwlayout::Place(&j.Header.PaperSize); }, 0};
+  EXPECT_FALSE(jwwlayout::PlaceMatchesType(wrong, doc));
+}
+
 TEST(JwwHeaderLayout, LayerNamesStartAt2545WithEmptyMemoForEveryVersion) {
   for (int32_t v : {220, 223, 225, 230, 252, 299, 300, 351, 420, 600, 700}) {
     TJwwData j = EmptyJwwDrawing(v);
