@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "cli/commands.h"
-#include "convert/batchplan.h"
-#include "convert/batchrun.h"
-#include "convert/unitval.h"
+#include "convert/batch_plan.h"
+#include "convert/batch_run.h"
+#include "convert/convert_settings.h"
 #include "formats/jwwunit.h"
 #include "util/displaytext.h"
 
@@ -56,7 +56,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }
 
 // The settings of the options; false (after saying why) when they are not usable.
-bool SettingsOf(const ConvertOptions& o, TConvertSettings& settings) {
+bool SettingsOf(const ConvertOptions& o, ConvertSettings& settings) {
   settings.ReferenceFile = o.Reference;
   settings.ScaleMode = o.ScaleMode == "fixed" ? kScaleModeFixed
                        : o.ScaleMode == "reference" ? kScaleModeReference
@@ -79,7 +79,7 @@ void WarnAboutReference(const std::string& reference) {
     return;
   }
   TJwwData header;
-  if (!ReadJwwFile(reference, header))
+  if (!ReadJwwHeaderFile(reference, header))
     Say("reference file is not a readable JWW file, using the defaults of a new drawing: " +
         Shown(reference));
 }
@@ -90,7 +90,7 @@ void WarnAboutReference(const std::string& reference) {
 // not entered (a link can make a loop), nor is the save folder when it lies
 // inside the tree. False (after saying why) when a source cannot be used at
 // all; a sub-folder that cannot be read is counted in `unreadableFolders`.
-bool CollectSources(const ConvertOptions& o, std::vector<TBatchItem>& candidates,
+bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
                     size_t& unreadableFolders) {
   const std::string save = WithTrailingSeparator(o.SaveFolder);
   for (const std::string& src : o.Sources) {
@@ -130,7 +130,7 @@ bool CollectSources(const ConvertOptions& o, std::vector<TBatchItem>& candidates
         std::sort(subfolders.begin(), subfolders.end());
         // The signature is tested by the conversion on the bytes it reads.
         for (auto& n : names)
-          candidates.push_back(TBatchItem{folder + n, save + relative + JwwTargetName(n), true});
+          candidates.push_back(BatchItem{folder + n, save + relative + JwwTargetName(n), true});
         for (auto& d : subfolders) folders.emplace_back(folder + d + "/", relative + d + "/");
       }
     } else if (fs::exists(fs::symlink_status(src, ec))) {
@@ -140,7 +140,7 @@ bool CollectSources(const ConvertOptions& o, std::vector<TBatchItem>& candidates
         return false;
       }
       const std::string name = fs::path(src).filename().string();
-      candidates.push_back(TBatchItem{WithTrailingSeparator(folder) + name, save + JwwTargetName(name), true});
+      candidates.push_back(BatchItem{WithTrailingSeparator(folder) + name, save + JwwTargetName(name), true});
     } else {
       Say("no such file or folder: " + Shown(src));
       return false;
@@ -150,10 +150,10 @@ bool CollectSources(const ConvertOptions& o, std::vector<TBatchItem>& candidates
 }
 
 // Tells what the plan refuses or merges; returns how many sources it refused.
-size_t TellRefusals(const TBatchPlan& plan) {
+size_t TellRefusals(const BatchPlan& plan) {
   for (const std::string& source : plan.Repeated) Say("given more than once, converted once: " + Shown(source));
   size_t refused = 0;
-  for (const TTargetCollision& c : plan.Collisions) {
+  for (const TargetCollision& c : plan.Collisions) {
     refused += c.Sources.size();
     Say("refused, " + std::to_string(c.Sources.size()) + " sources would be saved as the same file " +
         Shown(c.Target) + "; none of them is converted:");
@@ -164,9 +164,9 @@ size_t TellRefusals(const TBatchPlan& plan) {
 
 // The sub-folders of the save folder that the outputs of -r go into, made
 // before the batch (so that each is locked for it). Returns those made here.
-std::vector<std::string> MakeTargetFolders(const std::vector<TBatchItem>& items, const std::string& save) {
+std::vector<std::string> MakeTargetFolders(const std::vector<BatchItem>& items, const std::string& save) {
   std::vector<std::string> made;
-  for (const TBatchItem& item : items) {
+  for (const BatchItem& item : items) {
     const std::string folder = FolderOf(item.Target);
     for (size_t pos = folder.find('/', save.size()); pos != std::string::npos;
          pos = folder.find('/', pos + 1)) {
@@ -189,30 +189,30 @@ struct Tally {
 
 // Runs the batch, telling each file that is not converted as it finishes,
 // with a progress line on a terminal.
-Tally RunAndTell(const ConvertOptions& o, const std::vector<TBatchItem>& items,
-                 const TConvertSettings& settings) {
+Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items,
+                 const ConvertSettings& settings) {
   const bool showProgress = !o.Quiet && ::isatty(2);
   Tally tally;
-  TBatchOptions options;
+  BatchOptions options;
   options.Jobs = o.Jobs ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());
   options.Durable = !o.NoSync;
   options.OnWaitForFolder = [](const std::string& folder) {
     Say("another conversion is writing into " + Shown(folder) + "; waiting for it to finish");
   };
-  RunBatch(items, settings, options, [&](size_t i, const TConvertOutcome& r, size_t done) {
+  RunBatch(items, settings, options, [&](size_t i, const ConvertOutcome& r, size_t done) {
     if (showProgress) std::cerr << "\r\033[K";
     switch (r.Result) {
-      case TConvertResult::Converted:
+      case ConvertResult::Converted:
         break;
-      case TConvertResult::NotJws:
+      case ConvertResult::NotJws:
         ++tally.skipped;
         Say("skipped, not a JWS file: " + Shown(items[i].Source));
         break;
-      case TConvertResult::JwsUnreadable:
+      case ConvertResult::JwsUnreadable:
         ++tally.failed;
         Say("failed, cannot read " + Shown(items[i].Source) + " as a JWS file: " + Shown(r.Reason));
         break;
-      case TConvertResult::WriteFailed:
+      case ConvertResult::WriteFailed:
         ++tally.failed;
         Say("failed, cannot write " + Shown(items[i].Target) + " (from " + Shown(items[i].Source) +
             "): " + Shown(r.Reason));
@@ -231,16 +231,16 @@ int RunConvert(const ConvertOptions& o) {
     Say("save folder does not exist: " + Shown(o.SaveFolder));
     return kCannotStart;
   }
-  TConvertSettings settings;
+  ConvertSettings settings;
   if (!SettingsOf(o, settings)) return kCannotStart;
 
-  std::vector<TBatchItem> candidates;
+  std::vector<BatchItem> candidates;
   size_t unreadableFolders = 0;
   if (!CollectSources(o, candidates, unreadableFolders)) return kCannotStart;
 
   // Every target claimed by more than one source is found before anything
   // is written; those sources are refused, the rest of the batch goes on.
-  const TBatchPlan plan = ResolveTargets(std::move(candidates));
+  const BatchPlan plan = ResolveTargets(std::move(candidates));
   const size_t refused = TellRefusals(plan);
   WarnAboutReference(o.Reference);
 

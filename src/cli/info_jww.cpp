@@ -1,4 +1,4 @@
-// `info` for JWW drawings: what the header says, read through ReadJwwFile.
+// `info` for JWW drawings: what the header says, read through ReadJwwHeaderFile.
 #include <sstream>
 #include <string>
 
@@ -37,7 +37,7 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   j["kind"] = "jww";
   TJwwData jww;
   std::string why;
-  const bool ok = ReadJwwFile(path, jww, &why);
+  const bool ok = ReadJwwHeaderFile(path, jww, &why);
   const THeader& h = jww.Header;
   if (!ok) {
     if (h.Signature.size() == 8) {

@@ -29,13 +29,13 @@ int RunList(const std::string& folder, const std::string& type) {
     std::fprintf(stderr, "tenzu-cli: %s: not a folder\n", EscapeControls(folder).c_str());
     return 2;
   }
-  std::vector<TFileRow> rows;
+  std::vector<FileRow> rows;
   ListFolderRows(folder, FilterIndex(type), rows);
   std::string out;
   out.reserve(rows.size() * 96);
   // Names and memos are escaped: a tab or a line break in them would split
   // the row, and terminal controls in them would reach the terminal.
-  for (const TFileRow& r : rows) {
+  for (const FileRow& r : rows) {
     out += EscapeControls(r.Name);
     out += '\t';
     out += std::to_string(r.Size);

@@ -30,22 +30,22 @@ std::string Count(size_t n) { return std::to_string(n); }
 
 // ---- before the batch ----
 
-TReferenceState ProbeReferenceFile(const std::string& path) {
-  if (path.empty()) return TReferenceState::None;
+ReferenceState ProbeReferenceFile(const std::string& path) {
+  if (path.empty()) return ReferenceState::None;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? TReferenceState::Missing : TReferenceState::Unreadable;
+    return errno == ENOENT || errno == ENOTDIR ? ReferenceState::Missing : ReferenceState::Unreadable;
   TJwwData jww;
-  return ReadJwwFile(path, jww) ? TReferenceState::Readable : TReferenceState::Unreadable;
+  return ReadJwwHeaderFile(path, jww) ? ReferenceState::Readable : ReferenceState::Unreadable;
 }
 
-bool TSettingsProblems::Any() const {
-  return Reference == TReferenceState::Missing || Reference == TReferenceState::Unreadable || ModeReplaced ||
+bool SettingsProblems::Any() const {
+  return Reference == ReferenceState::Missing || Reference == ReferenceState::Unreadable || ModeReplaced ||
          (ValueReplaced && ScaleMode == kScaleModeFixed);
 }
 
-TSettingsProblems FindSettingsProblems(const TConvertSettings& settings, const TReplacedSettings& fromFile) {
-  TSettingsProblems p;
+SettingsProblems FindSettingsProblems(const ConvertSettings& settings, const ReplacedSettings& fromFile) {
+  SettingsProblems p;
   p.Reference = ProbeReferenceFile(settings.ReferenceFile);
   p.ReferenceFile = settings.ReferenceFile;
   p.ScaleMode = settings.ScaleMode;
@@ -56,12 +56,12 @@ TSettingsProblems FindSettingsProblems(const TConvertSettings& settings, const T
   return p;
 }
 
-std::string SettingsProblemText(const TSettingsProblems& p) {
+std::string SettingsProblemText(const SettingsProblems& p) {
   if (!p.Any()) return {};
   std::string text;
-  if (p.Reference == TReferenceState::Missing || p.Reference == TReferenceState::Unreadable) {
+  if (p.Reference == ReferenceState::Missing || p.Reference == ReferenceState::Unreadable) {
     text += "参照JWW形式ファイル「" + Shown(p.ReferenceFile) +
-            (p.Reference == TReferenceState::Missing ? "」が見つかりません。\n"
+            (p.Reference == ReferenceState::Missing ? "」が見つかりません。\n"
                                                      : "」はJWW形式ファイルとして読み込めません。\n");
     text += "参照JWWを使わず、JWW初期状態（用紙A0）で変換します。\n";
     if (p.ScaleMode == kScaleModeReference) text += "縮尺は 1/1 になります。\n";
@@ -74,25 +74,25 @@ std::string SettingsProblemText(const TSettingsProblems& p) {
   return text + "このまま変換を続けますか？";
 }
 
-TConvertSettings SettingsForBatch(const TConvertSettings& settings, const TSettingsProblems& problems) {
-  TConvertSettings used = settings;
-  if (problems.Reference == TReferenceState::Missing || problems.Reference == TReferenceState::Unreadable)
+ConvertSettings SettingsForBatch(const ConvertSettings& settings, const SettingsProblems& problems) {
+  ConvertSettings used = settings;
+  if (problems.Reference == ReferenceState::Missing || problems.Reference == ReferenceState::Unreadable)
     used.ReferenceFile.clear();
   return used;
 }
 
-std::string BatchConfirmText(const TBatchPlan& plan, size_t existingTargets, const std::string& saveFolder) {
+std::string BatchConfirmText(const BatchPlan& plan, size_t existingTargets, const std::string& saveFolder) {
   std::string text = Count(plan.Items.size()) + " 件のファイルを変換して、保存先フォルダ「" + Shown(saveFolder) +
                      "」に保存します。\n";
   if (existingTargets > 0)
     text += "保存先にある同じ名前のファイル " + Count(existingTargets) + " 件は、拡張子を「.BAK」に変えて残します。\n";
   if (!plan.Collisions.empty()) {
     size_t refused = 0;
-    for (const TTargetCollision& c : plan.Collisions) refused += c.Sources.size();
+    for (const TargetCollision& c : plan.Collisions) refused += c.Sources.size();
     text += "保存先で同じ名前になるため、次の " + Count(refused) + " 件は変換しません。\n";
     size_t listed = 0;
     for (size_t i = 0; i < plan.Collisions.size() && i < kConfirmCollisionsListed; ++i) {
-      const TTargetCollision& c = plan.Collisions[i];
+      const TargetCollision& c = plan.Collisions[i];
       text += "　";
       for (size_t s = 0; s < c.Sources.size(); ++s) text += (s ? "、" : "") + NameOf(c.Sources[s]);
       text += " → " + NameOf(c.Target) + "\n";
@@ -107,26 +107,26 @@ std::string BatchConfirmText(const TBatchPlan& plan, size_t existingTargets, con
 
 // ---- after the batch ----
 
-TBatchTally TallyBatch(const TBatchPlan& plan, const TBatchResult& result) {
-  TBatchTally t;
+BatchTally TallyBatch(const BatchPlan& plan, const BatchResult& result) {
+  BatchTally t;
   for (size_t i = 0; i < plan.Items.size(); ++i) {
     if (i >= result.Started.size() || !result.Started[i] || i >= result.Outcomes.size()) {
       ++t.NotStarted;
       continue;
     }
     switch (result.Outcomes[i].Result) {
-      case TConvertResult::Converted: ++t.Converted; break;
-      case TConvertResult::NotJws: ++t.Skipped; break;
-      case TConvertResult::JwsUnreadable:
-      case TConvertResult::WriteFailed: ++t.Failed; break;
+      case ConvertResult::Converted: ++t.Converted; break;
+      case ConvertResult::NotJws: ++t.Skipped; break;
+      case ConvertResult::JwsUnreadable:
+      case ConvertResult::WriteFailed: ++t.Failed; break;
     }
   }
   t.Skipped += plan.NotJws.size();
-  for (const TTargetCollision& c : plan.Collisions) t.Skipped += c.Sources.size();
+  for (const TargetCollision& c : plan.Collisions) t.Skipped += c.Sources.size();
   return t;
 }
 
-std::string BatchStatusText(const TBatchTally& t) {
+std::string BatchStatusText(const BatchTally& t) {
   const std::string counts = "（変換 " + Count(t.Converted) + " 件、失敗 " + Count(t.Failed) + " 件、スキップ " +
                              Count(t.Skipped) + " 件";
   if (t.NotStarted > 0) return kCancelled + counts + "、未処理 " + Count(t.NotStarted) + " 件）";
@@ -134,7 +134,7 @@ std::string BatchStatusText(const TBatchTally& t) {
   return kFinished + counts + "）";
 }
 
-std::string BatchReportDetails(const TBatchPlan& plan, const TBatchResult& result) {
+std::string BatchReportDetails(const BatchPlan& plan, const BatchResult& result) {
   std::string failed, skipped, notes;
   const auto line = [](std::string& to, const char* label, const std::string& source, const std::string* target,
                        const std::string& why) {
@@ -143,26 +143,26 @@ std::string BatchReportDetails(const TBatchPlan& plan, const TBatchResult& resul
   std::string notJws;
   for (size_t i = 0; i < plan.Items.size(); ++i) {
     if (i >= result.Started.size() || !result.Started[i] || i >= result.Outcomes.size()) continue;
-    const TBatchItem& item = plan.Items[i];
-    const TConvertOutcome& o = result.Outcomes[i];
+    const BatchItem& item = plan.Items[i];
+    const ConvertOutcome& o = result.Outcomes[i];
     switch (o.Result) {
-      case TConvertResult::Converted:
+      case ConvertResult::Converted:
         if (o.ReferenceRefused)
           line(notes, "【注意】", item.Source, &item.Target,
                "参照JWW形式ファイルを読み込めなかったため、JWW初期状態で変換しました");
         break;
-      case TConvertResult::NotJws:
+      case ConvertResult::NotJws:
         line(notJws, "【スキップ】", item.Source, nullptr, "理由：JWS形式のファイルではありません");
         break;
-      case TConvertResult::JwsUnreadable:
+      case ConvertResult::JwsUnreadable:
         line(failed, "【失敗】", item.Source, &item.Target, "理由：JWSファイルとして読み込めません（" + o.Reason + "）");
         break;
-      case TConvertResult::WriteFailed:
+      case ConvertResult::WriteFailed:
         line(failed, "【失敗】", item.Source, &item.Target, "理由：保存できません（" + o.Reason + "）");
         break;
     }
   }
-  for (const TTargetCollision& c : plan.Collisions) {
+  for (const TargetCollision& c : plan.Collisions) {
     for (size_t s = 0; s < c.Sources.size(); ++s) {
       std::string others;
       for (size_t k = 0; k < c.Sources.size(); ++k)
@@ -178,7 +178,7 @@ std::string BatchReportDetails(const TBatchPlan& plan, const TBatchResult& resul
   return all;
 }
 
-std::string BatchReportSummary(const TBatchTally& t) {
+std::string BatchReportSummary(const BatchTally& t) {
   return BatchStatusText(t) + (t.Failed + t.Skipped > 0 ? "\n変換できなかったファイルとその理由："
                                                          : "\n参照JWW形式ファイルを読み込めずに変換したファイル：");
 }

@@ -9,28 +9,28 @@
 #include <cstddef>
 #include <string>
 
-#include "convert/batchplan.h"
-#include "convert/batchrun.h"
-#include "convert/unitval.h"
+#include "convert/batch_plan.h"
+#include "convert/batch_run.h"
+#include "convert/convert_settings.h"
 
 namespace tenzu {
 
 // ---- before the batch ----
 
-enum class TReferenceState {
+enum class ReferenceState {
   None,        // no reference file is set
-  Readable,    // ReadJwwFile reads it
+  Readable,    // ReadJwwHeaderFile reads it
   Missing,     // nothing is found under its path
-  Unreadable,  // something is there, but ReadJwwFile refuses it
+  Unreadable,  // something is there, but ReadJwwHeaderFile refuses it
 };
 
 // Looks at the reference file as the conversion would read it.
-TReferenceState ProbeReferenceFile(const std::string& path);
+ReferenceState ProbeReferenceFile(const std::string& path);
 
 // Settings a batch could not use as they are: the conversion would go on
 // with the defaults without a word.
-struct TSettingsProblems {
-  TReferenceState Reference = TReferenceState::None;
+struct SettingsProblems {
+  ReferenceState Reference = ReferenceState::None;
   std::string ReferenceFile;
   int32_t ScaleMode = kScaleModeJws;
   bool ModeReplaced = false;   // the settings file's mode was out of range
@@ -44,49 +44,49 @@ struct TSettingsProblems {
 
 // Probes the reference file and takes over what the settings file gave out
 // of range (`fromFile`, not yet told).
-TSettingsProblems FindSettingsProblems(const TConvertSettings& settings, const TReplacedSettings& fromFile);
+SettingsProblems FindSettingsProblems(const ConvertSettings& settings, const ReplacedSettings& fromFile);
 
 // The Yes/No question for the problems, "" when there are none.
-std::string SettingsProblemText(const TSettingsProblems& problems);
+std::string SettingsProblemText(const SettingsProblems& problems);
 
 // The settings the batch runs with once the user goes on: a reference file
 // that cannot be read is left out, so that every drawing of the batch gets
 // the defaults of a new drawing even if the file appears meanwhile.
-TConvertSettings SettingsForBatch(const TConvertSettings& settings, const TSettingsProblems& problems);
+ConvertSettings SettingsForBatch(const ConvertSettings& settings, const SettingsProblems& problems);
 
 // The question before the batch: how many files go into which folder, how
 // many earlier targets are kept as ".BAK", which selected files are refused
 // because they would be saved under one name, how many are no JWS files.
 // The last line is "変換を開始します。よろしいですか？".
-std::string BatchConfirmText(const TBatchPlan& plan, size_t existingTargets, const std::string& saveFolder);
+std::string BatchConfirmText(const BatchPlan& plan, size_t existingTargets, const std::string& saveFolder);
 
 // The refused names listed in the question at most; the rest are counted.
 constexpr size_t kConfirmCollisionsListed = 10;
 
 // ---- after the batch ----
 
-struct TBatchTally {
+struct BatchTally {
   size_t Converted = 0;
   size_t Failed = 0;      // could not be read, or the drawing could not be saved
   size_t Skipped = 0;     // no JWS file, or refused for a target shared with another file
   size_t NotStarted = 0;  // left by a cancel
 };
 
-TBatchTally TallyBatch(const TBatchPlan& plan, const TBatchResult& result);
+BatchTally TallyBatch(const BatchPlan& plan, const BatchResult& result);
 
 // "変換作業を完了しました。" alone only when every file of the batch was
 // converted; otherwise followed by the counts. After a cancel
 // "変換作業をキャンセルしました。" with the counts and the files not started.
-std::string BatchStatusText(const TBatchTally& tally);
+std::string BatchStatusText(const BatchTally& tally);
 
 // One line per file the user has to know about, failures first, then the
 // refused and skipped files, then files converted without the reference
 // file that could not be read meanwhile; "" when there is none. A line
 // names the source, the target where there is one, and the reason.
-std::string BatchReportDetails(const TBatchPlan& plan, const TBatchResult& result);
+std::string BatchReportDetails(const BatchPlan& plan, const BatchResult& result);
 
 // The lines above the report's details: the status text and what follows.
-std::string BatchReportSummary(const TBatchTally& tally);
+std::string BatchReportSummary(const BatchTally& tally);
 
 inline constexpr const char* kBatchReportTitle = "変換結果";
 

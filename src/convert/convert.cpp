@@ -34,13 +34,13 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
 
 std::string BackupPathOf(const std::string& target) { return ReplaceExtension(target, ".BAK"); }
 
-TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww) {
-  TConvertOutcome outcome;
+ConvertOutcome BuildJwwDrawing(TJwsData& jws, const ConvertSettings& settings, TJwwData& jww) {
+  ConvertOutcome outcome;
   // The reference file's header replaces a new drawing's header whole, so
   // the defaults are built only when no reference is read. A damaged or
   // foreign reference: go on as a new drawing.
   if (!settings.ReferenceFile.empty() && FileExists(settings.ReferenceFile)) {
-    outcome.ReferenceUsed = ReadJwwFile(settings.ReferenceFile, jww);
+    outcome.ReferenceUsed = ReadJwwHeaderFile(settings.ReferenceFile, jww);
     outcome.ReferenceRefused = !outcome.ReferenceUsed;
   }
   if (!outcome.ReferenceUsed) SetNewDrawing(jww);
@@ -65,15 +65,15 @@ TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings,
     for (TEntBlockDef& def : jww.BlockDefs) ZeroSxfParts(def);
   }
 
-  outcome.Result = TConvertResult::Converted;
+  outcome.Result = ConvertResult::Converted;
   return outcome;
 }
 
-TConvertOutcome StageConversion(const std::string& source, const std::string& target,
-                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+ConvertOutcome StageConversion(const std::string& source, const std::string& target,
+                                const ConvertSettings& settings, TJwsData& jws, TJwwData& jww,
                                 StagedFile& staged, bool probeSignature) {
-  TConvertOutcome outcome;
-  auto done = [&](TConvertResult result) {
+  ConvertOutcome outcome;
+  auto done = [&](ConvertResult result) {
     outcome.Result = result;
     ClearJwwData(jww);
     ClearJwsData(jws);
@@ -88,44 +88,44 @@ TConvertOutcome StageConversion(const std::string& source, const std::string& ta
     // that cannot be read at all is a failure with the system's reason.
     if (!signature && outcome.Reason.empty()) {
       outcome.Reason = "does not start with \"JwsData\"";
-      return done(TConvertResult::NotJws);
+      return done(ConvertResult::NotJws);
     }
     if (outcome.Reason.empty()) outcome.Reason = "not a readable JWS file";
-    return done(TConvertResult::JwsUnreadable);
+    return done(ConvertResult::JwsUnreadable);
   }
 
-  const TConvertOutcome built = BuildJwwDrawing(jws, settings, jww);
+  const ConvertOutcome built = BuildJwwDrawing(jws, settings, jww);
   outcome.ReferenceUsed = built.ReferenceUsed;
   outcome.ReferenceRefused = built.ReferenceRefused;
 
   if (!staged.Create(FolderOf(target), outcome.Reason) ||
       !WriteJwwTo(staged.Fd(), jww.Header.Version, jww, outcome.Reason)) {
     staged.Discard();
-    return done(TConvertResult::WriteFailed);
+    return done(ConvertResult::WriteFailed);
   }
   outcome.Reason.clear();
-  return done(TConvertResult::Converted);
+  return done(ConvertResult::Converted);
 }
 
-void CommitConversion(StagedFile& staged, const std::string& target, TConvertOutcome& outcome) {
-  if (outcome.Result != TConvertResult::Converted) return;
+void CommitConversion(StagedFile& staged, const std::string& target, ConvertOutcome& outcome) {
+  if (outcome.Result != ConvertResult::Converted) return;
   if (!staged.Commit(target, BackupPathOf(target), outcome.BackedUp, outcome.Reason))
-    outcome.Result = TConvertResult::WriteFailed;
+    outcome.Result = ConvertResult::WriteFailed;
 }
 
-TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
-                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+ConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
+                                const ConvertSettings& settings, TJwsData& jws, TJwwData& jww,
                                 bool probeSignature) {
   StagedFile staged;
-  TConvertOutcome outcome =
+  ConvertOutcome outcome =
       StageConversion(source, target, settings, jws, jww, staged, probeSignature);
-  if (outcome.Result != TConvertResult::Converted) return outcome;
+  if (outcome.Result != ConvertResult::Converted) return outcome;
   if (!staged.Sync(outcome.Reason)) {
-    outcome.Result = TConvertResult::WriteFailed;
+    outcome.Result = ConvertResult::WriteFailed;
     return outcome;
   }
   CommitConversion(staged, target, outcome);
-  if (outcome.Result == TConvertResult::Converted) {
+  if (outcome.Result == ConvertResult::Converted) {
     // The new name and the backup's name last as the content does. A folder
     // that cannot be synced leaves the files in place: not a failure of them.
     std::string ignored;

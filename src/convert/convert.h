@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "convert/unitval.h"
+#include "convert/convert_settings.h"
 #include "io/staged_file.h"
 #include "model/jwsdata.h"
 #include "model/jwwdata.h"
@@ -11,7 +11,7 @@
 
 namespace tenzu {
 
-enum class TConvertResult {
+enum class ConvertResult {
   Converted,      // the target was written (by StageConversion: written, not yet named)
   NotJws,         // asked to probe: the source does not start with "JwsData"; nothing was touched
   JwsUnreadable,  // the source could not be read or parsed as a JWS file; nothing was touched
@@ -19,8 +19,8 @@ enum class TConvertResult {
                   // not be kept as ".BAK": the save folder is as it was
 };
 
-struct TConvertOutcome {
-  TConvertResult Result = TConvertResult::JwsUnreadable;
+struct ConvertOutcome {
+  ConvertResult Result = ConvertResult::JwsUnreadable;
   // Why, for every result but Converted: the system's words ("No space left
   // on device"), or the reader's offset and what it expected there.
   std::string Reason;
@@ -46,21 +46,21 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
 // file (replacing an older one) and the new drawing take the target's name.
 // When the earlier target cannot be kept as ".BAK", the new drawing is not
 // given the name. On any failure the save folder is as it was.
-TConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
-                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+ConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
+                                const ConvertSettings& settings, TJwsData& jws, TJwwData& jww,
                                 bool probeSignature = false);
 
 // The first half of a conversion: reads the source and writes the new
 // drawing into `staged`, a file without its name yet in the target's folder.
 // Converted means written; nothing of the save folder's named files changed.
-TConvertOutcome StageConversion(const std::string& source, const std::string& target,
-                                const TConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+ConvertOutcome StageConversion(const std::string& source, const std::string& target,
+                                const ConvertSettings& settings, TJwsData& jws, TJwwData& jww,
                                 StagedFile& staged, bool probeSignature = false);
 
 // The second half: gives a staged drawing the target's name, the earlier
 // target kept as ".BAK". Sets the outcome's BackedUp, or WriteFailed with
 // the reason. The caller has synced the content when it wants it durable.
-void CommitConversion(StagedFile& staged, const std::string& target, TConvertOutcome& outcome);
+void CommitConversion(StagedFile& staged, const std::string& target, ConvertOutcome& outcome);
 
 // The name an earlier target is kept under: the same path with ".BAK".
 std::string BackupPathOf(const std::string& target);
@@ -70,6 +70,6 @@ std::string BackupPathOf(const std::string& target);
 // the scale mode, and the drawing, moved over from `jws` unchanged (only the
 // SXF parts of dimensions are emptied when the header's version has none).
 // Fills ReferenceUsed / ReferenceRefused of the result.
-TConvertOutcome BuildJwwDrawing(TJwsData& jws, const TConvertSettings& settings, TJwwData& jww);
+ConvertOutcome BuildJwwDrawing(TJwsData& jws, const ConvertSettings& settings, TJwwData& jww);
 
 }  // namespace tenzu

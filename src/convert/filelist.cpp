@@ -129,7 +129,7 @@ std::string GetFileMemo(const std::string& path) {
   return {};
 }
 
-bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<TFileRow>& rows,
+bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<FileRow>& rows,
                     const std::function<bool()>& escPressed) {
   rows.clear();
   std::string base = folder;
@@ -148,7 +148,7 @@ bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<TFil
       finished = false;
       break;
     }
-    TFileRow row;
+    FileRow row;
     row.Name = name;
     row.Size = static_cast<int64_t>(st.st_size);
     row.Kind = UpperExtension(name);

@@ -9,7 +9,7 @@
 
 namespace tenzu {
 
-struct TFileRow {
+struct FileRow {
   std::string Name;  // file name as the file system gives it, without folder
   int64_t Size = 0;  // file size in bytes
   std::string Kind;  // upper-cased extension with its dot, "" without one
@@ -34,7 +34,7 @@ std::string GetFileMemo(const std::string& path);
 // Lists the regular, non-hidden files of a folder matching the filter, in the
 // file system's order. `escPressed` is polled before each file; when it
 // returns true the listing stops and the result is false (rows so far kept).
-bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<TFileRow>& rows,
+bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<FileRow>& rows,
                     const std::function<bool()>& escPressed = {});
 
 // The size written in decimal, preceded by blanks to `width` characters.

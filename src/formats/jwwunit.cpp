@@ -657,7 +657,7 @@ bool ReadJwwListInfo(const std::string& path, TJwwData& jww) {
                               });
 }
 
-bool ReadJwwFile(const std::string& path, TJwwData& jww, std::string* error) {
+bool ReadJwwHeaderFile(const std::string& path, TJwwData& jww, std::string* error) {
   return ReadHeaderFromPrefix(path, kHeaderPrefix, jww, error,
                               [](std::span<const uint8_t> data, TJwwData& j, std::string* e) {
                                 return ParseJwwHeader(data, j, e);

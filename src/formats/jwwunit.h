@@ -54,7 +54,7 @@ bool ReadJwwListInfo(const std::string& path, TJwwData& jww);
 // On false, `error` (when given) says why: the file cannot be read, its
 // version is too old, or the header ends early, with the row, the field and
 // the offset where it ends.
-bool ReadJwwFile(const std::string& path, TJwwData& jww, std::string* error = nullptr);
+bool ReadJwwHeaderFile(const std::string& path, TJwwData& jww, std::string* error = nullptr);
 // The same over bytes in memory.
 bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww);
 bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww, std::string* error = nullptr);

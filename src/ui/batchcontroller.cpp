@@ -19,7 +19,7 @@ void TBatchController::cancel() {
   if (running_) cancel_ = true;
 }
 
-TBatchResult TBatchController::Run(const std::vector<TBatchItem>& items, const TConvertSettings& settings) {
+BatchResult TBatchController::Run(const std::vector<BatchItem>& items, const ConvertSettings& settings) {
   const auto statusOf = [&items](size_t i) {
     return QString::fromStdString(ConvertingStatusText(items[i].Source, items[i].Target));
   };
@@ -31,9 +31,9 @@ TBatchResult TBatchController::Run(const std::vector<TBatchItem>& items, const T
   // The workers report each finished file to this thread through queued
   // calls, while the local loop waits for the end.
   TBatchTracker tracker(items.size());
-  TBatchResult result;
+  BatchResult result;
   QEventLoop loop;
-  TBatchOptions options;
+  BatchOptions options;
   options.Jobs = Jobs;
   options.Cancel = &cancel_;
   options.OnWaitForFolder = [this](const std::string&) {
@@ -51,7 +51,7 @@ TBatchResult TBatchController::Run(const std::vector<TBatchItem>& items, const T
         Qt::QueuedConnection);
   };
   std::thread worker([&] {
-    result = RunBatch(items, settings, options, [&](size_t index, const TConvertOutcome&, size_t done) {
+    result = RunBatch(items, settings, options, [&](size_t index, const ConvertOutcome&, size_t done) {
       QMetaObject::invokeMethod(
           this,
           [&, index] {

@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "convert/batchplan.h"
-#include "convert/batchrun.h"
-#include "convert/unitval.h"
+#include "convert/batch_plan.h"
+#include "convert/batch_run.h"
+#include "convert/convert_settings.h"
 
 namespace tenzu {
 
@@ -25,7 +25,7 @@ class TBatchController : public QObject {
   // Converts `items` and returns when every worker has stopped. Meanwhile
   // this thread processes its events (the window paints, the Cancel button
   // works), and the signals below arrive on it. The items must not be empty.
-  TBatchResult Run(const std::vector<TBatchItem>& items, const TConvertSettings& settings);
+  BatchResult Run(const std::vector<BatchItem>& items, const ConvertSettings& settings);
   bool Running() const { return running_; }
   // Worker threads of a batch; the machine's cores by default.
   unsigned Jobs;
@@ -46,7 +46,7 @@ class TBatchController : public QObject {
   // cancelled).
   void waitingForFolder();
   // The batch has ended; sent by Run before it returns.
-  void finished(const tenzu::TBatchResult& result);
+  void finished(const tenzu::BatchResult& result);
 
  private:
   bool running_ = false;

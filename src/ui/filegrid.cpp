@@ -97,11 +97,11 @@ void TFileGridModel::Clear() {
   endResetModel();
 }
 
-void TFileGridModel::SetRows(const std::vector<TFileRow>& rows, int digitWidth) {
+void TFileGridModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
   beginResetModel();
   rows_.clear();
   rows_.reserve(rows.size());
-  for (const TFileRow& file : rows) {
+  for (const FileRow& file : rows) {
     Row row;
     row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Kind, file.Memo, file.Time, file.Attr};
     row.shown = {PathText(file.Name), FromAscii(row.cells[ColSize]), PathText(file.Kind),

@@ -50,7 +50,7 @@ class TFileGridModel : public QAbstractTableModel {
   void Clear();
   // Replaces the rows; sizes are padded to `digitWidth` characters, so that
   // sorting their texts orders them by number.
-  void SetRows(const std::vector<TFileRow>& rows, int digitWidth);
+  void SetRows(const std::vector<FileRow>& rows, int digitWidth);
   // Number of file rows (the empty row of an empty list not counted).
   int FileRowCount() const { return static_cast<int>(rows_.size()); }
   // The cell as stored (bytes) and as shown; empty for the empty row.

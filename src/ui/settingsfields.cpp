@@ -15,7 +15,7 @@ namespace {
 
 }  // namespace
 
-TSettingsFields SettingsToFields(const TConvertSettings& settings) {
+TSettingsFields SettingsToFields(const ConvertSettings& settings) {
   TSettingsFields fields;
   fields.ReferenceFile = PathText(settings.ReferenceFile);
   fields.ItemIndex = settings.ScaleMode >= 0 && settings.ScaleMode < 3 ? settings.ScaleMode : -1;
@@ -23,12 +23,12 @@ TSettingsFields SettingsToFields(const TConvertSettings& settings) {
   return fields;
 }
 
-TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const TConvertSettings& current) {
+TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const ConvertSettings& current) {
   // A fixed value that is no number, or lies outside the range, is refused
   // by name: taken as 1.0 it would change every converted drawing unseen.
   double value = current.ScaleValue;
   if (!ScaleValueFromText(fields.ScaleText.toStdString(), value)) return {std::nullopt, ScaleValueRefusalText(fields.ScaleText)};
-  TConvertSettings settings = current;
+  ConvertSettings settings = current;
   settings.ReferenceFile = PathBytes(fields.ReferenceFile);
   settings.ScaleMode = CheckedScaleMode(fields.ItemIndex);
   settings.ScaleValue = value;
@@ -40,7 +40,7 @@ QString ScaleValueRefusalText(const QString& text) {
          QStringLiteral("」は正しい値ではありません。\n0 より大きく 999999 以下の数値を入力して下さい。");
 }
 
-QString ReferencePickerStart(const QString& referenceField, const TConvertSettings& settings) {
+QString ReferencePickerStart(const QString& referenceField, const ConvertSettings& settings) {
   return referenceField.isEmpty() ? PathText(settings.ProgramFolder) : PathText(FolderOf(PathBytes(referenceField)));
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "convert/unitval.h"
+#include "convert/convert_settings.h"
 
 namespace tenzu {
 
@@ -19,23 +19,23 @@ struct TSettingsFields {
 };
 
 // The values the dialog shows for `settings`.
-TSettingsFields SettingsToFields(const TConvertSettings& settings);
+TSettingsFields SettingsToFields(const ConvertSettings& settings);
 
 // What confirming the dialog gives: the settings with the fields applied, or,
 // when the fixed scale text is no valid value, no settings and the refusal
 // that names the text. Everything else in `current` is kept.
 struct TSettingsFromFields {
-  std::optional<TConvertSettings> Settings;
+  std::optional<ConvertSettings> Settings;
   QString Refusal;
 };
-TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const TConvertSettings& current);
+TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const ConvertSettings& current);
 
 // The message that refuses a fixed scale value, naming the text as typed.
 QString ScaleValueRefusalText(const QString& text);
 
 // The folder the reference file picker opens in: the folder of the file in
 // the field, else the program's folder.
-QString ReferencePickerStart(const QString& referenceField, const TConvertSettings& settings);
+QString ReferencePickerStart(const QString& referenceField, const ConvertSettings& settings);
 
 // Whether a picked file may go into the reference field: JWW files only.
 bool IsReferenceFileChoice(const QString& chosen);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "convert/batchplan.h"
+#include "convert/batch_plan.h"
 #include "ui/ini/unitini.h"
 
 namespace tenzu {

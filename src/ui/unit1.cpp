@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "convert/batch_report.h"
-#include "convert/batchplan.h"
+#include "convert/batch_plan.h"
 #include "convert/filelist.h"
 #include "ui/batchcmd.h"
 #include "ui/batchcontroller.h"
@@ -127,7 +127,7 @@ void TForm1::FormShow() {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->setCurrentIndex(0);
   }
-  settings_ = TConvertSettings{};
+  settings_ = ConvertSettings{};
   QString programFolder = QCoreApplication::applicationDirPath();
   if (!programFolder.endsWith(QLatin1Char('/'))) programFolder += QLatin1Char('/');
   settings_.ProgramFolder = PathBytes(programFolder);
@@ -318,7 +318,7 @@ void TForm1::ListFolderFiles(const std::string& path) {
   listShown_ = false;
   GridModel->Clear();
   const int digits = SizeDigitWidth(StringGrid1->columnWidth(ColSize), 8);
-  std::vector<TFileRow> rows;
+  std::vector<FileRow> rows;
   seam_.BeginEscWatch();
   const bool finished = ListFolderRows(path, ComboBox1->currentIndex(), rows,
                                        [this] { return seam_.EscPressed(); });
@@ -366,7 +366,7 @@ void TForm1::MnuExitClick() {
 void TForm1::Button1Click() {
   // The dialog stores on OK itself; values the user confirmed there are no
   // longer the settings file's to tell about.
-  if (Form2->exec() == QDialog::Accepted) replacedFromFile_ = TReplacedSettings{};
+  if (Form2->exec() == QDialog::Accepted) replacedFromFile_ = ReplacedSettings{};
 }
 
 void TForm1::Button2Click() {
@@ -404,18 +404,18 @@ void TForm1::Button4Click() {
   const int current = StringGrid1->currentIndex().isValid() ? StringGrid1->currentIndex().row() : -1;
   const std::vector<std::string> names = BatchNames(selected, current, GridModel->FileRowCount(),
                                                     [this](int row) { return GridModel->CellBytes(row, ColName); });
-  const TBatchPlan plan = PlanBatch(listFolder, names, saveFolder);
-  const std::vector<TBatchItem>& items = plan.Items;
+  const BatchPlan plan = PlanBatch(listFolder, names, saveFolder);
+  const std::vector<BatchItem>& items = plan.Items;
 
   // Settings that cannot be used as they are, before anything is written.
-  const TSettingsProblems problems = FindSettingsProblems(settings_, replacedFromFile_);
+  const SettingsProblems problems = FindSettingsProblems(settings_, replacedFromFile_);
   if (problems.Any()) {
     if (seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::YesNo,
                          QString::fromStdString(SettingsProblemText(problems))) != TMsgAnswer::Yes) {
       SetStatusText(kBatchCancelled);
       return;
     }
-    replacedFromFile_ = TReplacedSettings{};  // told
+    replacedFromFile_ = ReplacedSettings{};  // told
   }
   if (seam_.MessageBox(this, TMsgSymbol::Question, TMsgButtons::YesNo,
                        QString::fromStdString(BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
@@ -424,7 +424,7 @@ void TForm1::Button4Click() {
     return;
   }
 
-  TBatchResult result;
+  BatchResult result;
   if (!items.empty()) {
     converting_ = true;
     closeAfterBatch_ = false;
@@ -436,7 +436,7 @@ void TForm1::Button4Click() {
     converting_ = false;
   }
   // Every file is accounted for: converted, failed, skipped or not started.
-  const TBatchTally tally = TallyBatch(plan, result);
+  const BatchTally tally = TallyBatch(plan, result);
   SetStatusText(QString::fromStdString(BatchStatusText(tally)));
   const std::string details = BatchReportDetails(plan, result);
   if (!details.empty())

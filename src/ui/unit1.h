@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "convert/unitval.h"
+#include "convert/convert_settings.h"
 #include "formats/jwcunit.h"
 #include "formats/jwkunit.h"
 #include "model/jwsdata.h"
@@ -42,7 +42,7 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   const QString& IniPath() const { return iniPath_; }      // the settings file that is written at close
   const QString& SearchFolder() const { return searchFolder_; }  // ends with "/"
   const QString& SaveFolder() const { return saveFolder_; }      // shown in Edit2
-  const TConvertSettings& Settings() const { return settings_; }  // the conversion settings
+  const ConvertSettings& Settings() const { return settings_; }  // the conversion settings
   // True while a folder-tree scan runs.
   bool Scanning() const { return scanning_; }
   // True while a batch conversion runs.
@@ -123,7 +123,7 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   QString iniPath_;
   QString searchFolder_;
   QString saveFolder_;
-  TConvertSettings settings_;
+  ConvertSettings settings_;
 
   // The conversion settings dialog, created right after this window.
   TForm2* Form2 = nullptr;
@@ -135,7 +135,7 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   QString statusText_;  // the whole status text (the bar may show it shortened)
   // Values of the settings file that were out of range and replaced, told
   // at the next batch start; forgotten once told or set in the dialog.
-  TReplacedSettings replacedFromFile_;
+  ReplacedSettings replacedFromFile_;
   std::string fileScaleMode_, fileScaleValue_;  // the texts the settings file held
   bool closeAfterBatch_ = false;
   TBatchController* batch_ = nullptr;

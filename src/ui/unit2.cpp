@@ -12,7 +12,7 @@
 
 namespace tenzu {
 
-TForm2::TForm2(TUiSeam& seam, TConvertSettings& settings, QWidget* parent)
+TForm2::TForm2(TUiSeam& seam, ConvertSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),

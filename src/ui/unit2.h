@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "convert/unitval.h"
+#include "convert/convert_settings.h"
 #include "ui/seam.h"
 #include "ui/settingsfields.h"
 
@@ -21,7 +21,7 @@ namespace tenzu {
 class TForm2 : public QDialog {
   Q_OBJECT
  public:
-  TForm2(TUiSeam& seam, TConvertSettings& settings, QWidget* parent = nullptr);
+  TForm2(TUiSeam& seam, ConvertSettings& settings, QWidget* parent = nullptr);
 
   // The item index of the radio group, -1 when no item is checked.
   int ItemIndex() const;
@@ -55,7 +55,7 @@ class TForm2 : public QDialog {
   QLabel* Label6 = nullptr;
 
   TUiSeam& seam_;
-  TConvertSettings& settings_;
+  ConvertSettings& settings_;
   QButtonGroup* radioButtons_ = nullptr;
 };
 

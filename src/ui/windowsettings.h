@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "convert/unitval.h"
+#include "convert/convert_settings.h"
 
 namespace tenzu {
 
@@ -25,7 +25,7 @@ struct TWindowSettings {
   std::array<int, 6> ColumnWidths{};        // the file list's columns
   std::string SearchFolder, SaveFolder;     // bytes
   int FileType = 0;                         // the file type box's item, -1 for none
-  TConvertSettings Convert;                 // reference file, scale mode and value
+  ConvertSettings Convert;                 // reference file, scale mode and value
   // The texts the file held for the scale mode and value, empty when it held none.
   std::string ScaleModeText, ScaleValueText;
 };

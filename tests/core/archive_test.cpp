@@ -167,7 +167,7 @@ TEST(FileAccess, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(IsJwsFile(p)) << p;
     EXPECT_FALSE(IsJwwFile(p)) << p;
     TJwwData jww;
-    EXPECT_FALSE(ReadJwwFile(p, jww)) << p;
+    EXPECT_FALSE(ReadJwwHeaderFile(p, jww)) << p;
   }
   const std::string file = d.Write("a.bin", std::string("JwsData and more"));
   ASSERT_TRUE(ReadFilePrefix(file, 7, bytes));

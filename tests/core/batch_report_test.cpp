@@ -11,10 +11,10 @@ namespace {
 
 using testing::ScratchDir;
 
-TBatchItem Item(const std::string& name) { return {"/in/" + name + ".jws", "/out/" + name + ".jww"}; }
+BatchItem Item(const std::string& name) { return {"/in/" + name + ".jws", "/out/" + name + ".jww"}; }
 
-TConvertOutcome Outcome(TConvertResult r, const std::string& reason = {}) {
-  TConvertOutcome o;
+ConvertOutcome Outcome(ConvertResult r, const std::string& reason = {}) {
+  ConvertOutcome o;
   o.Result = r;
   o.Reason = reason;
   return o;
@@ -53,10 +53,10 @@ TEST(SettingsRanges, ReplacedValuesAreReported) {
       {-1, 1e9, true, true, 1, 1.0},
   };
   for (const Case& c : cases) {
-    TConvertSettings s;
+    ConvertSettings s;
     s.ScaleMode = c.mode;
     s.ScaleValue = c.value;
-    const TReplacedSettings r = ApplySettingsRanges(s);
+    const ReplacedSettings r = ApplySettingsRanges(s);
     EXPECT_EQ(r.Mode, c.modeReplaced) << c.mode;
     EXPECT_EQ(r.Value, c.valueReplaced) << c.value;
     EXPECT_EQ(s.ScaleMode, c.modeAfter);
@@ -68,11 +68,11 @@ TEST(SettingsProblems, ReferenceFileStates) {
   ScratchDir dir;
   const std::string good = TENZU_TEST_DATA "/samples/jww/Test2.jww";
   const std::string foreign = dir.Write("foreign.jww", "not a drawing");
-  EXPECT_EQ(ProbeReferenceFile(""), TReferenceState::None);
-  EXPECT_EQ(ProbeReferenceFile(good), TReferenceState::Readable);
-  EXPECT_EQ(ProbeReferenceFile(foreign), TReferenceState::Unreadable);
-  EXPECT_EQ(ProbeReferenceFile(dir.File("gone.jww")), TReferenceState::Missing);
-  EXPECT_EQ(ProbeReferenceFile(dir.Folder()), TReferenceState::Unreadable);  // a folder
+  EXPECT_EQ(ProbeReferenceFile(""), ReferenceState::None);
+  EXPECT_EQ(ProbeReferenceFile(good), ReferenceState::Readable);
+  EXPECT_EQ(ProbeReferenceFile(foreign), ReferenceState::Unreadable);
+  EXPECT_EQ(ProbeReferenceFile(dir.File("gone.jww")), ReferenceState::Missing);
+  EXPECT_EQ(ProbeReferenceFile(dir.Folder()), ReferenceState::Unreadable);  // a folder
 }
 
 TEST(SettingsProblems, QuestionAndTheSettingsUsed) {
@@ -80,28 +80,28 @@ TEST(SettingsProblems, QuestionAndTheSettingsUsed) {
   const std::string goOn = "このまま変換を続けますか？";
   struct Case {
     const char* name;
-    TReferenceState reference;
+    ReferenceState reference;
     int32_t mode;
     bool modeReplaced, valueReplaced;
     std::string text;
     bool referenceKept;
   };
   const Case cases[] = {
-      {"nothing", TReferenceState::Readable, kScaleModeFixed, false, false, "", true},
-      {"no reference", TReferenceState::None, kScaleModeReference, false, false, "", true},
-      {"missing", TReferenceState::Missing, kScaleModeJws, false, false,
+      {"nothing", ReferenceState::Readable, kScaleModeFixed, false, false, "", true},
+      {"no reference", ReferenceState::None, kScaleModeReference, false, false, "", true},
+      {"missing", ReferenceState::Missing, kScaleModeJws, false, false,
        "参照JWW形式ファイル「/r/ref.jww」が見つかりません。\n" + defaults + goOn, false},
-      {"unreadable, reference scales", TReferenceState::Unreadable, kScaleModeReference, false, false,
+      {"unreadable, reference scales", ReferenceState::Unreadable, kScaleModeReference, false, false,
        "参照JWW形式ファイル「/r/ref.jww」はJWW形式ファイルとして読み込めません。\n" + defaults + "縮尺は 1/1 になります。\n" + goOn,
        false},
-      {"mode from the file", TReferenceState::None, kScaleModeJws, true, false,
+      {"mode from the file", ReferenceState::None, kScaleModeJws, true, false,
        "設定ファイルの縮尺の指定「7」は正しい値ではないため、「JWS内の設定を利用」で変換します。\n" + goOn, true},
-      {"value from the file, fixed", TReferenceState::None, kScaleModeFixed, false, true,
+      {"value from the file, fixed", ReferenceState::None, kScaleModeFixed, false, true,
        "設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n" + goOn, true},
-      {"value from the file, not used", TReferenceState::None, kScaleModeJws, false, true, "", true},
+      {"value from the file, not used", ReferenceState::None, kScaleModeJws, false, true, "", true},
   };
   for (const Case& c : cases) {
-    TSettingsProblems p;
+    SettingsProblems p;
     p.Reference = c.reference;
     p.ReferenceFile = "/r/ref.jww";
     p.ScaleMode = c.mode;
@@ -111,14 +111,14 @@ TEST(SettingsProblems, QuestionAndTheSettingsUsed) {
     p.ValueText = "abc";
     EXPECT_EQ(p.Any(), !c.text.empty()) << c.name;
     EXPECT_EQ(SettingsProblemText(p), c.text) << c.name;
-    TConvertSettings s;
+    ConvertSettings s;
     s.ReferenceFile = "/r/ref.jww";
     EXPECT_EQ(SettingsForBatch(s, p).ReferenceFile, c.referenceKept ? "/r/ref.jww" : "") << c.name;
   }
 }
 
 TEST(BatchConfirm, CountsFolderBackupsRefusedAndForeignFiles) {
-  TBatchPlan plan;
+  BatchPlan plan;
   plan.Items = {Item("a"), Item("b")};
   EXPECT_EQ(BatchConfirmText(plan, 0, "/out/"),
             "2 件のファイルを変換して、保存先フォルダ「/out/」に保存します。\n変換を開始します。よろしいですか？");
@@ -133,7 +133,7 @@ TEST(BatchConfirm, CountsFolderBackupsRefusedAndForeignFiles) {
             "JWS形式ではないファイル 1 件は変換しません。\n"
             "変換を開始します。よろしいですか？");
   // Many refused groups: the first ones are named, the rest counted.
-  TBatchPlan many;
+  BatchPlan many;
   for (size_t i = 0; i < kConfirmCollisionsListed + 2; ++i) {
     const std::string n = "n" + std::to_string(i);
     many.Collisions.push_back({"/out/" + n + ".jww", {"/in/" + n + ".jws", "/in/" + n + ".JWS"}});
@@ -145,18 +145,18 @@ TEST(BatchConfirm, CountsFolderBackupsRefusedAndForeignFiles) {
 }
 
 TEST(BatchEnd, TallyStatusAndReport) {
-  TBatchPlan plan;
+  BatchPlan plan;
   plan.Items = {Item("a"), Item("b"), Item("c"), Item("d"), Item("e")};
   plan.Collisions = {{"/out/f.jww", {"/in/f.jws", "/in/F.jws"}}};
   plan.NotJws = {"/in/x.jws"};
-  TBatchResult result;
-  result.Outcomes = {Outcome(TConvertResult::Converted), Outcome(TConvertResult::WriteFailed, "No space left on device"),
-                     Outcome(TConvertResult::JwsUnreadable, "at 120: expected a layer name"),
-                     Outcome(TConvertResult::NotJws, "does not start with \"JwsData\""), Outcome(TConvertResult::Converted)};
+  BatchResult result;
+  result.Outcomes = {Outcome(ConvertResult::Converted), Outcome(ConvertResult::WriteFailed, "No space left on device"),
+                     Outcome(ConvertResult::JwsUnreadable, "at 120: expected a layer name"),
+                     Outcome(ConvertResult::NotJws, "does not start with \"JwsData\""), Outcome(ConvertResult::Converted)};
   result.Outcomes[4].ReferenceRefused = true;
   result.Started.assign(5, true);
 
-  const TBatchTally t = TallyBatch(plan, result);
+  const BatchTally t = TallyBatch(plan, result);
   EXPECT_EQ(t.Converted, 2u);
   EXPECT_EQ(t.Failed, 2u);
   EXPECT_EQ(t.Skipped, 4u);  // d, f, F, x
@@ -174,7 +174,7 @@ TEST(BatchEnd, TallyStatusAndReport) {
 
   // Cancelled after two: the files not started are counted, not reported.
   result.Started = {true, true, false, false, false};
-  const TBatchTally c = TallyBatch(plan, result);
+  const BatchTally c = TallyBatch(plan, result);
   EXPECT_EQ(c.NotStarted, 3u);
   EXPECT_EQ(BatchStatusText(c), "変換作業をキャンセルしました。（変換 1 件、失敗 1 件、スキップ 3 件、未処理 3 件）");
   EXPECT_EQ(BatchReportDetails(plan, result).find("/in/c.jws"), std::string::npos);
@@ -182,7 +182,7 @@ TEST(BatchEnd, TallyStatusAndReport) {
 
 TEST(BatchEnd, PlainFinalTextOnlyWhenEveryFileConverted) {
   struct Case {
-    TBatchTally tally;
+    BatchTally tally;
     const char* text;
   };
   const Case cases[] = {
@@ -194,18 +194,18 @@ TEST(BatchEnd, PlainFinalTextOnlyWhenEveryFileConverted) {
   };
   for (const Case& c : cases) EXPECT_EQ(BatchStatusText(c.tally), c.text);
   // Every file converted: nothing to report.
-  TBatchPlan plan;
+  BatchPlan plan;
   plan.Items = {Item("a")};
-  TBatchResult result;
-  result.Outcomes = {Outcome(TConvertResult::Converted)};
+  BatchResult result;
+  result.Outcomes = {Outcome(ConvertResult::Converted)};
   result.Started = {true};
   EXPECT_EQ(BatchReportDetails(plan, result), "");
 }
 
 TEST(BatchEnd, ControlBytesInNamesStayOnTheirLine) {
-  TBatchPlan plan;
+  BatchPlan plan;
   plan.NotJws = {"/in/a\nb\x1b.jws"};
-  EXPECT_EQ(BatchReportDetails(plan, TBatchResult{}), "【スキップ】/in/a\\x0ab\\x1b.jws　理由：JWS形式のファイルではありません");
+  EXPECT_EQ(BatchReportDetails(plan, BatchResult{}), "【スキップ】/in/a\\x0ab\\x1b.jws　理由：JWS形式のファイルではありません");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "convert/batchplan.h"
+#include "convert/batch_plan.h"
 #include "formats/jwsunit.h"
 #include "formats/jwwunit.h"
 #include "io/file_read.h"
@@ -100,7 +100,7 @@ TEST(CliConvert, FolderOfSeveralVersions) {
   for (const Src& s : srcs) {
     const std::string out = d.Folder() + "out/" + JwwTargetName(s.name);
     TJwwData h;
-    ASSERT_TRUE(ReadJwwFile(out, h)) << out;
+    ASSERT_TRUE(ReadJwwHeaderFile(out, h)) << out;
     EXPECT_EQ(h.Header.Version, 420);
     for (int g = 0; g < 16; ++g) EXPECT_EQ(h.LayerGroups[g].Scale, 1 + g) << out;  // scale mode jws
     // The entity section holds the source's counts: after the header come
@@ -123,7 +123,7 @@ TEST(CliConvert, FolderOfSeveralVersions) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "");
   TJwwData h;
-  ASSERT_TRUE(ReadJwwFile(d.Folder() + "out/d.jww", h));
+  ASSERT_TRUE(ReadJwwHeaderFile(d.Folder() + "out/d.jww", h));
   EXPECT_EQ(h.LayerGroups[7].Scale, 250.0);
 }
 

@@ -155,16 +155,16 @@ TJwsData Generated(int32_t version) {
 struct Case {
   std::string name;
   std::string source;
-  TConvertSettings settings;
+  ConvertSettings settings;
 };
 
 std::vector<Case> Cases(const ScratchDir& dir) {
   std::vector<Case> cases;
-  TConvertSettings fixed;
+  ConvertSettings fixed;
   fixed.ScaleMode = kScaleModeFixed;
   fixed.ScaleValue = 50;
-  TConvertSettings jws;  // the file's own scales
-  TConvertSettings ref600, ref700, refOld;
+  ConvertSettings jws;  // the file's own scales
+  ConvertSettings ref600, ref700, refOld;
   ref600.ReferenceFile = kData + "/samples/jww/Test2.jww";
   ref600.ScaleMode = kScaleModeReference;
   ref700.ReferenceFile = kData + "/samples/jww/2blocks.jww";
@@ -202,8 +202,8 @@ TEST(ConversionGolden, OutputsAreByteIdenticalToThePinnedTable) {
     TJwsData jd;
     TJwwData wd;
     const std::string target = dir.File("out.jww");
-    const TConvertOutcome r = ConvertJwsToJww(c.source, target, c.settings, jd, wd);
-    ASSERT_EQ(r.Result, TConvertResult::Converted) << c.name;
+    const ConvertOutcome r = ConvertJwsToJww(c.source, target, c.settings, jd, wd);
+    ASSERT_EQ(r.Result, ConvertResult::Converted) << c.name;
     got[c.name] = Fingerprint(target);
     fs::remove(target);
   }

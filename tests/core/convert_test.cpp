@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "convert/batchplan.h"
-#include "convert/batchrun.h"
+#include "convert/batch_plan.h"
+#include "convert/batch_run.h"
 #include "convert/convert.h"
 #include "formats/jwsunit.h"
 #include "formats/jwwunit.h"
@@ -115,7 +115,7 @@ TJwsData SampleJws(int32_t version, double scaleBase = 10.0, double coordBase = 
 TJwsData ReadJwwDrawing(const std::string& path) {
   std::vector<uint8_t> bytes = FileBytes(path);
   TJwwData header;
-  EXPECT_TRUE(ReadJwwFile(path, header));
+  EXPECT_TRUE(ReadJwwHeaderFile(path, header));
   ByteWriter h;
   WriteJwwHeader(h, header.Header.Version, header);
   const size_t headerSize = h.Buffer().size();
@@ -166,8 +166,8 @@ TEST(Convert, EntitiesAndBlockDefinitionsArriveUnchanged) {
   const std::string jws = f.Jws("a.jws", src);
   TJwsData jd;
   TJwwData wd;
-  auto r = ConvertJwsToJww(jws, f.out + "a.jww", TConvertSettings{}, jd, wd);
-  ASSERT_EQ(r.Result, TConvertResult::Converted);
+  auto r = ConvertJwsToJww(jws, f.out + "a.jww", ConvertSettings{}, jd, wd);
+  ASSERT_EQ(r.Result, ConvertResult::Converted);
   EXPECT_EQ(ConvertingStatusText(jws, f.out + "a.jww"), "ファイル「" + jws + "」→「" + f.out + "a.jww」変換中です。");
   // Both documents are left empty.
   EXPECT_EQ(jd, TJwsData{});
@@ -198,17 +198,17 @@ TEST(Convert, NewDrawingHeaderAndScaleModes) {
       {kScaleModeJws, 1.0, missing, 50.0, 65.0},
   };
   for (const Case& c : cases) {
-    TConvertSettings s;
+    ConvertSettings s;
     s.ScaleMode = c.mode;
     s.ScaleValue = c.value;
     s.ReferenceFile = c.reference;
     TJwsData jd;
     TJwwData wd;
     auto r = ConvertJwsToJww(jws, f.out + "a.jww", s, jd, wd);
-    ASSERT_EQ(r.Result, TConvertResult::Converted);
+    ASSERT_EQ(r.Result, ConvertResult::Converted);
     EXPECT_FALSE(r.ReferenceUsed);
     TJwwData h;
-    ASSERT_TRUE(ReadJwwFile(f.out + "a.jww", h));
+    ASSERT_TRUE(ReadJwwHeaderFile(f.out + "a.jww", h));
     EXPECT_EQ(h.Header.Version, 420);
     EXPECT_EQ(h.Header.Signature, "JwwData.");
     EXPECT_EQ(h.LayerGroups[0].Scale, c.expectGroup0) << c.mode;
@@ -233,7 +233,7 @@ TEST(Convert, EmptyJwsGivesFullHeaderAndEmptyLists) {
   const std::string jws = f.Jws("e.jws", empty);
   TJwsData jd;
   TJwwData wd;
-  ASSERT_EQ(ConvertJwsToJww(jws, f.out + "e.jww", {}, jd, wd).Result, TConvertResult::Converted);
+  ASSERT_EQ(ConvertJwsToJww(jws, f.out + "e.jww", {}, jd, wd).Result, ConvertResult::Converted);
   std::vector<uint8_t> bytes = FileBytes(f.out + "e.jww");
   TJwwData h = testing::NewJwwDrawing();
   for (auto& g : h.LayerGroups) g.Scale = 0;  // the JWS groups' scales
@@ -251,21 +251,21 @@ TEST(Convert, ReferenceHeaderIsTakenWithItsVersion) {
   const std::string refPath = f.dir.File("ref.jww");
   ASSERT_TRUE(WriteJwwFile(refPath, 600, ref));
   TJwwData refRead;
-  ASSERT_TRUE(ReadJwwFile(refPath, refRead));
+  ASSERT_TRUE(ReadJwwHeaderFile(refPath, refRead));
 
   for (int32_t mode : {kScaleModeReference, kScaleModeFixed}) {
-    TConvertSettings s;
+    ConvertSettings s;
     s.ReferenceFile = refPath;
     s.ScaleMode = mode;
     s.ScaleValue = 25;
     TJwsData jd;
     TJwwData wd;
     auto r = ConvertJwsToJww(jws, f.out + "a.jww", s, jd, wd);
-    ASSERT_EQ(r.Result, TConvertResult::Converted);
+    ASSERT_EQ(r.Result, ConvertResult::Converted);
     EXPECT_TRUE(r.ReferenceUsed);
     EXPECT_FALSE(r.ReferenceRefused);
     TJwwData h;
-    ASSERT_TRUE(ReadJwwFile(f.out + "a.jww", h));
+    ASSERT_TRUE(ReadJwwHeaderFile(f.out + "a.jww", h));
     EXPECT_EQ(h.Header, refRead.Header);
     EXPECT_EQ(h.Header.Version, 600);
     EXPECT_EQ(h.Layers, refRead.Layers);
@@ -281,7 +281,7 @@ TEST(Convert, ReferenceBelow420EmptiesSxfPartsEverywhere) {
   TJwwData ref = testing::VariedJwwDrawing(351);
   const std::string refPath = dir.File("old.jww");
   ASSERT_TRUE(WriteJwwFile(refPath, 351, ref));
-  TConvertSettings s;
+  ConvertSettings s;
   s.ReferenceFile = refPath;
   TJwsData jd = SampleJws(420);
   ASSERT_NE(jd.Sunpos[0].SxfLine1, TEntSen{});
@@ -308,7 +308,7 @@ TEST(Convert, ReferenceBelow420EmptiesSxfPartsEverywhere) {
 TEST(Convert, UnreadableReferenceFallsBackToNewDrawing) {
   Fixture f;
   const std::string jws = f.Jws("a.jws", SampleJws(420));
-  TConvertSettings s;
+  ConvertSettings s;
   s.ScaleMode = kScaleModeReference;
   for (std::string bytes : {std::string("JwwData.\xDB\x00\x00\x00", 12), std::string("not a drawing"),
                             std::string("JwwData.\xA4\x01\x00\x00\x05memo", 17)}) {
@@ -316,11 +316,11 @@ TEST(Convert, UnreadableReferenceFallsBackToNewDrawing) {
     TJwsData jd;
     TJwwData wd;
     auto r = ConvertJwsToJww(jws, f.out + "a.jww", s, jd, wd);
-    ASSERT_EQ(r.Result, TConvertResult::Converted);
+    ASSERT_EQ(r.Result, ConvertResult::Converted);
     EXPECT_TRUE(r.ReferenceRefused);
     EXPECT_FALSE(r.ReferenceUsed);
     TJwwData h;
-    ASSERT_TRUE(ReadJwwFile(f.out + "a.jww", h));
+    ASSERT_TRUE(ReadJwwHeaderFile(f.out + "a.jww", h));
     TJwwData fresh = testing::NewJwwDrawing();
     EXPECT_EQ(h.Header, fresh.Header);
     EXPECT_EQ(h.LayerGroups, fresh.LayerGroups);  // mode 2 without a reference: 1.0
@@ -335,12 +335,12 @@ TEST(Convert, ExistingTargetBecomesBakReplacingAnOlderBak) {
   f.dir.Write("out/Plan.BAK", std::string("older backup"));
   TJwsData jd;
   TJwwData wd;
-  ASSERT_EQ(ConvertJwsToJww(jws, target, {}, jd, wd).Result, TConvertResult::Converted);
+  ASSERT_EQ(ConvertJwsToJww(jws, target, {}, jd, wd).Result, ConvertResult::Converted);
   EXPECT_EQ(ReadText(f.out + "Plan.BAK"), "previous drawing");
   EXPECT_TRUE(IsJwwFile(target));
   // Converting again backs up the first output.
   const std::string first = ReadText(target);
-  ASSERT_EQ(ConvertJwsToJww(jws, target, {}, jd, wd).Result, TConvertResult::Converted);
+  ASSERT_EQ(ConvertJwsToJww(jws, target, {}, jd, wd).Result, ConvertResult::Converted);
   EXPECT_EQ(ReadText(f.out + "Plan.BAK"), first);
 }
 
@@ -353,12 +353,12 @@ TEST(Convert, UnreadableJwsTouchesNothing) {
   const std::string jws = f.dir.Write("src/x.jws", cut);
   TJwsData jd;
   TJwwData wd;
-  EXPECT_EQ(ConvertJwsToJww(jws, target, {}, jd, wd).Result, TConvertResult::JwsUnreadable);
+  EXPECT_EQ(ConvertJwsToJww(jws, target, {}, jd, wd).Result, ConvertResult::JwsUnreadable);
   EXPECT_EQ(ReadText(target), "keep me");
   EXPECT_FALSE(fs::exists(f.out + "x.BAK"));
   EXPECT_EQ(jd, TJwsData{});
   EXPECT_EQ(ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd).Result,
-            TConvertResult::JwsUnreadable);
+            ConvertResult::JwsUnreadable);
 }
 
 TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
@@ -369,19 +369,19 @@ TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
   const std::string zeros = f.dir.Write("src/z.jws", std::string(460, '\0'));
   TJwsData jd;
   TJwwData wd;
-  EXPECT_EQ(ConvertJwsToJww(zeros, target, {}, jd, wd, true).Result, TConvertResult::NotJws);
+  EXPECT_EQ(ConvertJwsToJww(zeros, target, {}, jd, wd, true).Result, ConvertResult::NotJws);
   EXPECT_EQ(ReadText(target), "keep me");
   EXPECT_FALSE(fs::exists(f.out + "z.BAK"));
   // A source that cannot be read is a failure with the system's reason, not a skip.
-  const TConvertOutcome missing = ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd, true);
-  EXPECT_EQ(missing.Result, TConvertResult::JwsUnreadable);
+  const ConvertOutcome missing = ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd, true);
+  EXPECT_EQ(missing.Result, ConvertResult::JwsUnreadable);
   EXPECT_EQ(missing.Reason, "No such file or directory");
   std::vector<uint8_t> cut = testing::WriteJws(SampleJws(420));
   cut.resize(cut.size() - 3);
   EXPECT_EQ(ConvertJwsToJww(f.dir.Write("src/cut.jws", cut), target, {}, jd, wd, true).Result,
-            TConvertResult::JwsUnreadable);
+            ConvertResult::JwsUnreadable);
   const std::string good = f.Jws("good.jws", SampleJws(420));
-  ASSERT_EQ(ConvertJwsToJww(good, target, {}, jd, wd, true).Result, TConvertResult::Converted);
+  ASSERT_EQ(ConvertJwsToJww(good, target, {}, jd, wd, true).Result, ConvertResult::Converted);
   EXPECT_EQ(ReadText(f.out + "z.BAK"), "keep me");
   EXPECT_EQ(jd, TJwsData{});
 }
@@ -397,7 +397,7 @@ TEST(Convert, FailedWriteLeavesTheSaveFolderAsItWas) {
   SetJwwWriteFaultForTesting(100);
   auto r = ConvertJwsToJww(jws, target, {}, jd, wd);
   SetJwwWriteFaultForTesting(std::nullopt);
-  EXPECT_EQ(r.Result, TConvertResult::WriteFailed);
+  EXPECT_EQ(r.Result, ConvertResult::WriteFailed);
   EXPECT_EQ(r.Reason, "No space left on device");
   EXPECT_FALSE(r.BackedUp);
   // The earlier target and the earlier backup are both as they were, and
@@ -409,7 +409,7 @@ TEST(Convert, FailedWriteLeavesTheSaveFolderAsItWas) {
   EXPECT_EQ(files, 2u);
   // A save folder that does not exist fails with the system's reason.
   r = ConvertJwsToJww(jws, f.dir.Folder() + "gone/a.jww", {}, jd, wd);
-  EXPECT_EQ(r.Result, TConvertResult::WriteFailed);
+  EXPECT_EQ(r.Result, ConvertResult::WriteFailed);
   EXPECT_EQ(r.Reason, "No such file or directory");
 }
 
@@ -422,12 +422,12 @@ TEST(Convert, ConversionsInARowNeverMix) {
   const std::string pb = f.Jws("b.jws", b);
   TJwsData jd;
   TJwwData wd;
-  ASSERT_EQ(ConvertJwsToJww(pa, f.out + "a.jww", {}, jd, wd).Result, TConvertResult::Converted);
-  ASSERT_EQ(ConvertJwsToJww(pb, f.out + "b.jww", {}, jd, wd).Result, TConvertResult::Converted);
+  ASSERT_EQ(ConvertJwsToJww(pa, f.out + "a.jww", {}, jd, wd).Result, ConvertResult::Converted);
+  ASSERT_EQ(ConvertJwsToJww(pb, f.out + "b.jww", {}, jd, wd).Result, ConvertResult::Converted);
   // The second output equals a conversion of b alone with fresh documents.
   TJwsData jd2;
   TJwwData wd2;
-  ASSERT_EQ(ConvertJwsToJww(pb, f.out + "b2.jww", {}, jd2, wd2).Result, TConvertResult::Converted);
+  ASSERT_EQ(ConvertJwsToJww(pb, f.out + "b2.jww", {}, jd2, wd2).Result, ConvertResult::Converted);
   EXPECT_EQ(FileBytes(f.out + "b.jww"), FileBytes(f.out + "b2.jww"));
 }
 
@@ -440,7 +440,7 @@ TEST(Convert, RealSamplesConvertAndReadBack) {
     const std::string target = out.Folder() + JwwTargetName(e.path().filename().string());
     TJwsData jd;
     TJwwData wd;
-    ASSERT_EQ(ConvertJwsToJww(e.path().string(), target, {}, jd, wd).Result, TConvertResult::Converted)
+    ASSERT_EQ(ConvertJwsToJww(e.path().string(), target, {}, jd, wd).Result, ConvertResult::Converted)
         << e.path();
     TJwsData src;
     ASSERT_TRUE(ReadJwsFile(e.path().string(), src));
@@ -466,8 +466,8 @@ TEST(BatchPlan, NamesAndQualifyingRows) {
   d.Write("a.b.jws", jws);
   const std::vector<std::string> selected = {"draw.jww", "Plan.JWS", "fake.jws", "lower.jws",
                                              "noext",    "Mixed.Jws", "a.b.jws", "gone.jws"};
-  const TBatchPlan batch = PlanBatch(d.Folder(), selected, "/save/");
-  const std::vector<TBatchItem>& plan = batch.Items;
+  const BatchPlan batch = PlanBatch(d.Folder(), selected, "/save/");
+  const std::vector<BatchItem>& plan = batch.Items;
   // A selected file that has vanished stays in the plan: its conversion
   // reports why it cannot be read. A file without the signature is skipped.
   ASSERT_EQ(plan.size(), 5u);
@@ -498,7 +498,7 @@ TEST(BatchRun, ParallelRunMatchesSerialAndChainsSharedTargets) {
   fs::create_directory(d.Path() / "s2");
   fs::create_directory(d.Path() / "o1");
   fs::create_directory(d.Path() / "o2");
-  std::vector<TBatchItem> serial, parallel;
+  std::vector<BatchItem> serial, parallel;
   for (int i = 0; i < 12; ++i) {
     TJwsData doc = SampleJws(i % 2 ? 420 : 351, i, i * 10.0);
     const std::string name = "f" + std::to_string(i) + ".jws";
@@ -516,7 +516,7 @@ TEST(BatchRun, ParallelRunMatchesSerialAndChainsSharedTargets) {
 
   size_t calls = 0;
   auto rs = RunBatch(serial, {}, 1);
-  auto rp = RunBatch(parallel, {}, 4, [&](size_t, const TConvertOutcome&, size_t done) {
+  auto rp = RunBatch(parallel, {}, 4, [&](size_t, const ConvertOutcome&, size_t done) {
     ++calls;
     EXPECT_EQ(done, calls);
   });
@@ -525,15 +525,15 @@ TEST(BatchRun, ParallelRunMatchesSerialAndChainsSharedTargets) {
     EXPECT_EQ(rs.Outcomes[i].Result, rp.Outcomes[i].Result) << i;
     EXPECT_TRUE(rp.Started[i]);
   }
-  EXPECT_EQ(rp.Outcomes.back().Result, TConvertResult::JwsUnreadable);
+  EXPECT_EQ(rp.Outcomes.back().Result, ConvertResult::JwsUnreadable);
   for (auto& e : fs::directory_iterator(d.Path() / "o1")) {
     const std::string other = (d.Path() / "o2" / e.path().filename()).string();
     EXPECT_EQ(FileBytes(e.path().string()), FileBytes(other)) << e.path();
   }
   TJwwData h;
-  ASSERT_TRUE(ReadJwwFile(d.Folder() + "o2/f3.jww", h));
+  ASSERT_TRUE(ReadJwwHeaderFile(d.Folder() + "o2/f3.jww", h));
   EXPECT_EQ(h.LayerGroups[0].Scale, 99.0);
-  ASSERT_TRUE(ReadJwwFile(d.Folder() + "o2/f3.BAK", h));
+  ASSERT_TRUE(ReadJwwHeaderFile(d.Folder() + "o2/f3.BAK", h));
   EXPECT_EQ(h.LayerGroups[0].Scale, 3.0);
 
   // Cancelling before the start converts nothing.

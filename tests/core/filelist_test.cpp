@@ -158,7 +158,7 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
   ASSERT_EQ(utimensat(AT_FDCWD, dir.File("b.JWS").c_str(), times, 0), 0);
   ASSERT_EQ(chmod(dir.File("b.JWS").c_str(), 0444), 0);
 
-  std::vector<TFileRow> rows;
+  std::vector<FileRow> rows;
   ASSERT_TRUE(ListFolderRows(dir.Folder(), 0, rows));
 
   // The file system's order: that of the folder's own enumeration.
@@ -172,7 +172,7 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
   EXPECT_EQ(names, expectedOrder);
   ASSERT_EQ(rows.size(), 8u);
 
-  for (const TFileRow& r : rows) {
+  for (const FileRow& r : rows) {
     SCOPED_TRACE(r.Name);
     EXPECT_EQ(r.Size, static_cast<int64_t>(fs::file_size(dir.Path() / r.Name)));
     ASSERT_EQ(r.Time.size(), 19u);
@@ -205,7 +205,7 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
 
   // The filters, and a folder given without its trailing separator.
   auto listed = [&](int filter) {
-    std::vector<TFileRow> got;
+    std::vector<FileRow> got;
     EXPECT_TRUE(ListFolderRows(dir.Path().string(), filter, got));
     std::set<std::string> set;
     for (const auto& r : got) set.insert(r.Name);
@@ -223,7 +223,7 @@ TEST(FolderRows, EscStopsBeforeTheNextFileAndAMissingFolderListsNothing) {
   dir.Write("skip.txt", "x");
 
   int polls = 0;
-  std::vector<TFileRow> rows;
+  std::vector<FileRow> rows;
   EXPECT_FALSE(ListFolderRows(dir.Folder(), 2, rows, [&] { return ++polls > 3; }));
   EXPECT_EQ(rows.size(), 3u);  // the rows before Esc stay
   EXPECT_EQ(polls, 4);         // one poll per listed file, none for files the mask skips
@@ -233,7 +233,7 @@ TEST(FolderRows, EscStopsBeforeTheNextFileAndAMissingFolderListsNothing) {
   EXPECT_EQ(rows.size(), 6u);
   EXPECT_EQ(polls, 6);
 
-  rows.assign(2, TFileRow{});
+  rows.assign(2, FileRow{});
   EXPECT_TRUE(ListFolderRows(dir.File("vanished") + "/", 0, rows));
   EXPECT_TRUE(rows.empty());
 }

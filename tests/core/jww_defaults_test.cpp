@@ -14,7 +14,7 @@ TJwwData NewDrawingFromFile() {
   TJwwData j = testing::NewJwwDrawing();
   EXPECT_TRUE(WriteJwwFile(p, 420, j));
   TJwwData read;
-  EXPECT_TRUE(ReadJwwFile(p, read));
+  EXPECT_TRUE(ReadJwwHeaderFile(p, read));
   return read;
 }
 

@@ -52,7 +52,7 @@ TEST(JwwProbe, SignatureDecides) {
 
 class JwwRoundTrip : public ::testing::TestWithParam<int32_t> {};
 
-// Varied header values -> file -> ReadJwwFile -> file: the same bytes, and
+// Varied header values -> file -> ReadJwwHeaderFile -> file: the same bytes, and
 // the values read are those written (fields of rows the version lacks keep
 // their reset values).
 TEST_P(JwwRoundTrip, WriteReadWriteGivesSameBytes) {
@@ -63,7 +63,7 @@ TEST_P(JwwRoundTrip, WriteReadWriteGivesSameBytes) {
   ASSERT_TRUE(WriteJwwFile(first, v, original));
 
   TJwwData read;
-  ASSERT_TRUE(ReadJwwFile(first, read));
+  ASSERT_TRUE(ReadJwwHeaderFile(first, read));
   EXPECT_EQ(read.Header.Version, v);
   EXPECT_EQ(read.Header.Signature, "JwwData.");
   EXPECT_TRUE(testing::SameHeaderAndTables(read, testing::WithRowsOfVersion(original, v)));
@@ -137,7 +137,7 @@ TEST(JwwReader, WrittenBackWithTheWritersChanges) {
     const std::string refPath = dir.Write("ref.jww", ref);
 
     TJwwData read;
-    ASSERT_TRUE(ReadJwwFile(refPath, read)) << c.version;
+    ASSERT_TRUE(ReadJwwHeaderFile(refPath, read)) << c.version;
     EXPECT_EQ(read.Header.HeaderWord6, c.word6);  // stored as read
     EXPECT_EQ(read.Layers[5].Name, std::string("a\x01"));
     EXPECT_EQ(read.Header.PrintFlagLevel, c.printWord / 10);
@@ -203,7 +203,7 @@ TEST(JwwReader, CutFilesFailAndKeepWhatWasRead) {
   const std::string p = dir.Write("cut.jww", cut);
   TJwwData read;
   EXPECT_FALSE(ReadJwwListInfo(p, read));
-  EXPECT_FALSE(ReadJwwFile(p, read));
+  EXPECT_FALSE(ReadJwwHeaderFile(p, read));
   EXPECT_EQ(read.Header.Memo, j.Header.Memo);
   EXPECT_EQ(read.Header.HeaderWord6, j.Header.HeaderWord6);
   EXPECT_EQ(read.Layers[0].Name, j.Layers[0].Name);
@@ -283,9 +283,9 @@ TEST(JwwReader, CutHeaderSaysWhereItEnds) {
   EXPECT_EQ(error, "untouched");
   ScratchDir dir;
   const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 11);
-  EXPECT_FALSE(ReadJwwFile(dir.Write("cut.jww", cut), read, &error));
+  EXPECT_FALSE(ReadJwwHeaderFile(dir.Write("cut.jww", cut), read, &error));
   EXPECT_EQ(error, "the header ends inside row 2, field 1 (version), which begins at offset 8");
-  EXPECT_FALSE(ReadJwwFile(dir.File("none.jww"), read, &error));
+  EXPECT_FALSE(ReadJwwHeaderFile(dir.File("none.jww"), read, &error));
   EXPECT_EQ(error, "the file cannot be opened");
 
   // An old version is refused with its number.
@@ -304,7 +304,7 @@ TEST(JwwReader, DamagedEntitySectionDoesNotMatter) {
   const std::string p = dir.Write("damaged.jww", bytes);
   TJwwData read;
   EXPECT_TRUE(ReadJwwListInfo(p, read));
-  EXPECT_TRUE(ReadJwwFile(p, read));
+  EXPECT_TRUE(ReadJwwHeaderFile(p, read));
   EXPECT_EQ(read.TextKinds[9], j.TextKinds[9]);
   EXPECT_EQ(read.Header.TextShiftY[2], j.Header.TextShiftY[2]);
 }
@@ -323,7 +323,7 @@ TEST(JwwReader, LongHeadersAreReadBeyondTheFirstBlock) {
   TJwwData read;
   ASSERT_TRUE(ReadJwwListInfo(p, read));
   EXPECT_EQ(read.Header.Memo, j.Header.Memo);
-  ASSERT_TRUE(ReadJwwFile(p, read));
+  ASSERT_TRUE(ReadJwwHeaderFile(p, read));
   EXPECT_EQ(read.Header.Memo, j.Header.Memo);
   EXPECT_EQ(read.Layers[255].Name, j.Layers[255].Name);
   EXPECT_EQ(read.LineTypeExNos[32].Name, "last");
@@ -335,15 +335,15 @@ TEST(JwwReader, UnreadablePathsGiveFalse) {
   TJwwData read = VariedJwwDrawing(420);
   EXPECT_FALSE(ReadJwwListInfo(dir.File("none.jww"), read));
   EXPECT_EQ(read.Header.Memo, "");
-  EXPECT_FALSE(ReadJwwFile(dir.File("none.jww"), read));
-  EXPECT_FALSE(ReadJwwFile(dir.Folder(), read));
+  EXPECT_FALSE(ReadJwwHeaderFile(dir.File("none.jww"), read));
+  EXPECT_FALSE(ReadJwwHeaderFile(dir.Folder(), read));
   EXPECT_FALSE(ReadJwwListInfo(dir.Folder(), read));
   // A FIFO named like a drawing is refused at once instead of blocking.
   const std::string fifo = dir.File("pipe.jww");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(IsJwwFile(fifo));
   EXPECT_FALSE(ReadJwwListInfo(fifo, read));
-  EXPECT_FALSE(ReadJwwFile(fifo, read));
+  EXPECT_FALSE(ReadJwwHeaderFile(fifo, read));
 }
 
 TEST(JwwReader, WideStringsAreReadAsCodePage932) {

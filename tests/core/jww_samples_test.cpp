@@ -60,7 +60,7 @@ TEST(JwwSamples, EveryRealFileReads) {
     EXPECT_EQ(Cp932ToUtf8(list.Header.Memo), s.memo);
 
     TJwwData full;
-    ASSERT_TRUE(ReadJwwFile(path, full));
+    ASSERT_TRUE(ReadJwwHeaderFile(path, full));
     EXPECT_EQ(full.Header.Version, s.version);
     EXPECT_EQ(full.Header.Memo, list.Header.Memo);
     // Plausible values where every Jw_cad drawing has them.
@@ -75,11 +75,11 @@ TEST(JwwSamples, HeaderWrittenBackWithItsVersionReadsTheSame) {
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.file);
     TJwwData first;
-    ASSERT_TRUE(ReadJwwFile(SamplePath(s.file), first));
+    ASSERT_TRUE(ReadJwwHeaderFile(SamplePath(s.file), first));
     const std::string out = dir.File("back.jww");
     ASSERT_TRUE(WriteJwwFile(out, first.Header.Version, first));
     TJwwData again;
-    ASSERT_TRUE(ReadJwwFile(out, again));
+    ASSERT_TRUE(ReadJwwHeaderFile(out, again));
     EXPECT_TRUE(testing::SameHeaderAndTables(again, AsWrittenBack(first)));
     // The header part of the rewritten file equals a second rewrite byte for byte.
     const std::string out2 = dir.File("back2.jww");
@@ -93,7 +93,7 @@ TEST(JwwSamples, HeaderWrittenBackWithItsVersionReadsTheSame) {
 TEST(JwwSamples, NarrowFileHeaderBytesSurvive) {
   const std::string path = SamplePath("Test2.jww");
   TJwwData j;
-  ASSERT_TRUE(ReadJwwFile(path, j));
+  ASSERT_TRUE(ReadJwwHeaderFile(path, j));
   bool clean = true;
   for (const auto& l : j.Layers) clean = clean && IsCleanForWrite(l.Name);
   for (const auto& g : j.LayerGroups) clean = clean && IsCleanForWrite(g.Name);

@@ -361,7 +361,7 @@ TEST(ParseMemory, PeakHeapStaysWithinThreeTimesTheInput) {
         const std::string path = dir.Write("hostile.jww", bytes);
         TJwwData jww;
         heap.Restart();
-        parsed = ReadJwwFile(path, jww);
+        parsed = ReadJwwHeaderFile(path, jww);
         break;
       }
     }

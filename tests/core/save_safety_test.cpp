@@ -20,8 +20,8 @@
 #include <set>
 #include <thread>
 
-#include "convert/batchplan.h"
-#include "convert/batchrun.h"
+#include "convert/batch_plan.h"
+#include "convert/batch_run.h"
 #include "convert/convert.h"
 #include "formats/jwwunit.h"
 #include "io/folder_lock.h"
@@ -125,12 +125,12 @@ ChildRun InChild(const std::function<std::string()>& body, uid_t uid = 0, bool h
   return r;
 }
 
-std::string Describe(const TConvertOutcome& o) {
+std::string Describe(const ConvertOutcome& o) {
   const char* names[] = {"Converted", "NotJws", "JwsUnreadable", "WriteFailed"};
   return std::string(names[static_cast<int>(o.Result)]) + ": " + o.Reason;
 }
 
-TConvertOutcome Convert(const std::string& source, const std::string& target) {
+ConvertOutcome Convert(const std::string& source, const std::string& target) {
   TJwsData jws;
   TJwwData jww;
   return ConvertJwsToJww(source, target, {}, jws, jww);
@@ -162,7 +162,7 @@ TEST(SaveFolderFailures, FullDiskKeepsTheEarlierTargetAndBackup) {
   // Twice through a batch, then once alone: re-running into a full disk
   // must not turn the target into the backup.
   for (int run = 0; run < 2; ++run) {
-    const TBatchResult r = RunBatch({TBatchItem{source, f.out + "x.jww"}}, {}, 1);
+    const BatchResult r = RunBatch({BatchItem{source, f.out + "x.jww"}}, {}, 1);
     ASSERT_EQ(r.Outcomes.size(), 1u);
     EXPECT_EQ(Describe(r.Outcomes[0]), "WriteFailed: No space left on device") << run;
   }
@@ -173,7 +173,7 @@ TEST(SaveFolderFailures, FullDiskKeepsTheEarlierTargetAndBackup) {
 
   // A drawing that fits still converts on the same disk, with its backup.
   const std::string small = f.dir.Write("src/x.jws", LinesJws(10));
-  const TConvertOutcome ok = Convert(small, f.out + "x.jww");
+  const ConvertOutcome ok = Convert(small, f.out + "x.jww");
   EXPECT_EQ(Describe(ok), "Converted: ");
   EXPECT_TRUE(ok.BackedUp);
   EXPECT_EQ(ReadText(f.out + "x.BAK"), "earlier drawing");
@@ -197,7 +197,7 @@ TEST(SaveFolderFailures, BackupNameThatIsAFolderStopsTheItem) {
   fs::create_directory(f.out + "x.BAK");
   f.dir.Write("out/x.BAK/inside", std::string("kept"));
   const std::string source = f.dir.Write("src/x.jws", LinesJws(10));
-  const TBatchResult r = RunBatch({TBatchItem{source, f.out + "x.jww"}}, {}, 1);
+  const BatchResult r = RunBatch({BatchItem{source, f.out + "x.jww"}}, {}, 1);
   EXPECT_EQ(Describe(r.Outcomes[0]), "WriteFailed: cannot keep the earlier file as x.BAK: Is a directory");
   EXPECT_FALSE(r.Outcomes[0].BackedUp);
   EXPECT_EQ(ReadText(f.out + "x.jww"), "earlier drawing");
@@ -258,12 +258,12 @@ TEST(UnreadableSources, FailWithTheirReason) {
   const std::string gone = f.dir.Write("src/gone.jws", LinesJws(3));
   fs::create_directory(f.src + "folder.jws");
   const std::string cut = f.dir.Write("src/cut.jws", std::string("JwsData") + std::string(300, '\0'));
-  const TBatchPlan plan =
+  const BatchPlan plan =
       PlanBatch(f.src, {"good.jws", "gone.jws", "folder.jws", "cut.jws"}, f.out);
   ASSERT_EQ(plan.Items.size(), 4u);
   fs::remove(gone);  // removed after the plan was made, before its conversion
 
-  const TBatchResult r = RunBatch(plan.Items, {}, 2);
+  const BatchResult r = RunBatch(plan.Items, {}, 2);
   EXPECT_EQ(Describe(r.Outcomes[0]), "Converted: ");
   EXPECT_EQ(Describe(r.Outcomes[1]), "JwsUnreadable: No such file or directory");
   EXPECT_EQ(Describe(r.Outcomes[2]), "JwsUnreadable: Is a directory");
@@ -303,9 +303,9 @@ TEST(TargetCollisions, AreRefusedBeforeAnythingIsWritten) {
   fs::create_symlink(d.File("a/one.jws"), d.File("c/link.jws"));
   const std::string o = "/save/";
   auto item = [&](const char* src, const char* target) {
-    return TBatchItem{d.File(src), o + target};
+    return BatchItem{d.File(src), o + target};
   };
-  const TBatchPlan plan = ResolveTargets({
+  const BatchPlan plan = ResolveTargets({
       item("a/x.jws", "x.jww"), item("a/one.jws", "one.jww"), item("b/x.jws", "x.jww"),
       item("a/y.jws", "y.jww"), item("a/y.JWS", "y.jww"),
       item("a/z.jws", "z.jww"), item("c/Z.jws", "Z.jww"),  // one name on Windows and macOS
@@ -330,7 +330,7 @@ TEST(TargetCollisions, WindowPlanRefusesNamesDifferingInExtensionCase) {
   f.dir.Write("src/p.JWS", LinesJws(2));
   f.dir.Write("src/q.jws", LinesJws(1));
   f.dir.Write("out/p.jww", std::string("earlier drawing"));
-  const TBatchPlan plan = PlanBatch(f.src, {"p.jws", "p.JWS", "q.jws"}, f.out);
+  const BatchPlan plan = PlanBatch(f.src, {"p.jws", "p.JWS", "q.jws"}, f.out);
   ASSERT_EQ(plan.Collisions.size(), 1u);
   EXPECT_EQ(plan.Collisions[0].Target, f.out + "p.jww");
   ASSERT_EQ(plan.Items.size(), 1u);
@@ -344,7 +344,7 @@ TEST(BatchPlanCounts, ExistingTargetsAreTheFutureBackups) {
   SaveFolder f;
   f.dir.Write("out/a.jww", std::string("earlier"));
   fs::create_directory(f.out + "b.jww");  // a folder is no earlier drawing
-  const std::vector<TBatchItem> items = {{f.src + "a.jws", f.out + "a.jww"},
+  const std::vector<BatchItem> items = {{f.src + "a.jws", f.out + "a.jww"},
                                          {f.src + "b.jws", f.out + "b.jww"},
                                          {f.src + "c.jws", f.out + "c.jww"}};
   EXPECT_EQ(CountExistingTargets(items), 1u);
@@ -374,14 +374,14 @@ TEST(FolderLocking, ASecondBatchWaitsForTheFirst) {
 
   // A batch that finds the folder locked says so, waits, then runs.
   std::vector<std::string> waited, locked;
-  TBatchOptions options;
+  BatchOptions options;
   options.OnWaitForFolder = [&](const std::string& folder) { waited.push_back(folder); };
   options.OnFolderLocked = [&](const std::string& folder) { locked.push_back(folder); };
   std::thread releaser([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     first.Release();
   });
-  const TBatchResult r = RunBatch({TBatchItem{source, f.out + "a.jww"}}, {}, options);
+  const BatchResult r = RunBatch({BatchItem{source, f.out + "a.jww"}}, {}, options);
   releaser.join();
   EXPECT_EQ(waited, std::vector<std::string>{f.out});
   EXPECT_EQ(locked, std::vector<std::string>{f.out});
@@ -391,7 +391,7 @@ TEST(FolderLocking, ASecondBatchWaitsForTheFirst) {
   ASSERT_EQ(first.Acquire(f.out), FolderLock::Result::Locked);
   std::atomic<bool> stop{true};
   options.Cancel = &stop;
-  const TBatchResult none = RunBatch({TBatchItem{source, f.out + "b.jww"}}, {}, options);
+  const BatchResult none = RunBatch({BatchItem{source, f.out + "b.jww"}}, {}, options);
   EXPECT_FALSE(none.Started[0]);
   EXPECT_FALSE(fs::exists(f.out + "b.jww"));
 }
@@ -408,7 +408,7 @@ TEST(Leftovers, OnlyOurTemporaryNamesAreRemoved) {
   fs::create_directory(f.out + ".tenzu-feedbeef.tmp");  // a folder is never ours
   f.dir.Write("out/.tenzu-99999999.tmp", std::string("leftover"));
   const std::string source = f.dir.Write("src/a.jws", LinesJws(3));
-  const TBatchResult r = RunBatch({TBatchItem{source, f.out + "a.jww"}}, {}, 1);
+  const BatchResult r = RunBatch({BatchItem{source, f.out + "a.jww"}}, {}, 1);
   EXPECT_EQ(r.LeftoversRemoved, 2u);
   std::set<std::string> expected = {"a.jww", ".tenzu-feedbeef.tmp"};
   for (auto [name, ours] : names)
@@ -420,7 +420,7 @@ TEST(Durability, GroupsStayWithinTheOpenFileLimit) {
   // Drawings wait, open, for their group's sync: with few files allowed
   // open, groups shrink instead of failing.
   SaveFolder f;
-  std::vector<TBatchItem> items;
+  std::vector<BatchItem> items;
   const std::vector<uint8_t> bytes = LinesJws(2);
   for (int i = 0; i < 400; ++i) {
     const std::string name = "p" + std::to_string(i);
@@ -430,13 +430,13 @@ TEST(Durability, GroupsStayWithinTheOpenFileLimit) {
     struct rlimit few {};
     few.rlim_cur = few.rlim_max = 80;
     if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return std::string("setrlimit failed");
-    TBatchOptions options;
+    BatchOptions options;
     options.Jobs = 2;
     options.GroupAge = std::chrono::hours(1);
-    const TBatchResult r = RunBatch(items, {}, options);
+    const BatchResult r = RunBatch(items, {}, options);
     std::string said;
-    for (const TConvertOutcome& o : r.Outcomes)
-      if (o.Result != TConvertResult::Converted) said += Describe(o) + "\n";
+    for (const ConvertOutcome& o : r.Outcomes)
+      if (o.Result != ConvertResult::Converted) said += Describe(o) + "\n";
     return said.empty() ? std::string("all converted") : said;
   });
   ASSERT_TRUE(run.ran);

@@ -217,7 +217,7 @@ class BatchTest : public QObject {
       TJwwData jww;
       const QString expected = refOut_ + "/" + name + ".jww";
       QVERIFY(ConvertJwsToJww(B(list_ + "/" + source), B(expected), form.Settings(), jws, jww).Result ==
-              TConvertResult::Converted);
+              ConvertResult::Converted);
       const std::string written = ReadText(B(save_ + "/" + name + ".jww"));
       QVERIFY(!written.empty());
       QVERIFY2(written == ReadText(B(expected)), qPrintable(name));
@@ -467,13 +467,13 @@ class BatchTest : public QObject {
       std::string ini;  // the settings file; empty: none
       TMsgAnswer answer;
       QString warning;  // the question before the confirmation
-      TConvertSettings used;  // the settings the written drawing must match
+      ConvertSettings used;  // the settings the written drawing must match
     };
-    TConvertSettings plain;
-    TConvertSettings fixedOne;
+    ConvertSettings plain;
+    ConvertSettings fixedOne;
     fixedOne.ScaleMode = kScaleModeFixed;
     fixedOne.ScaleValue = 1.0;
-    TConvertSettings referenceMode;
+    ConvertSettings referenceMode;
     referenceMode.ScaleMode = kScaleModeReference;
     const QString missingText = QStringLiteral("参照JWW形式ファイル「") + missing + QStringLiteral("」が見つかりません。\n");
     const QString foreignText = QStringLiteral("参照JWW形式ファイル「") + foreign +
@@ -524,7 +524,7 @@ class BatchTest : public QObject {
       TJwsData jws;
       TJwwData jww;
       const QString expected = refOut_ + "/defaults.jww";
-      QVERIFY(ConvertJwsToJww(B(list_ + "/A.jws"), B(expected), c.used, jws, jww).Result == TConvertResult::Converted);
+      QVERIFY(ConvertJwsToJww(B(list_ + "/A.jws"), B(expected), c.used, jws, jww).Result == ConvertResult::Converted);
       QVERIFY2(ReadText(B(save_ + "/A.jww")) == ReadText(B(expected)), c.name);
       // The user settings are kept for the next batch, which asks again
       // about a reference file; a value of the settings file is told once.

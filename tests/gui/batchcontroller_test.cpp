@@ -23,8 +23,8 @@ struct Report {
 };
 
 // `count` items converting copies of one sample into `save`.
-std::vector<TBatchItem> Items(const ScratchDir& source, const std::string& save, int count) {
-  std::vector<TBatchItem> items;
+std::vector<BatchItem> Items(const ScratchDir& source, const std::string& save, int count) {
+  std::vector<BatchItem> items;
   for (int i = 0; i < count; ++i) {
     const std::string name = "f" + std::to_string(i);
     std::filesystem::copy_file(kJws + "31一本引.jws", source.File(name + ".jws"));
@@ -33,7 +33,7 @@ std::vector<TBatchItem> Items(const ScratchDir& source, const std::string& save,
   return items;
 }
 
-QString Naming(const TBatchItem& item) { return QString::fromStdString(ConvertingStatusText(item.Source, item.Target)); }
+QString Naming(const BatchItem& item) { return QString::fromStdString(ConvertingStatusText(item.Source, item.Target)); }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ class BatchControllerTest : public QObject {
  private slots:
   void ReportsEachFileThenTheEnd() {
     ScratchDir source, save;
-    const std::vector<TBatchItem> items = Items(source, save.Folder(), 3);
+    const std::vector<BatchItem> items = Items(source, save.Folder(), 3);
     TBatchController batch;
     batch.Jobs = 1;  // one worker: the files finish in order
     std::vector<Report> reports;
@@ -54,12 +54,12 @@ class BatchControllerTest : public QObject {
     });
     int ended = 0;
     size_t endOutcomes = 0;
-    connect(&batch, &TBatchController::finished, this, [&](const TBatchResult& r) {
+    connect(&batch, &TBatchController::finished, this, [&](const BatchResult& r) {
       ++ended;
       endOutcomes = r.Outcomes.size();
       QVERIFY(!batch.Running());
     });
-    const TBatchResult result = batch.Run(items, TConvertSettings{});
+    const BatchResult result = batch.Run(items, ConvertSettings{});
     QCOMPARE(ended, 1);
     QCOMPARE(endOutcomes, size_t(3));
     QVERIFY(runningDuring);
@@ -71,13 +71,13 @@ class BatchControllerTest : public QObject {
       QCOMPARE(reports[i].total, 3);
       QCOMPARE(reports[i].text, expected[i]);
     }
-    for (const TConvertOutcome& o : result.Outcomes) QVERIFY(o.Result == TConvertResult::Converted);
+    for (const ConvertOutcome& o : result.Outcomes) QVERIFY(o.Result == ConvertResult::Converted);
     for (int i = 0; i < 3; ++i) QVERIFY(QFile::exists(QString::fromStdString(items[size_t(i)].Target)));
   }
 
   void CancelStopsAfterTheCurrentFile() {
     ScratchDir source, save;
-    const std::vector<TBatchItem> items = Items(source, save.Folder(), 6);
+    const std::vector<BatchItem> items = Items(source, save.Folder(), 6);
     TBatchController batch;
     batch.Jobs = 1;
     batch.cancel();  // not running: no effect on the next batch
@@ -86,7 +86,7 @@ class BatchControllerTest : public QObject {
       reports.push_back({done, total, text});
       if (done == 1) batch.cancel();
     });
-    const TBatchResult result = batch.Run(items, TConvertSettings{});
+    const BatchResult result = batch.Run(items, ConvertSettings{});
     QVERIFY(reports.size() >= 2);
     QCOMPARE(reports[1].done, 1);
     QCOMPARE(reports[1].text, Naming(items[1]));
@@ -97,14 +97,14 @@ class BatchControllerTest : public QObject {
     QCOMPARE(static_cast<long>(reports.back().done), static_cast<long>(started));
     // A new batch on the same controller starts uncancelled.
     disconnect(&batch, &TBatchController::progress, this, nullptr);
-    const TBatchResult again = batch.Run(items, TConvertSettings{});
+    const BatchResult again = batch.Run(items, ConvertSettings{});
     QCOMPARE(std::count(again.Started.begin(), again.Started.end(), true), 6);
   }
 
   void WaitsForAnotherBatchInTheSaveFolder() {
     for (const bool cancel : {true, false}) {
       ScratchDir source, save;
-      const std::vector<TBatchItem> items = Items(source, save.Folder(), 1);
+      const std::vector<BatchItem> items = Items(source, save.Folder(), 1);
       FolderLock other;
       QVERIFY(other.Acquire(save.Folder()) == FolderLock::Result::Locked);
       TBatchController batch;
@@ -122,7 +122,7 @@ class BatchControllerTest : public QObject {
       connect(&batch, &TBatchController::progress, this, [&](int done, int, const QString& text) {
         if (waits > 0 && done == 0) afterWait << text;
       });
-      const TBatchResult result = batch.Run(items, TConvertSettings{});
+      const BatchResult result = batch.Run(items, ConvertSettings{});
       QVERIFY(waits >= 1);
       QCOMPARE(result.Started[0], !cancel);
       QCOMPARE(QFile::exists(QString::fromStdString(items[0].Target)), !cancel);

@@ -9,9 +9,9 @@ using namespace tenzu;
 
 namespace {
 
-TFileRow Row(std::string name, int64_t size, std::string memo = {}, std::string time = {},
+FileRow Row(std::string name, int64_t size, std::string memo = {}, std::string time = {},
              std::string attr = {}) {
-  TFileRow r;
+  FileRow r;
   r.Name = std::move(name);
   r.Size = size;
   const size_t dot = r.Name.rfind('.');
@@ -134,9 +134,9 @@ class FileGridModelTest : public QObject {
     std::mt19937 random(7);
     const std::vector<std::string> names{"a.jww", "A.JWW", "b.jws", "B.jws", "c", "a.jw"};
     const std::vector<std::string> memos{"", "\x90\x7d", "\x90\x7d\x96\xca", "\xB1", "\xEA\xA4", "abc", "ABC"};
-    std::vector<TFileRow> rows;
+    std::vector<FileRow> rows;
     for (int i = 0; i < 300; ++i) {
-      TFileRow r = Row(names[random() % names.size()], static_cast<int64_t>(random() % 5) * 10,
+      FileRow r = Row(names[random() % names.size()], static_cast<int64_t>(random() % 5) * 10,
                        memos[random() % memos.size()], "2024/01/0" + std::to_string(random() % 3),
                        (random() % 2) ? "R " : "");
       r.Name += std::to_string(i % 4);  // many equal names, distinct rows via the other cells

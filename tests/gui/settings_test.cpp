@@ -98,13 +98,13 @@ class SettingsTest : public QObject {
   }
 
   // The layer-group scales of `jwsFile_` converted with the window's settings.
-  std::vector<double> ConvertedScales(const TConvertSettings& settings) {
+  std::vector<double> ConvertedScales(const ConvertSettings& settings) {
     const std::string target = dir_.File("scaled.jww");
     TJwsData jws;
     TJwwData jww;
-    if (ConvertJwsToJww(jwsFile_, target, settings, jws, jww).Result != TConvertResult::Converted) return {};
+    if (ConvertJwsToJww(jwsFile_, target, settings, jws, jww).Result != ConvertResult::Converted) return {};
     TJwwData read;
-    if (!ReadJwwFile(target, read)) return {};
+    if (!ReadJwwHeaderFile(target, read)) return {};
     std::vector<double> scales;
     for (const TLayerGroup& g : read.LayerGroups) scales.push_back(g.Scale);
     return scales;
@@ -333,7 +333,7 @@ class SettingsTest : public QObject {
     QCOMPARE(form.Settings().ScaleMode, kScaleModeReference);
     QCOMPARE(ConvertedScales(form.Settings()), std::vector<double>(16, 1.0));
     // Mode 1 keeps the figure file's own scales, so the 1.0 above is the mode's.
-    TConvertSettings jwsMode = form.Settings();
+    ConvertSettings jwsMode = form.Settings();
     jwsMode.ScaleMode = kScaleModeJws;
     QCOMPARE(ConvertedScales(jwsMode), std::vector<double>(16, 30.0));
   }

@@ -8,8 +8,8 @@ using namespace tenzu;
 
 namespace {
 
-TConvertSettings Settings(std::string reference, int32_t mode, double value) {
-  TConvertSettings s;
+ConvertSettings Settings(std::string reference, int32_t mode, double value) {
+  ConvertSettings s;
   s.ProgramFolder = "/opt/tenzu/";
   s.ReferenceFile = std::move(reference);
   s.ScaleMode = mode;
@@ -25,7 +25,7 @@ class SettingsFieldsTest : public QObject {
  private slots:
   void SettingsToWidgetValues() {
     struct Case {
-      TConvertSettings settings;
+      ConvertSettings settings;
       TSettingsFields fields;
     };
     const Case cases[] = {
@@ -56,7 +56,7 @@ class SettingsFieldsTest : public QObject {
         {{QStringLiteral("/d/図.jww"), 2, "2.5"}, kScaleModeReference, 2.5, "/d/\xE5\x9B\xB3.jww"},
         {{"", -1, "40"}, CheckedScaleMode(-1), 40, ""},  // no item checked: the checked default
     };
-    const TConvertSettings current = Settings("/old.jww", kScaleModeJws, 7);
+    const ConvertSettings current = Settings("/old.jww", kScaleModeJws, 7);
     for (const Case& c : cases) {
       const TSettingsFromFields got = FieldsToSettings(c.fields, current);
       QVERIFY2(got.Settings.has_value(), qPrintable(c.fields.ScaleText));
@@ -71,7 +71,7 @@ class SettingsFieldsTest : public QObject {
   }
 
   void InvalidScaleTextsAreRefusedByName() {
-    const TConvertSettings current = Settings("/old.jww", kScaleModeJws, 7);
+    const ConvertSettings current = Settings("/old.jww", kScaleModeJws, 7);
     for (const char* text : {"0", "-5", "abc", "", "1e9", "0x10", "1000000"}) {
       const TSettingsFromFields got = FieldsToSettings({"/new.jww", 0, QString::fromUtf8(text)}, current);
       QVERIFY2(!got.Settings.has_value(), text);
@@ -82,7 +82,7 @@ class SettingsFieldsTest : public QObject {
   }
 
   void ReferencePicker() {
-    const TConvertSettings s = Settings("", kScaleModeJws, 1);
+    const ConvertSettings s = Settings("", kScaleModeJws, 1);
     struct Start {
       QString field, start;
     };

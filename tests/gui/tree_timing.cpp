@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   }
   // 20,000 rows with many equal cells, sorted by name and by memo both ways.
   std::mt19937 random(1);
-  std::vector<tenzu::TFileRow> rows(20000);
+  std::vector<tenzu::FileRow> rows(20000);
   for (size_t i = 0; i < rows.size(); ++i) {
     rows[i].Name = "drawing" + std::to_string(random() % 5000) + ".jww";
     rows[i].Size = static_cast<int64_t>(random() % 100000);

@@ -1,4 +1,4 @@
-#include "convert/unitval.h"
+#include "convert/convert_settings.h"
 
 #include "util/func.h"
 
@@ -20,8 +20,8 @@ bool ScaleValueFromText(std::string_view text, double& value) {
   return true;
 }
 
-TReplacedSettings ApplySettingsRanges(TConvertSettings& settings) {
-  TReplacedSettings replaced;
+ReplacedSettings ApplySettingsRanges(ConvertSettings& settings) {
+  ReplacedSettings replaced;
   replaced.Mode = !IsValidScaleMode(settings.ScaleMode);
   replaced.Value = !IsValidScaleValue(settings.ScaleValue);
   settings.ScaleMode = CheckedScaleMode(settings.ScaleMode);

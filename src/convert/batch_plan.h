@@ -14,7 +14,7 @@ bool HasJwsExtension(const std::string& name);
 // The name with its extension replaced by ".jww" (lower case); the rest keeps its case.
 std::string JwwTargetName(const std::string& name);
 
-struct TBatchItem {
+struct BatchItem {
   std::string Source;  // list folder + name
   std::string Target;  // save folder + name with ".jww"
   // The source has not been probed with IsJwsFile: the conversion tests the
@@ -25,14 +25,14 @@ struct TBatchItem {
 // Sources that would all be saved under one target. None of them is
 // converted: the later conversion would move the earlier one's output to
 // ".BAK", and the user's earlier ".BAK" and target would be lost.
-struct TTargetCollision {
+struct TargetCollision {
   std::string Target;
   std::vector<std::string> Sources;  // in the order they were given
 };
 
-struct TBatchPlan {
-  std::vector<TBatchItem> Items;              // to convert, in the order given
-  std::vector<TTargetCollision> Collisions;   // refused, in order of first appearance
+struct BatchPlan {
+  std::vector<BatchItem> Items;              // to convert, in the order given
+  std::vector<TargetCollision> Collisions;   // refused, in order of first appearance
   std::vector<std::string> Repeated;          // sources given again (the same file): converted once
   std::vector<std::string> NotJws;            // ".JWS" names without the JWS signature: skipped
 };
@@ -43,17 +43,17 @@ struct TBatchPlan {
 // Collisions with all their sources; targets are compared without regard to
 // the case of ASCII letters, as the folders of Windows and macOS compare
 // names, so a batch never depends on the save folder's file system.
-TBatchPlan ResolveTargets(std::vector<TBatchItem> candidates);
+BatchPlan ResolveTargets(std::vector<BatchItem> candidates);
 
 // The window's plan: the selected names of one listed folder, in order.
 // Names with a ".JWS" extension whose file lacks the JWS signature are
 // skipped (NotJws); a file that cannot be read stays in the plan, so that
 // its conversion reports the reason.
-TBatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string>& selectedNames,
+BatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string>& selectedNames,
                      const std::string& saveFolder);
 
 // How many of the items' targets exist already: the earlier files that the
 // batch will keep under their ".BAK" names.
-size_t CountExistingTargets(const std::vector<TBatchItem>& items);
+size_t CountExistingTargets(const std::vector<BatchItem>& items);
 
 }  // namespace tenzu

@@ -1,4 +1,4 @@
-#include "convert/batchplan.h"
+#include "convert/batch_plan.h"
 
 #include <sys/stat.h>
 
@@ -36,11 +36,11 @@ bool HasJwsExtension(const std::string& name) { return UpperExtension(name) == "
 
 std::string JwwTargetName(const std::string& name) { return ReplaceExtension(name, ".jww"); }
 
-TBatchPlan ResolveTargets(std::vector<TBatchItem> candidates) {
-  TBatchPlan plan;
+BatchPlan ResolveTargets(std::vector<BatchItem> candidates) {
+  BatchPlan plan;
   std::set<std::pair<std::string, std::pair<dev_t, ino_t>>> seen;
-  std::vector<TBatchItem> unique;
-  for (TBatchItem& item : candidates) {
+  std::vector<BatchItem> unique;
+  for (BatchItem& item : candidates) {
     if (!seen.insert(FileIdentity(item.Source)).second) {
       plan.Repeated.push_back(std::move(item.Source));
       continue;
@@ -53,7 +53,7 @@ TBatchPlan ResolveTargets(std::vector<TBatchItem> candidates) {
   for (size_t i = 0; i < unique.size(); ++i) {
     const std::vector<size_t>& claims = byTarget[UpperAscii(unique[i].Target)];
     if (claims.size() < 2 || claims.front() != i) continue;
-    TTargetCollision c;
+    TargetCollision c;
     c.Target = unique[i].Target;
     for (size_t k : claims) {
       refused[k] = true;
@@ -66,9 +66,9 @@ TBatchPlan ResolveTargets(std::vector<TBatchItem> candidates) {
   return plan;
 }
 
-TBatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string>& selectedNames,
+BatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string>& selectedNames,
                      const std::string& saveFolder) {
-  std::vector<TBatchItem> candidates;
+  std::vector<BatchItem> candidates;
   std::vector<std::string> notJws;
   for (const std::string& name : selectedNames) {
     if (!HasJwsExtension(name)) continue;
@@ -79,21 +79,21 @@ TBatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::strin
         continue;
       case Signature::Unreadable:
         // The conversion reads it again and reports why it cannot.
-        candidates.push_back(TBatchItem{std::move(source), saveFolder + JwwTargetName(name), true});
+        candidates.push_back(BatchItem{std::move(source), saveFolder + JwwTargetName(name), true});
         continue;
       case Signature::Jws:
-        candidates.push_back(TBatchItem{std::move(source), saveFolder + JwwTargetName(name)});
+        candidates.push_back(BatchItem{std::move(source), saveFolder + JwwTargetName(name)});
         continue;
     }
   }
-  TBatchPlan plan = ResolveTargets(std::move(candidates));
+  BatchPlan plan = ResolveTargets(std::move(candidates));
   plan.NotJws = std::move(notJws);
   return plan;
 }
 
-size_t CountExistingTargets(const std::vector<TBatchItem>& items) {
+size_t CountExistingTargets(const std::vector<BatchItem>& items) {
   size_t existing = 0;
-  for (const TBatchItem& item : items) {
+  for (const BatchItem& item : items) {
     struct stat st {};
     if (::lstat(item.Target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ++existing;
   }

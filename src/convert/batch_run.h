@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "convert/batchplan.h"
+#include "convert/batch_plan.h"
 #include "convert/convert.h"
 
 namespace tenzu {
 
 // Called after each finished item (from the worker that finished it; calls
 // are serialised): the item's index, its outcome, and how many are done.
-using TBatchProgress = std::function<void(size_t index, const TConvertOutcome& outcome, size_t done)>;
+using BatchProgressCallback = std::function<void(size_t index, const ConvertOutcome& outcome, size_t done)>;
 
-struct TBatchOptions {
+struct BatchOptions {
   unsigned Jobs = 1;  // worker threads, at least 1
   // New drawings are synced to the disk before they take their names, so
   // that after a power cut a target is the earlier file or the complete new
@@ -36,8 +36,8 @@ struct TBatchOptions {
   std::function<void(const std::string& folder)> OnFolderLocked;
 };
 
-struct TBatchResult {
-  std::vector<TConvertOutcome> Outcomes;
+struct BatchResult {
+  std::vector<ConvertOutcome> Outcomes;
   std::vector<bool> Started;
   // Temporary files of killed earlier batches removed from the save folders.
   size_t LeftoversRemoved = 0;
@@ -47,12 +47,12 @@ struct TBatchResult {
 // batch (another batch into it waits); leftovers of killed batches there
 // are removed first. Items that share a target run one after another in
 // plan order (a plan from ResolveTargets has none).
-TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettings& settings,
-                      const TBatchOptions& options, const TBatchProgress& progress = {});
+BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
+                      const BatchOptions& options, const BatchProgressCallback& progress = {});
 
 // The same with default options and `jobs` workers.
-TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettings& settings,
-                      unsigned jobs, const TBatchProgress& progress = {},
+BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
+                      unsigned jobs, const BatchProgressCallback& progress = {},
                       const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tenzu

@@ -1,4 +1,4 @@
-#include "convert/batchrun.h"
+#include "convert/batch_run.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,15 +21,15 @@ class CommitGroup {
  public:
   struct Entry {
     size_t Index;
-    TConvertOutcome Outcome;
+    ConvertOutcome Outcome;
     StagedFile File;
   };
-  using Report = std::function<void(size_t index, const TConvertOutcome& outcome)>;
+  using Report = std::function<void(size_t index, const ConvertOutcome& outcome)>;
 
-  CommitGroup(const std::vector<TBatchItem>& items, const TBatchOptions& options, Report report)
+  CommitGroup(const std::vector<BatchItem>& items, const BatchOptions& options, Report report)
       : items_(items), options_(options), report_(std::move(report)) {}
 
-  void Add(size_t index, TConvertOutcome outcome, StagedFile file) {
+  void Add(size_t index, ConvertOutcome outcome, StagedFile file) {
     if (entries_.empty()) started_ = std::chrono::steady_clock::now();
     const off_t size = ::lseek(file.Fd(), 0, SEEK_CUR);
     bytes_ += size > 0 ? static_cast<size_t>(size) : 0;
@@ -50,7 +50,7 @@ class CommitGroup {
     for (Entry& e : entries_) {
       const std::string& target = items_[e.Index].Target;
       CommitConversion(e.File, target, e.Outcome);
-      if (e.Outcome.Result == TConvertResult::Converted) folders.insert(FolderOf(target));
+      if (e.Outcome.Result == ConvertResult::Converted) folders.insert(FolderOf(target));
       report_(e.Index, e.Outcome);
     }
     if (options_.Durable) {
@@ -77,15 +77,15 @@ class CommitGroup {
         else failed[dev] = error;
       }
       if (auto f = failed.find(dev); f != failed.end()) {
-        e.Outcome.Result = TConvertResult::WriteFailed;
+        e.Outcome.Result = ConvertResult::WriteFailed;
         e.Outcome.Reason = "cannot make the new drawing durable: " + f->second;
         e.File.Discard();
       }
     }
   }
 
-  const std::vector<TBatchItem>& items_;
-  const TBatchOptions& options_;
+  const std::vector<BatchItem>& items_;
+  const BatchOptions& options_;
   Report report_;
   std::vector<Entry> entries_;
   size_t bytes_ = 0;
@@ -95,9 +95,9 @@ class CommitGroup {
 
 }  // namespace
 
-TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettings& settings,
-                      const TBatchOptions& options, const TBatchProgress& progress) {
-  TBatchResult result;
+BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
+                      const BatchOptions& options, const BatchProgressCallback& progress) {
+  BatchResult result;
   result.Outcomes.resize(items.size());
   result.Started.assign(items.size(), false);
   const std::atomic<bool>* cancel = options.Cancel;
@@ -105,7 +105,7 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
   // Every save folder is locked before anything is written, in one order
   // so that two batches never wait for each other crosswise.
   std::set<std::string> folders;
-  for (const TBatchItem& item : items) folders.insert(FolderOf(item.Target));
+  for (const BatchItem& item : items) folders.insert(FolderOf(item.Target));
   std::vector<FolderLock> locks;
   for (const std::string& folder : folders) {
     FolderLock lock;
@@ -139,7 +139,7 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
   if (jobs > chains.size()) jobs = static_cast<unsigned>(chains.size() ? chains.size() : 1);
   // Each drawing of a group holds its file open until named: the groups of
   // all workers stay within half of the files this process may open.
-  TBatchOptions grouped = options;
+  BatchOptions grouped = options;
   struct rlimit files {};
   if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
     const size_t room = files.rlim_cur > 64 ? static_cast<size_t>(files.rlim_cur - 64) / 2 : 1;
@@ -149,7 +149,7 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
   std::atomic<size_t> nextChain{0};
   std::mutex reportMutex;
   size_t done = 0;
-  auto report = [&](size_t i, const TConvertOutcome& outcome) {
+  auto report = [&](size_t i, const ConvertOutcome& outcome) {
     std::lock_guard<std::mutex> lock(reportMutex);
     result.Outcomes[i] = outcome;
     ++done;
@@ -173,9 +173,9 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
           result.Started[i] = true;
         }
         StagedFile staged;
-        TConvertOutcome outcome = StageConversion(items[i].Source, items[i].Target, settings, jws,
+        ConvertOutcome outcome = StageConversion(items[i].Source, items[i].Target, settings, jws,
                                                   jww, staged, items[i].ProbeSignature);
-        if (outcome.Result == TConvertResult::Converted) {
+        if (outcome.Result == ConvertResult::Converted) {
           group.Add(i, std::move(outcome), std::move(staged));
         } else {
           report(i, outcome);
@@ -200,9 +200,9 @@ TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettin
   return result;
 }
 
-TBatchResult RunBatch(const std::vector<TBatchItem>& items, const TConvertSettings& settings,
-                      unsigned jobs, const TBatchProgress& progress, const std::atomic<bool>* cancel) {
-  TBatchOptions options;
+BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
+                      unsigned jobs, const BatchProgressCallback& progress, const std::atomic<bool>* cancel) {
+  BatchOptions options;
   options.Jobs = jobs;
   options.Cancel = cancel;
   return RunBatch(items, settings, options, progress);

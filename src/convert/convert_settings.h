@@ -13,7 +13,7 @@ constexpr int32_t kScaleModeJws = 1;        // each group keeps the JWS file's s
 constexpr int32_t kScaleModeReference = 2;  // the reference file's scales (1.0 without one)
 constexpr double kMaxScaleValue = 999999.0;
 
-struct TConvertSettings {
+struct ConvertSettings {
   std::string ProgramFolder;  // folder of the executable, ending with the separator
   std::string ReferenceFile;  // empty: no reference file
   int32_t ScaleMode = kScaleModeJws;
@@ -36,13 +36,13 @@ bool ScaleValueFromText(std::string_view text, double& value);
 // What ApplySettingsRanges replaced. The texts are left to the caller, who
 // knows what the settings file held, so that the user can be told the value
 // as written there.
-struct TReplacedSettings {
+struct ReplacedSettings {
   bool Mode = false;
   std::string ModeText;
   bool Value = false;
   std::string ValueText;
 };
 
-TReplacedSettings ApplySettingsRanges(TConvertSettings& settings);
+ReplacedSettings ApplySettingsRanges(ConvertSettings& settings);
 
 }  // namespace tenzu
