@@ -7,7 +7,7 @@
 #include "formats/jwcunit.h"
 #include "formats/jwkunit.h"
 #include "util/displaytext.h"
-#include "util/func.h"
+#include "util/text.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {

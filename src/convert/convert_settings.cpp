@@ -1,6 +1,6 @@
 #include "convert/convert_settings.h"
 
-#include "util/func.h"
+#include "util/numbers.h"
 
 namespace tenzu {
 

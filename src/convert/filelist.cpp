@@ -13,7 +13,7 @@
 #include "formats/jwwunit.h"
 #include "io/file_read.h"
 #include "model/jwwdata.h"
-#include "util/func.h"
+#include "util/text.h"
 #include "util/pathtext.h"
 
 namespace tenzu {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numeric>
 
-#include "util/func.h"
+#include "util/text.h"
 #include "util/pathtext.h"
 
 namespace tenzu {

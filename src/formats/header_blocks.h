@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "util/func.h"
+#include "util/numbers.h"
 
 namespace tenzu {
 

@@ -2,7 +2,7 @@
 
 #include "archive/archive.h"
 #include "io/file_read.h"
-#include "util/func.h"
+#include "util/numbers.h"
 
 namespace tenzu {
 

@@ -2,7 +2,6 @@
 
 #include "archive/archive.h"
 #include "io/file_read.h"
-#include "util/func.h"
 
 namespace tenzu {
 

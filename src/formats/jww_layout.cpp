@@ -4,7 +4,7 @@
 #include <string>
 
 #include "formats/jwwunit.h"
-#include "util/func.h"
+#include "util/text.h"
 
 namespace tenzu::jwwlayout {
 namespace {

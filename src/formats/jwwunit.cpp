@@ -13,7 +13,7 @@
 #include "io/staged_file.h"
 #include "io/syserror.h"
 #include "util/pathtext.h"
-#include "util/func.h"
+#include "util/text.h"
 
 namespace tenzu {
 namespace {

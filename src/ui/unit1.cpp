@@ -32,7 +32,6 @@
 #include "ui/windowsettings.h"
 #include "ui/unit2.h"
 #include "util/foldertree.h"
-#include "util/func.h"
 
 namespace tenzu {
 

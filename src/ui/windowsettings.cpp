@@ -1,7 +1,7 @@
 #include "ui/windowsettings.h"
 
 #include "ui/settingsfile.h"
-#include "util/func.h"
+#include "util/numbers.h"
 
 namespace tenzu {
 

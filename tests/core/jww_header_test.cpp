@@ -4,7 +4,6 @@
 
 #include "formats/jww_layout.h"
 #include "support/jww_fixtures.h"
-#include "util/func.h"
 
 namespace tenzu {
 namespace {

@@ -11,7 +11,6 @@
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
 #include "formats/jww_layout.h"
-#include "util/func.h"
 
 namespace tenzu {
 namespace {

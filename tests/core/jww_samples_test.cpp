@@ -6,7 +6,7 @@
 
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
-#include "util/func.h"
+#include "util/text.h"
 #include "util/sjis.h"
 
 namespace tenzu {

@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "formats/jwwunit.h"
-#include "util/func.h"
+#include "util/text.h"
 
 namespace {
 using tenzu::fuzz::Check;

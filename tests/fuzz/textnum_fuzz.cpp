@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "util/func.h"
+#include "util/numbers.h"
 
 namespace {
 using tenzu::fuzz::Check;

@@ -26,7 +26,7 @@
 #include "ui/settingsfile.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
-#include "util/func.h"
+#include "util/numbers.h"
 
 using namespace tenzu;
 using tenzu::testing::Choose;

@@ -13,7 +13,7 @@
 #include "archive/archive.h"
 #include "io/file_read.h"
 #include "io/staged_file.h"
-#include "util/func.h"
+#include "util/text.h"
 #include "util/pathtext.h"
 
 namespace tenzu {

@@ -1,6 +1,7 @@
-// Text and number helpers shared by the format code, the file list and the
-// settings code. Texts are code page 932 byte strings; nothing here converts
-// encodings or changes letter case. All functions are pure.
+// Code page 932 texts as the formats keep them: fixed buffers, double-byte
+// characters, and the cleaning of names before they are written. Texts are
+// byte strings; nothing here converts encodings or changes letter case. All
+// functions are pure.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +19,6 @@ void CopyTextToBuffer(std::span<uint8_t> buffer, std::string_view text, int n);
 // Positions 0..n-1 receive the value; n <= 0 writes nothing.
 // Throws std::out_of_range instead of writing past the buffer.
 void FillBuffer(std::span<uint8_t> buffer, uint8_t value, int n);
-
-// Forgiving conversions: leading blanks, an optional sign, then the number
-// and nothing else up to the end of the text or its first NUL byte. Any other
-// form, and an out-of-range decimal integer, gives 0. TextToInt also takes
-// hexadecimal after "$", "x", "X", "0x" or "0X" (at most 32 bits, taken as
-// the bit pattern). The float forms use "." whatever the locale.
-int32_t TextToInt(std::string_view text);
-float TextToSingle(std::string_view text);
-double TextToDouble(std::string_view text);
 
 // Lead bytes of a double-byte character, as the format code treats them.
 constexpr bool IsLeadByte(uint8_t b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD); }

@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "util/func.h"
+#include "util/numbers.h"
+#include "util/text.h"
 
 namespace tenzu {
 namespace {
