@@ -2,13 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
 
-#include "archive/archive.h"
-#include "io/file_read.h"
+#include "formats/jwsunit.h"
 
 namespace tenzu {
 namespace {
@@ -19,15 +17,6 @@ std::pair<std::string, std::pair<dev_t, ino_t>> FileIdentity(const std::string& 
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return {std::string(), {st.st_dev, st.st_ino}};
   return {path, {0, 0}};
-}
-
-enum class Signature { Jws, NotJws, Unreadable };
-
-Signature ProbeSignature(const std::string& path) {
-  std::vector<uint8_t> head;
-  if (!ReadFilePrefix(path, 7, head)) return Signature::Unreadable;
-  return head.size() == 7 && std::memcmp(head.data(), "JwsData", 7) == 0 ? Signature::Jws
-                                                                         : Signature::NotJws;
 }
 
 }  // namespace
@@ -73,15 +62,15 @@ BatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string
   for (const std::string& name : selectedNames) {
     if (!HasJwsExtension(name)) continue;
     std::string source = listFolder + name;
-    switch (ProbeSignature(source)) {
-      case Signature::NotJws:
+    switch (ProbeJwsFile(source)) {
+      case JwsProbe::NotJws:
         notJws.push_back(std::move(source));
         continue;
-      case Signature::Unreadable:
+      case JwsProbe::Unreadable:
         // The conversion reads it again and reports why it cannot.
         candidates.push_back(BatchItem{std::move(source), saveFolder + JwwTargetName(name), true});
         continue;
-      case Signature::Jws:
+      case JwsProbe::Jws:
         candidates.push_back(BatchItem{std::move(source), saveFolder + JwwTargetName(name)});
         continue;
     }

@@ -19,10 +19,7 @@ const char* const kCancelled = "変換作業をキャンセルしました。";
 // so that a name cannot break a line.
 std::string Shown(const std::string& path) { return EscapeControls(path); }
 
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind(kPathSeparator);
-  return Shown(slash == std::string::npos ? path : path.substr(slash + 1));
-}
+std::string NameOf(const std::string& path) { return Shown(FileNameOf(path)); }
 
 std::string Count(size_t n) { return std::to_string(n); }
 

@@ -387,11 +387,14 @@ bool ParseBody(ByteReader in, int32_t version, TJwsData& jws, std::string* error
 
 }  // namespace
 
-bool IsJwsFile(const std::string& path) {
+JwsProbe ProbeJwsFile(const std::string& path) {
   std::vector<uint8_t> head;
-  if (!ReadFilePrefix(path, kMagicSize, head) || head.size() < kMagicSize) return false;
-  return std::memcmp(head.data(), "JwsData", kMagicSize) == 0;
+  if (!ReadFilePrefix(path, kMagicSize, head)) return JwsProbe::Unreadable;
+  return head.size() == kMagicSize && std::memcmp(head.data(), "JwsData", kMagicSize) == 0 ? JwsProbe::Jws
+                                                                                           : JwsProbe::NotJws;
 }
+
+bool IsJwsFile(const std::string& path) { return ProbeJwsFile(path) == JwsProbe::Jws; }
 
 bool ReadJwsFile(const std::string& path, TJwsData& jws, std::string* error) {
   ClearJwsData(jws);

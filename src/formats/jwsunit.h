@@ -9,6 +9,11 @@
 
 namespace tenzu {
 
+// What the start of a file says: the JWS signature, another start, or no
+// readable file at all.
+enum class JwsProbe { Jws, NotJws, Unreadable };
+JwsProbe ProbeJwsFile(const std::string& path);
+
 // True exactly when the file's first 7 bytes are "JwsData".
 bool IsJwsFile(const std::string& path);
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "io/syserror.h"
+#include "util/pathtext.h"
 
 namespace tenzu {
 namespace {
@@ -21,19 +22,9 @@ constexpr std::string_view kStagingPrefix = ".tenzu-";
 constexpr std::string_view kStagingSuffix = ".tmp";
 constexpr size_t kStagingHexDigits = 8;
 
+// A folder text to put a name after; "" is the current folder.
 std::string FolderPart(const std::string& folder) {
-  if (folder.empty()) return "./";
-  return folder.back() == '/' ? folder : folder + '/';
-}
-
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOfPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return folder.empty() ? std::string("./") : WithTrailingSeparator(folder);
 }
 
 // A fresh temporary name in `folder`. Seeded once per thread: a batch names
@@ -182,7 +173,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
         // Replacing: the content takes the name in one rename over the
         // earlier file, through a temporary name for an unnamed file.
         if (tempPath_.empty()) {
-          std::string name = TemporaryName(FolderOfPath(target));
+          std::string name = TemporaryName(FolderOf(target));
           if (::linkat(AT_FDCWD, ProcPathOf(fd_).c_str(), AT_FDCWD, name.c_str(),
                        AT_SYMLINK_FOLLOW) != 0) {
             error = SystemErrorText(errno);

@@ -16,6 +16,9 @@ std::string WithTrailingSeparator(std::string folder);
 // The folder part of a path with its trailing separator; "" without one.
 std::string FolderOf(const std::string& path);
 
+// The file name: what follows the last separator (the whole path without one).
+std::string FileNameOf(const std::string& path);
+
 char UpperAscii(char c);
 std::string UpperAscii(std::string_view text);
 

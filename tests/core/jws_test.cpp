@@ -810,6 +810,9 @@ TEST_F(JwsFiles, IsJwsFile) {
   };
   for (const Case& c : cases) EXPECT_EQ(IsJwsFile(Write(c.name, c.bytes)), c.want) << c.name;
   EXPECT_FALSE(IsJwsFile((dir_ / "missing.jws").string()));
+  // The probe tells a file it cannot read from one without the signature.
+  EXPECT_EQ(ProbeJwsFile((dir_ / "missing.jws").string()), JwsProbe::Unreadable);
+  EXPECT_EQ(ProbeJwsFile(Write("short.jws", std::vector<uint8_t>{0x4A, 0x77, 0x73})), JwsProbe::NotJws);
   fs::create_directory(dir_ / "folder.jws");
   EXPECT_FALSE(IsJwsFile((dir_ / "folder.jws").string()));
 }

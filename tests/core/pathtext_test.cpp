@@ -36,6 +36,9 @@ TEST(PathText, Folders) {
   EXPECT_EQ(WithTrailingSeparator(""), "/");
   EXPECT_EQ(FolderOf("/a/b/c.jww"), "/a/b/");
   EXPECT_EQ(FolderOf("c.jww"), "");
+  EXPECT_EQ(FileNameOf("/a/b/c.jww"), "c.jww");
+  EXPECT_EQ(FileNameOf("c.jww"), "c.jww");
+  EXPECT_EQ(FileNameOf("/a/b/"), "");
 }
 
 }  // namespace
