@@ -21,14 +21,14 @@ namespace {
 
 using namespace tenzu;
 
-TJwsData Drawing(std::mt19937& rng, int32_t version, size_t entities, size_t blockDefs) {
-  TJwsData d;
-  d.Magic = "JwsData";
+JwsDocument Drawing(std::mt19937& rng, int32_t version, size_t entities, size_t blockDefs) {
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = version;
   d.LayerGroups.resize(16);
   for (auto& g : d.LayerGroups) g.Scale = 1 + rng() % 100;
   std::uniform_real_distribution<double> c(-5000, 5000);
-  auto attrs = [&](TEntBase& b) {
+  auto attrs = [&](EntityAttributes& b) {
     b.Group = rng() % 4;
     b.PenStyle = 1 + rng() % 9;
     b.PenColor = 1 + rng() % 9;
@@ -36,43 +36,43 @@ TJwsData Drawing(std::mt19937& rng, int32_t version, size_t entities, size_t blo
     b.Layer = rng() % 16;
     b.LayerGroup = rng() % 16;
   };
-  auto fill = [&](TEntList& l, size_t n) {
+  auto fill = [&](EntityList& l, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const unsigned k = rng() % 100;
       if (k < 80) {
-        TEntSen s;
+        Line s;
         attrs(s);
         s.StartX = c(rng), s.StartY = c(rng), s.EndX = c(rng), s.EndY = c(rng);
         testing::Append(l, s);
       } else if (k < 88) {
-        TEntEnko e;
+        Arc e;
         attrs(e);
         e.CenterX = c(rng), e.CenterY = c(rng), e.Radius = 10, e.ArcAngle = 6.283185307179586;
         e.Flatness = 1, e.FullCircle = 1;
         testing::Append(l, e);
       } else if (k < 91) {
-        TEntTen t;
+        Point t;
         attrs(t);
         t.PenStyle = 1;
         t.X = c(rng), t.Y = c(rng);
         testing::Append(l, t);
       } else if (k < 97) {
-        TEntMoji m;
+        Text m;
         attrs(m);
         m.StartX = c(rng), m.StartY = c(rng), m.SizeX = m.SizeY = 3.5;
         m.FontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
-        m.Text = "\x95\x94\x95\x69 " + std::to_string(i);
+        m.Content = "\x95\x94\x95\x69 " + std::to_string(i);
         testing::Append(l, m);
       } else if (k < 98) {
-        TEntSunpo u;
+        Dimension u;
         attrs(u);
-        attrs(u.Line);
-        attrs(u.Moji);
-        u.Line.EndX = 100;
-        u.Moji.Text = "100";
+        attrs(u.MeasureLine);
+        attrs(u.ValueText);
+        u.MeasureLine.EndX = 100;
+        u.ValueText.Content = "100";
         testing::Append(l, u);
       } else {
-        TEntSolid s;
+        Solid s;
         attrs(s);
         s.X2 = 1, s.Y3 = 1, s.X4 = 1, s.Y4 = 1;
         testing::Append(l, s);
@@ -81,14 +81,14 @@ TJwsData Drawing(std::mt19937& rng, int32_t version, size_t entities, size_t blo
   };
   fill(d, entities);
   for (size_t b = 0; b < blockDefs; ++b) {
-    TEntBlockDef def;
+    BlockDefinition def;
     attrs(def);
     def.Number = static_cast<uint32_t>(b + 1);
     def.Name = "block" + std::to_string(b);
     fill(def, 3 + rng() % 20);
-    d.BlockDefs.push_back(std::move(def));
+    d.BlockDefinitions.push_back(std::move(def));
   }
-  d.BlockDefCount = static_cast<int32_t>(blockDefs);
+  d.BlockDefinitionCount = static_cast<int32_t>(blockDefs);
   return d;
 }
 
@@ -101,8 +101,8 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // A header of the writer's version with 16 scales of 1.
 void Header(testing::JwsWriter& w, int32_t version) {
-  TJwsData d;
-  d.Magic = "JwsData";
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = version;
   d.LayerGroups.resize(16);
   for (auto& g : d.LayerGroups) g.Scale = 1;
@@ -132,10 +132,10 @@ std::vector<uint8_t> Dimensions(size_t size) {
   constexpr size_t kDimBytes = 2 + 13 + (13 + 32) + (13 + 68 + 1 + 1);
   const size_t n = (size - 1024) / kDimBytes;
   w.Count(static_cast<uint32_t>(n));
-  TEntSunpo u;
-  u.Line.EndX = 100;
-  u.Moji.SizeX = u.Moji.SizeY = 2.5;
-  for (size_t i = 0; i < n; ++i) w.Entity(ekSunpo, u);
+  Dimension u;
+  u.MeasureLine.EndX = 100;
+  u.ValueText.SizeX = u.ValueText.SizeY = 2.5;
+  for (size_t i = 0; i < n; ++i) w.Entity(kKindDimension, u);
   w.Count(0);
   return w.Bytes();
 }
@@ -148,7 +148,7 @@ std::vector<uint8_t> EmptyDefinitions(size_t size) {
   w.Count(0);
   const size_t n = (size - 1024) / kMinBlockDefBytes;
   w.Count(static_cast<uint32_t>(n));
-  for (size_t i = 0; i < n; ++i) w.BlockDef(TEntBlockDef{});
+  for (size_t i = 0; i < n; ++i) w.BlockDef(BlockDefinition{});
   return w.Bytes();
 }
 
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[2]);
     for (long i = 0; i < count; ++i) {
       const size_t n = 5 + rng() % 296;
-      TJwsData d = Drawing(rng, versions[i % 3], n, i % 10 == 0 ? 2 : 0);
+      JwsDocument d = Drawing(rng, versions[i % 3], n, i % 10 == 0 ? 2 : 0);
       char name[64];
       std::snprintf(name, sizeof name, "/part%05ld.jws", i);
       if (!Save(std::string(argv[2]) + name, testing::WriteJws(d))) return 1;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "big") {
     const long n = argc > 3 ? std::atol(argv[3]) : 2000000;
-    TJwsData d = Drawing(rng, 420, static_cast<size_t>(n), 20);
+    JwsDocument d = Drawing(rng, 420, static_cast<size_t>(n), 20);
     return Save(argv[2], testing::WriteJws(d)) ? 0 : 1;
   }
   const size_t megabytes = argc > 3 ? static_cast<size_t>(std::atol(argv[3])) : 200;

@@ -55,50 +55,50 @@ const char* const kTexts[] = {"\x95\xBD\x96\xCA\x90\x7D", "1,820", "W=900",
 void WriteOne(JwsWriter& w, Rng& r) {
   const uint64_t pick = r.Next() % 100;
   if (pick < 85) {
-    auto e = Attributed<TEntSen>(r);
+    auto e = Attributed<Line>(r);
     e.StartX = r.Coord(), e.StartY = r.Coord(), e.EndX = r.Coord(), e.EndY = r.Coord();
-    w.Entity(ekSen, e);
+    w.Entity(kKindLine, e);
   } else if (pick < 91) {
-    auto e = Attributed<TEntEnko>(r);
+    auto e = Attributed<Arc>(r);
     e.CenterX = r.Coord(), e.CenterY = r.Coord(), e.Radius = 50, e.ArcAngle = 6.283185307179586;
     e.Flatness = 1;
     e.FullCircle = 1;
-    w.Entity(ekEnko, e);
+    w.Entity(kKindArc, e);
   } else if (pick < 94) {
-    auto e = Attributed<TEntTen>(r);
+    auto e = Attributed<Point>(r);
     e.X = r.Coord(), e.Y = r.Coord();
     if (pick == 93) {
       e.PenStyle = kPointWithCodeStyle;
       e.Code = 3, e.Scale = 1;
     }
-    w.Entity(ekTen, e);
+    w.Entity(kKindPoint, e);
   } else if (pick < 97) {
-    auto e = Attributed<TEntMoji>(r);
+    auto e = Attributed<Text>(r);
     e.StartX = r.Coord(), e.StartY = r.Coord(), e.SizeX = 3, e.SizeY = 3;
     e.FontName = kFont;
-    e.Text = kTexts[r.Next() % 4];
-    w.Entity(ekMoji, e);
+    e.Content = kTexts[r.Next() % 4];
+    w.Entity(kKindText, e);
   } else if (pick < 98) {
-    auto e = Attributed<TEntSolid>(r);
+    auto e = Attributed<Solid>(r);
     e.X1 = r.Coord(), e.Y4 = r.Coord();
     if (r.Next() % 2) {
       e.PenColor = kSolidWithColor;
       e.SolidColor = 0x808080;
     }
-    w.Entity(ekSolid, e);
+    w.Entity(kKindSolid, e);
   } else if (pick < 99) {
-    auto e = Attributed<TEntSunpo>(r);
-    static_cast<TEntBase&>(e.Line) = e;
-    e.Line.StartX = r.Coord(), e.Line.EndX = r.Coord();
-    static_cast<TEntBase&>(e.Moji) = e;
-    e.Moji.FontName = kFont;
-    e.Moji.Text = "1,820";
-    w.Entity(ekSunpo, e);
+    auto e = Attributed<Dimension>(r);
+    static_cast<EntityAttributes&>(e.MeasureLine) = e;
+    e.MeasureLine.StartX = r.Coord(), e.MeasureLine.EndX = r.Coord();
+    static_cast<EntityAttributes&>(e.ValueText) = e;
+    e.ValueText.FontName = kFont;
+    e.ValueText.Content = "1,820";
+    w.Entity(kKindDimension, e);
   } else {
-    auto e = Attributed<TEntBlock>(r);
+    auto e = Attributed<BlockInsert>(r);
     e.X = r.Coord(), e.Y = r.Coord(), e.ScaleX = 1, e.ScaleY = 1;
     e.BlockNumber = static_cast<uint32_t>(1 + r.Next() % kBlockDefs);
-    w.Entity(ekBlock, e);
+    w.Entity(kKindBlockInsert, e);
   }
 }
 
@@ -106,15 +106,15 @@ const std::vector<uint8_t>& Input() {
   static const std::vector<uint8_t> bytes = [] {
     Rng r;
     JwsWriter w(kVersion);
-    TJwsData head;
-    head.LayerGroups.assign(16, TLayerGroup{});
+    JwsDocument head;
+    head.LayerGroups.assign(16, LayerGroupEntry{});
     for (auto& g : head.LayerGroups) g.Scale = 100;
     w.Header(head);
     w.Count(kEntities);
     for (uint32_t i = 0; i < kEntities; ++i) WriteOne(w, r);
     w.Count(kBlockDefs);
     for (int k = 1; k <= kBlockDefs; ++k) {
-      TEntBlockDef def;
+      BlockDefinition def;
       def.Number = static_cast<uint32_t>(k);
       def.Name = "block-" + std::to_string(k);
       def.Time = k % 2 ? 0x80000000u : 0x5E000000u;
@@ -136,25 +136,25 @@ size_t StrBytes(const std::string& s) {
   const std::string empty;
   return s.capacity() > empty.capacity() ? s.capacity() + 1 : 0;
 }
-size_t MojiStrings(const TEntMoji& m) { return StrBytes(m.FontName) + StrBytes(m.Text); }
+size_t TextStrings(const Text& m) { return StrBytes(m.FontName) + StrBytes(m.Content); }
 
-size_t ListBytes(const TEntList& l) {
-  size_t n = VecBytes(l.Refs) + VecBytes(l.Sens) + VecBytes(l.Enkos) + VecBytes(l.Tens) +
-             VecBytes(l.Mojis) + VecBytes(l.Sunpos) + VecBytes(l.Solids) + VecBytes(l.Blocks);
-  for (const auto& m : l.Mojis) n += MojiStrings(m);
-  for (const auto& s : l.Sunpos) n += MojiStrings(s.Moji);
+size_t ListBytes(const EntityList& l) {
+  size_t n = VecBytes(l.Refs) + VecBytes(l.Lines) + VecBytes(l.Arcs) + VecBytes(l.Points) +
+             VecBytes(l.Texts) + VecBytes(l.Dimensions) + VecBytes(l.Solids) + VecBytes(l.BlockInserts);
+  for (const auto& m : l.Texts) n += TextStrings(m);
+  for (const auto& s : l.Dimensions) n += TextStrings(s.ValueText);
   return n;
 }
 
-size_t DocumentBytes(const TJwsData& d) {
-  size_t n = sizeof d + ListBytes(d) + VecBytes(d.LayerGroups) + VecBytes(d.BlockDefs);
-  for (const auto& b : d.BlockDefs) n += ListBytes(b) + StrBytes(b.Name);
+size_t DocumentBytes(const JwsDocument& d) {
+  size_t n = sizeof d + ListBytes(d) + VecBytes(d.LayerGroups) + VecBytes(d.BlockDefinitions);
+  for (const auto& b : d.BlockDefinitions) n += ListBytes(b) + StrBytes(b.Name);
   return n;
 }
 
 void BM_ParseJws(benchmark::State& state) {
   const auto& bytes = Input();
-  TJwsData doc;
+  JwsDocument doc;
   for (auto _ : state) {
     std::string error;
     const bool ok = ParseJws(bytes, doc, &error);
@@ -162,7 +162,7 @@ void BM_ParseJws(benchmark::State& state) {
       state.SkipWithError(("parse failed: " + error).c_str());
       break;
     }
-    benchmark::DoNotOptimize(doc.Sens.data());
+    benchmark::DoNotOptimize(doc.Lines.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(bytes.size()));
@@ -171,7 +171,7 @@ void BM_ParseJws(benchmark::State& state) {
   state.counters["file_MB"] = fileBytes / 1e6;
   state.counters["doc_MB"] = docBytes / 1e6;
   state.counters["doc_per_file"] = docBytes / fileBytes;
-  state.counters["entities"] = static_cast<double>(doc.EntCount);
+  state.counters["entities"] = static_cast<double>(doc.EntityCount);
 }
 BENCHMARK(BM_ParseJws)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

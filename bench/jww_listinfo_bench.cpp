@@ -25,15 +25,15 @@ const std::vector<std::string>& Files() {
     const std::filesystem::path dir = std::filesystem::path(d && *d ? d : "/tmp") / "tenzu-bench-listinfo";
     std::filesystem::create_directories(dir);
     std::vector<std::string> out;
-    TJwwData j = testing::NewJwwDrawing();
+    JwwDocument j = testing::NewJwwDrawing();
     for (int k = 0; k < kFiles; ++k) {
       const std::string p = (dir / ("drawing" + std::to_string(k) + ".jww")).string();
       out.push_back(p);
       if (std::filesystem::exists(p)) continue;
       j.Header.Memo = "\x90\x7d\x96\xca " + std::to_string(k) + "\r\n2nd line";
-      ClearEntList(j);
+      ClearEntityList(j);
       for (int e = 0; e < 300 + k % 400; ++e)
-        testing::Append(j, testing::Line(e, k, e + 1, k + 1));
+        testing::Append(j, testing::MakeLine(e, k, e + 1, k + 1));
       if (!WriteJwwFile(p, 420, j)) std::abort();
     }
     return out;
@@ -43,7 +43,7 @@ const std::vector<std::string>& Files() {
 
 void BM_ReadJwwListInfo(benchmark::State& state) {
   const auto& files = Files();
-  TJwwData j;
+  JwwDocument j;
   size_t memoBytes = 0;
   for (auto _ : state) {
     for (const std::string& p : files) {

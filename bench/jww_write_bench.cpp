@@ -24,36 +24,36 @@ std::string BenchDir() {
 
 // A drawing of lines, arcs, texts and points in the proportions of a plan
 // drawing: mostly lines.
-const TJwwData& BigDrawing() {
-  static const TJwwData drawing = [] {
-    TJwwData j = testing::NewJwwDrawing();
+const JwwDocument& BigDrawing() {
+  static const JwwDocument drawing = [] {
+    JwwDocument j = testing::NewJwwDrawing();
     constexpr int kCount = 2000000;
     j.Refs.reserve(kCount);
     for (int k = 0; k < kCount; ++k) {
       const double x = k * 0.5;
       switch (k % 20) {
         case 0: case 1: case 2: {
-          TEntEnko a;
-          static_cast<TEntBase&>(a) = testing::Attr(1, 2);
+          Arc a;
+          static_cast<EntityAttributes&>(a) = testing::Attr(1, 2);
           a.CenterX = x; a.CenterY = x; a.Radius = 5; a.ArcAngle = 3.14159; a.Flatness = 1;
           testing::Append(j, a);
           break;
         }
         case 3: case 4: {
-          TEntMoji m = testing::Text(k % 3 ? "Room 101" : "\x8d\x4c\x96\x4c\x90\x7d");
+          Text m = testing::MakeText(k % 3 ? "Room 101" : "\x8d\x4c\x96\x4c\x90\x7d");
           m.StartX = x;
           testing::Append(j, m);
           break;
         }
         case 5: {
-          TEntTen t;
-          static_cast<TEntBase&>(t) = testing::Attr(1, 1);
+          Point t;
+          static_cast<EntityAttributes&>(t) = testing::Attr(1, 1);
           t.X = x;
           testing::Append(j, t);
           break;
         }
         default:
-          testing::Append(j, testing::Line(x, 0, x, 100, testing::Attr(1, static_cast<uint16_t>(1 + k % 9))));
+          testing::Append(j, testing::MakeLine(x, 0, x, 100, testing::Attr(1, static_cast<uint16_t>(1 + k % 9))));
       }
     }
     return j;
@@ -73,7 +73,7 @@ size_t WrittenSize() {
 }
 
 void BM_WriteJwwFile(benchmark::State& state) {
-  const TJwwData& j = BigDrawing();
+  const JwwDocument& j = BigDrawing();
   const size_t bytes = WrittenSize();
   const std::string p = BenchDir() + "/tenzu-bench-write.jww";
   for (auto _ : state) {
@@ -114,7 +114,7 @@ BENCHMARK(BM_DdSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 
 // The writer without the file: building the bytes only.
 void BM_WriteJwwToMemory(benchmark::State& state) {
-  const TJwwData& j = BigDrawing();
+  const JwwDocument& j = BigDrawing();
   const size_t bytes = WrittenSize();
   for (auto _ : state) {
     ByteWriter w;

@@ -108,7 +108,7 @@ void WriteArchiveCount(ByteWriter& out, uint32_t count) {
   }
 }
 
-bool ReadObjectTag(ByteReader& in, TObjectTag& tag) {
+bool ReadObjectTag(ByteReader& in, ObjectTag& tag) {
   uint16_t w = 0;
   if (!in.U16(w)) return false;
   if (w == 0xFFFF) {
@@ -132,7 +132,7 @@ bool ReadObjectTag(ByteReader& in, TObjectTag& tag) {
   return true;
 }
 
-void WriteNewClass(ByteWriter& out, TArchiveState& state, int slot, std::string_view name,
+void WriteNewClass(ByteWriter& out, ArchiveState& state, int slot, std::string_view name,
                    uint16_t schema) {
   out.U16(0xFFFF);
   out.U16(schema);

@@ -92,11 +92,11 @@ class ByteWriter {
   std::vector<uint8_t> buf_;
 };
 
-// Class slots of TArchiveState::ClassIndex: 1..7 the entity kinds, 8 "CDataList".
+// Class slots of ArchiveState::ClassIndex: 1..7 the entity kinds, 8 "CDataList".
 constexpr int kClassSlotCount = 9;
 
 // Numbering state of one stream, fresh for every file read or written.
-struct TArchiveState {
+struct ArchiveState {
   int32_t NextIndex = 1;
   std::array<int32_t, kClassSlotCount> ClassIndex{};  // 0 = not yet introduced
 };
@@ -119,17 +119,17 @@ void WriteArchiveCount(ByteWriter& out, uint32_t count);
 constexpr size_t kMaxClassNameLength = 200;
 
 // A class tag: a new class with its name, or a reference to a class number.
-struct TObjectTag {
+struct ObjectTag {
   bool NewClass = false;
   uint16_t Schema = 0;
   std::string Name;        // for a new class
   uint32_t ClassNumber = 0;  // for a reference
 };
-[[nodiscard]] bool ReadObjectTag(ByteReader& in, TObjectTag& tag);
+[[nodiscard]] bool ReadObjectTag(ByteReader& in, ObjectTag& tag);
 
 // Writes 0xFFFF, the schema, the name's length and the name; the class (slot)
 // receives NextIndex, which then advances.
-void WriteNewClass(ByteWriter& out, TArchiveState& state, int slot, std::string_view name,
+void WriteNewClass(ByteWriter& out, ArchiveState& state, int slot, std::string_view name,
                    uint16_t schema);
 // Below 0x7FFF: the u16 0x8000 + number; else 0x7FFF and the u32 0x80000000 + number.
 void WriteClassRef(ByteWriter& out, uint32_t classNumber);

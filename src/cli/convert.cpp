@@ -78,7 +78,7 @@ void WarnAboutReference(const std::string& reference) {
     Say("reference file not found, using the defaults of a new drawing: " + Shown(reference));
     return;
   }
-  TJwwData header;
+  JwwDocument header;
   if (!ReadJwwHeaderFile(reference, header))
     Say("reference file is not a readable JWW file, using the defaults of a new drawing: " +
         Shown(reference));

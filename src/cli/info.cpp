@@ -20,15 +20,15 @@
 namespace tenzu::cli {
 namespace {
 
-// Keys of the per-kind counts, in TEntKind order.
+// Keys of the per-kind counts, in EntityKind order.
 constexpr const char* kCountKeys[] = {"sen", "enko", "ten", "moji", "sunpo", "solid", "block"};
 
-std::array<int32_t, 7> CountsOf(const TEntList& l) {
+std::array<int32_t, 7> CountsOf(const EntityList& l) {
   auto n = [](const auto& v) { return static_cast<int32_t>(v.size()); };
-  return {n(l.Sens), n(l.Enkos), n(l.Tens), n(l.Mojis), n(l.Sunpos), n(l.Solids), n(l.Blocks)};
+  return {n(l.Lines), n(l.Arcs), n(l.Points), n(l.Texts), n(l.Dimensions), n(l.Solids), n(l.BlockInserts)};
 }
 
-nlohmann::ordered_json Counts(const TEntList& l) {
+nlohmann::ordered_json Counts(const EntityList& l) {
   const std::array<int32_t, 7> n = CountsOf(l);
   nlohmann::ordered_json c = nlohmann::ordered_json::object();
   for (size_t k = 0; k < 7; ++k) c[kCountKeys[k]] = n[k];
@@ -36,7 +36,7 @@ nlohmann::ordered_json Counts(const TEntList& l) {
 }
 
 // "sen=1 enko=0 ..." for the text output.
-std::string CountsText(const TEntList& l) {
+std::string CountsText(const EntityList& l) {
   const std::array<int32_t, 7> n = CountsOf(l);
   std::string s;
   for (size_t k = 0; k < 7; ++k) {
@@ -49,7 +49,7 @@ std::string CountsText(const TEntList& l) {
 }
 
 // {"sen":1,...} as dump() writes the object Counts() makes, without making it.
-void AppendCountsJson(const TEntList& l, std::string& out) {
+void AppendCountsJson(const EntityList& l, std::string& out) {
   const std::array<int32_t, 7> n = CountsOf(l);
   out += '{';
   for (size_t k = 0; k < 7; ++k) {
@@ -143,19 +143,19 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadWholeFile(path, bytes, &why)) return report.Fail("cannot read the file: " + why);
-  TJwsData jws;
+  JwsDocument jws;
   std::string error;
   if (!ParseJws(bytes, jws, &error)) return report.Fail("not a readable JWS file: " + error);
   j["version"] = jws.Version;
   nlohmann::ordered_json scales = nlohmann::ordered_json::array();
-  for (const TLayerGroup& g : jws.LayerGroups) scales.push_back(g.Scale);
+  for (const LayerGroupEntry& g : jws.LayerGroups) scales.push_back(g.Scale);
   j["scales"] = scales;
   j["counts"] = Counts(jws);
   // A file may hold millions of block definitions: their list is written as
   // JSON text at once, not held as an object per definition.
   if (report.wantJson) {
     std::string defs = "[";
-    for (const TEntBlockDef& d : jws.BlockDefs) {
+    for (const BlockDefinition& d : jws.BlockDefinitions) {
       if (defs.size() > 1) defs += ',';
       defs += "{\"name\":";
       defs += JsonStringLiteral(Cp932ToUtf8(d.Name));
@@ -174,14 +174,14 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   t += "  kind: jws\n";
   t += "  version: " + std::to_string(jws.Version) + '\n';
   t += "  scales:";
-  for (const TLayerGroup& g : jws.LayerGroups) t += ' ' + FormatNumber(g.Scale);
+  for (const LayerGroupEntry& g : jws.LayerGroups) t += ' ' + FormatNumber(g.Scale);
   t += '\n';
-  t += "  entities: " + std::to_string(jws.EntCount) + " (" + CountsText(jws) + ")\n";
-  t += "  block definitions: " + std::to_string(jws.BlockDefCount) + '\n';
-  for (size_t i = 0; i < jws.BlockDefs.size(); ++i) {
-    const TEntBlockDef& d = jws.BlockDefs[i];
+  t += "  entities: " + std::to_string(jws.EntityCount) + " (" + CountsText(jws) + ")\n";
+  t += "  block definitions: " + std::to_string(jws.BlockDefinitionCount) + '\n';
+  for (size_t i = 0; i < jws.BlockDefinitions.size(); ++i) {
+    const BlockDefinition& d = jws.BlockDefinitions[i];
     t += "    " + std::to_string(i + 1) + ". \"" + EscapeControls(Cp932ToUtf8(d.Name)) + "\": " +
-         std::to_string(d.EntCount) + " (" + CountsText(d) + ")\n";
+         std::to_string(d.EntityCount) + " (" + CountsText(d) + ")\n";
   }
   return true;
 }

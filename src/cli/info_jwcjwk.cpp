@@ -50,7 +50,7 @@ bool Fail(InfoReport& report, const char* kind, std::string error) {
 }  // namespace
 
 bool InfoJwc(const std::string& path, InfoReport& report) {
-  TJwcData jwc;
+  JwcDocument jwc;
   if (!ReadJwcHeader(path, jwc)) return Fail(report, "jwc", "not a readable JWC file: shorter than 800 bytes");
   Report("jwc", jwc.Header,
          {Values(jwc.Header.Line1Values), Values(jwc.Header.Line2Values), Values(jwc.Header.Line3Values)},
@@ -59,7 +59,7 @@ bool InfoJwc(const std::string& path, InfoReport& report) {
 }
 
 bool InfoJwk(const std::string& path, InfoReport& report) {
-  TJwkData jwk;
+  JwkDocument jwk;
   if (!ReadJwkHeader(path, jwk)) return Fail(report, "jwk", "not a readable JWK file: shorter than 400 bytes");
   Report("jwk", jwk.Header, {Values(jwk.Header.Line1Values)}, path, report);
   return true;

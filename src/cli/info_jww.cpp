@@ -35,10 +35,10 @@ std::string MemoText(const std::string& utf8) {
 bool InfoJww(const std::string& path, InfoReport& report) {
   nlohmann::ordered_json& j = report.json;
   j["kind"] = "jww";
-  TJwwData jww;
+  JwwDocument jww;
   std::string why;
   const bool ok = ReadJwwHeaderFile(path, jww, &why);
-  const THeader& h = jww.Header;
+  const JwwHeader& h = jww.Header;
   if (!ok) {
     if (h.Signature.size() == 8) {
       j["signature"] = Cp932ToUtf8(h.Signature);
@@ -59,7 +59,7 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   j["write_group"] = h.WriteGroup;
   nlohmann::ordered_json scales = nlohmann::ordered_json::array();
   nlohmann::ordered_json names = nlohmann::ordered_json::array();
-  for (const TLayerGroup& g : jww.LayerGroups) {
+  for (const LayerGroupEntry& g : jww.LayerGroups) {
     scales.push_back(g.Scale);
     names.push_back(Cp932ToUtf8(g.Name));
   }
@@ -76,10 +76,10 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   t += "  paper size: " + std::to_string(h.PaperSize) + '\n';
   t += "  write group: " + std::to_string(h.WriteGroup) + '\n';
   t += "  scales:";
-  for (const TLayerGroup& g : jww.LayerGroups) t += ' ' + FormatNumber(g.Scale);
+  for (const LayerGroupEntry& g : jww.LayerGroups) t += ' ' + FormatNumber(g.Scale);
   t += '\n';
   t += "  group names:";
-  for (const TLayerGroup& g : jww.LayerGroups) t += " \"" + EscapeControls(Cp932ToUtf8(g.Name)) + '"';
+  for (const LayerGroupEntry& g : jww.LayerGroups) t += " \"" + EscapeControls(Cp932ToUtf8(g.Name)) + '"';
   t += '\n';
   return true;
 }

@@ -32,7 +32,7 @@ ReferenceState ProbeReferenceFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? ReferenceState::Missing : ReferenceState::Unreadable;
-  TJwwData jww;
+  JwwDocument jww;
   return ReadJwwHeaderFile(path, jww) ? ReferenceState::Readable : ReferenceState::Unreadable;
 }
 

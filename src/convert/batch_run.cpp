@@ -156,8 +156,8 @@ BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings&
     if (progress) progress(i, outcome, done);
   };
   auto worker = [&] {
-    TJwsData jws;
-    TJwwData jww;
+    JwsDocument jws;
+    JwwDocument jww;
     CommitGroup group(items, grouped, report);
     for (;;) {
       const size_t c = nextChain.fetch_add(1);

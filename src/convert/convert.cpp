@@ -15,14 +15,14 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-void ZeroSxfParts(TEntList& list) {
-  for (TEntSunpo& d : list.Sunpos) {
-    d.SxfLine1 = TEntSen{};
-    d.SxfLine2 = TEntSen{};
-    d.SxfPoint1 = TEntTen{};
-    d.SxfPoint2 = TEntTen{};
-    d.SxfPoint3 = TEntTen{};
-    d.SxfPoint4 = TEntTen{};
+void ZeroSxfParts(EntityList& list) {
+  for (Dimension& d : list.Dimensions) {
+    d.SxfLine1 = Line{};
+    d.SxfLine2 = Line{};
+    d.SxfPoint1 = Point{};
+    d.SxfPoint2 = Point{};
+    d.SxfPoint3 = Point{};
+    d.SxfPoint4 = Point{};
   }
 }
 
@@ -34,7 +34,7 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
 
 std::string BackupPathOf(const std::string& target) { return ReplaceExtension(target, ".BAK"); }
 
-ConvertOutcome BuildJwwDrawing(TJwsData& jws, const ConvertSettings& settings, TJwwData& jww) {
+ConvertOutcome BuildJwwDrawing(JwsDocument& jws, const ConvertSettings& settings, JwwDocument& jww) {
   ConvertOutcome outcome;
   // The reference file's header replaces a new drawing's header whole, so
   // the defaults are built only when no reference is read. A damaged or
@@ -56,13 +56,13 @@ ConvertOutcome BuildJwwDrawing(TJwsData& jws, const ConvertSettings& settings, T
 
   // The drawing passes over whole: every entity value stays as read. The JWS
   // document is emptied right after, so its lists are moved, not copied.
-  static_cast<TEntList&>(jww) = std::move(static_cast<TEntList&>(jws));
-  jww.BlockDefCount = jws.BlockDefCount;
-  jww.BlockDefs = std::move(jws.BlockDefs);
+  static_cast<EntityList&>(jww) = std::move(static_cast<EntityList&>(jws));
+  jww.BlockDefinitionCount = jws.BlockDefinitionCount;
+  jww.BlockDefinitions = std::move(jws.BlockDefinitions);
   if (jww.Header.Version < kJwwExtVersion) {
     // An older header's version carries no SXF part in dimensions.
     ZeroSxfParts(jww);
-    for (TEntBlockDef& def : jww.BlockDefs) ZeroSxfParts(def);
+    for (BlockDefinition& def : jww.BlockDefinitions) ZeroSxfParts(def);
   }
 
   outcome.Result = ConvertResult::Converted;
@@ -70,13 +70,13 @@ ConvertOutcome BuildJwwDrawing(TJwsData& jws, const ConvertSettings& settings, T
 }
 
 ConvertOutcome StageConversion(const std::string& source, const std::string& target,
-                                const ConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                const ConvertSettings& settings, JwsDocument& jws, JwwDocument& jww,
                                 StagedFile& staged, bool probeSignature) {
   ConvertOutcome outcome;
   auto done = [&](ConvertResult result) {
     outcome.Result = result;
-    ClearJwwData(jww);
-    ClearJwsData(jws);
+    ClearJwwDocument(jww);
+    ClearJwsDocument(jws);
     return outcome;
   };
 
@@ -114,7 +114,7 @@ void CommitConversion(StagedFile& staged, const std::string& target, ConvertOutc
 }
 
 ConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
-                                const ConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                const ConvertSettings& settings, JwsDocument& jws, JwwDocument& jww,
                                 bool probeSignature) {
   StagedFile staged;
   ConvertOutcome outcome =

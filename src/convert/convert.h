@@ -47,14 +47,14 @@ std::string ConvertingStatusText(const std::string& source, const std::string& t
 // When the earlier target cannot be kept as ".BAK", the new drawing is not
 // given the name. On any failure the save folder is as it was.
 ConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
-                                const ConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                const ConvertSettings& settings, JwsDocument& jws, JwwDocument& jww,
                                 bool probeSignature = false);
 
 // The first half of a conversion: reads the source and writes the new
 // drawing into `staged`, a file without its name yet in the target's folder.
 // Converted means written; nothing of the save folder's named files changed.
 ConvertOutcome StageConversion(const std::string& source, const std::string& target,
-                                const ConvertSettings& settings, TJwsData& jws, TJwwData& jww,
+                                const ConvertSettings& settings, JwsDocument& jws, JwwDocument& jww,
                                 StagedFile& staged, bool probeSignature = false);
 
 // The second half: gives a staged drawing the target's name, the earlier
@@ -70,6 +70,6 @@ std::string BackupPathOf(const std::string& target);
 // the scale mode, and the drawing, moved over from `jws` unchanged (only the
 // SXF parts of dimensions are emptied when the header's version has none).
 // Fills ReferenceUsed / ReferenceRefused of the result.
-ConvertOutcome BuildJwwDrawing(TJwsData& jws, const ConvertSettings& settings, TJwwData& jww);
+ConvertOutcome BuildJwwDrawing(JwsDocument& jws, const ConvertSettings& settings, JwwDocument& jww);
 
 }  // namespace tenzu

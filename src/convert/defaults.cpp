@@ -12,16 +12,16 @@ constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8)
 
 }  // namespace
 
-void SetDefaultLayers(TJwwData& jww) {
+void SetDefaultLayers(JwwDocument& jww) {
   for (size_t g = 0; g < kLayerGroupCount; ++g) {
-    TLayerGroup& grp = jww.LayerGroups[g];
+    LayerGroupEntry& grp = jww.LayerGroups[g];
     grp.State = g == 0 ? 3 : 2;
     grp.WriteLayer = 0;
     grp.Scale = 1.0;
     grp.Protect = 0;
     grp.Name.clear();
     for (size_t l = 0; l < 16; ++l) {
-      TLayer& lay = jww.Layers[g * 16 + l];
+      LayerEntry& lay = jww.Layers[g * 16 + l];
       lay.State = l == 0 ? 3 : 2;
       lay.Protect = 0;
       lay.Name.clear();
@@ -29,8 +29,8 @@ void SetDefaultLayers(TJwwData& jww) {
   }
 }
 
-void SetDefaultPens(TJwwData& jww) {
-  const TPen pens[kPenCount] = {
+void SetDefaultPens(JwwDocument& jww) {
+  const PenEntry pens[kPenCount] = {
       {Rgb(255, 255, 255), 1, Rgb(255, 255, 255), 1, 1.0},
       {Rgb(0, 192, 192), 1, Rgb(0, 255, 255), 1, 0.2},
       {Rgb(0, 0, 0), 1, Rgb(0, 0, 0), 2, 0.3},
@@ -45,28 +45,28 @@ void SetDefaultPens(TJwwData& jww) {
   for (size_t i = 0; i < kPenCount; ++i) jww.Pens[i] = pens[i];
 }
 
-void SetDefaultLineTypes(TJwwData& jww) {
+void SetDefaultLineTypes(JwwDocument& jww) {
   const uint32_t patterns[kLineTypeCount][2] = {
       {0x99999999, 4},  {0xC3C3C3C3, 8},  {0xE7E7E7E7, 8},  {0xF99FF99F, 16},
       {0xFFF99FFF, 32}, {0xF24FF24F, 16}, {0xFFF24FFF, 32}, {0x22222222, 4}};
   for (size_t i = 0; i < kLineTypeCount; ++i)
-    jww.LineTypes[i] = TLineType{patterns[i][0], patterns[i][1], 1, 10};
+    jww.LineTypes[i] = LineTypeEntry{patterns[i][0], patterns[i][1], 1, 10};
 
   const uint32_t random[kRandomLineCount][4] = {
       {1, 3, 1, 5}, {1, 4, 1, 10}, {2, 5, 2, 15}, {2, 6, 2, 20}, {2, 7, 2, 25}};
   for (size_t i = 0; i < kRandomLineCount; ++i)
     jww.RandomLines[i] =
-        TRandomLine{0xCCB2B32A, random[i][0], random[i][1], random[i][2], random[i][3]};
+        RandomLineEntry{0xCCB2B32A, random[i][0], random[i][1], random[i][2], random[i][3]};
 
   const uint32_t dbl[kDoubleLineTypeCount][3] = {
       {0xFFF99FFF, 2, 20}, {0xFFF24FFF, 2, 20}, {0xFFFE7FFF, 2, 20}, {0xFFFE7FFF, 4, 40}};
   for (size_t i = 0; i < kDoubleLineTypeCount; ++i)
-    jww.DoubleLineTypes[i] = TLineType{dbl[i][0], 32, dbl[i][1], dbl[i][2]};
+    jww.DoubleLineTypes[i] = LineTypeEntry{dbl[i][0], 32, dbl[i][1], dbl[i][2]};
 }
 
-void SetDefaultColorExNos(TJwwData& jww) {
-  for (size_t n = 0; n < kColorExNoCount; ++n)
-    jww.ColorExNos[n] = TColorExNo{0, 18, "Color_" + std::to_string(n), 0, 18, 0.18};
+void SetDefaultColorExNos(JwwDocument& jww) {
+  for (size_t n = 0; n < kExtendedColorCount; ++n)
+    jww.ExtendedColors[n] = ExtendedColorEntry{0, 18, "Color_" + std::to_string(n), 0, 18, 0.18};
 
   // The predefined colours of the SXF standard.
   struct Named {
@@ -84,17 +84,17 @@ void SetDefaultColorExNos(TJwwData& jww) {
       {"lightgray", Rgb(192, 192, 192)}, {"darkgray", Rgb(128, 128, 128)},
   };
   for (size_t k = 0; k < 16; ++k) {
-    TColorExNo& c = jww.ColorExNos[k + 1];
+    ExtendedColorEntry& c = jww.ExtendedColors[k + 1];
     c.Name = sxf[k].name;
     c.Color = sxf[k].color;
     c.Color2 = sxf[k].color;
   }
 }
 
-void SetDefaultLineTypeExNos(TJwwData& jww) {
-  for (size_t n = 0; n < kLineTypeExNoCount; ++n)
-    jww.LineTypeExNos[n] =
-        TLineTypeExNo{0xFFFFFFFF, 32, 1, 10, "Ltype_" + std::to_string(n), 0, {}};
+void SetDefaultLineTypeExNos(JwwDocument& jww) {
+  for (size_t n = 0; n < kExtendedLineTypeCount; ++n)
+    jww.ExtendedLineTypes[n] =
+        ExtendedLineTypeEntry{0xFFFFFFFF, 32, 1, 10, "Ltype_" + std::to_string(n), 0, {}};
 
   // The predefined line types of the SXF standard: dashes of 12.0 or 6.0,
   // dots of 0.25 and chain dashes of 3.5, each followed by a gap of 1.5.
@@ -126,7 +126,7 @@ void SetDefaultLineTypeExNos(TJwwData& jww) {
       {"undefined", 0xFFFFFFFF, 32, 10, {}},
   };
   for (size_t k = 0; k < 16; ++k) {
-    TLineTypeExNo& t = jww.LineTypeExNos[k + 1];
+    ExtendedLineTypeEntry& t = jww.ExtendedLineTypes[k + 1];
     t.Name = sxf[k].name;
     t.Pattern = sxf[k].pattern;
     t.PatternBits = sxf[k].bits;
@@ -139,16 +139,16 @@ void SetDefaultLineTypeExNos(TJwwData& jww) {
   }
 }
 
-void SetDefaultTextKinds(TJwwData& jww) {
-  const TTextKind kinds[kTextKindCount] = {
+void SetDefaultTextKinds(JwwDocument& jww) {
+  const TextKindEntry kinds[kTextKindCount] = {
       {2.0, 2.0, 0.0, 1}, {2.5, 2.5, 0.0, 1}, {3.0, 3.0, 0.5, 2},  {4.0, 4.0, 0.5, 2},
       {5.0, 5.0, 0.5, 3}, {6.0, 6.0, 1.0, 3}, {7.0, 7.0, 1.0, 4},  {8.0, 8.0, 1.0, 4},
       {9.0, 9.0, 1.0, 5}, {10.0, 10.0, 1.0, 5}};
   for (size_t i = 0; i < kTextKindCount; ++i) jww.TextKinds[i] = kinds[i];
 }
 
-void SetDefaultHeaderWords(TJwwData& jww) {
-  THeader& h = jww.Header;
+void SetDefaultHeaderWords(JwwDocument& jww) {
+  JwwHeader& h = jww.Header;
   h.HeaderWord1 = 2001112;
   h.HeaderWord2 = 5;
   h.HeaderWord3 = 50150030;
@@ -157,8 +157,8 @@ void SetDefaultHeaderWords(TJwwData& jww) {
   h.HeaderWord6 = 100;
 }
 
-void SetNewDrawing(TJwwData& jww) {
-  ClearJwwData(jww);
+void SetNewDrawing(JwwDocument& jww) {
+  ClearJwwDocument(jww);
   SizeJwwTables(jww);
   SetDefaultLayers(jww);
   SetDefaultPens(jww);

@@ -48,19 +48,19 @@ bool WildcardMatch(std::string_view name, std::string_view mask) {
 constexpr size_t kBackupProbeBytes = 8192;
 
 std::string JwcMemo(const std::string& path) {
-  TJwcData jwc;
+  JwcDocument jwc;
   if (!ReadJwcHeader(path, jwc)) return {};
   return TwoLineMemo(jwc.Header.Memo1, jwc.Header.Memo2);
 }
 
 std::string JwkMemo(const std::string& path) {
-  TJwkData jwk;
+  JwkDocument jwk;
   if (!ReadJwkHeader(path, jwk)) return {};
   return TwoLineMemo(jwk.Header.Memo1, jwk.Header.Memo2);
 }
 
 std::string JwwMemo(const std::string& path) {
-  TJwwData jww;
+  JwwDocument jww;
   if (!ReadJwwListInfo(path, jww)) return {};
   return CleanText(jww.Header.Memo);
 }
@@ -115,12 +115,12 @@ std::string GetFileMemo(const std::string& path) {
     std::vector<uint8_t> head;
     if (!ReadFilePrefix(path, kBackupProbeBytes, head)) return {};
     if (IsJwcSignature(head)) {
-      TJwcData jwc;
+      JwcDocument jwc;
       if (!ParseJwcHeader(head, jwc)) return {};
       return TwoLineMemo(jwc.Header.Memo1, jwc.Header.Memo2);
     }
     if (IsJwwSignature(head)) {
-      TJwwData jww;
+      JwwDocument jww;
       if (ParseJwwListInfo(head, jww)) return CleanText(jww.Header.Memo);
       // A header longer than the bytes read (long names) is read on from the file.
       return head.size() == kBackupProbeBytes ? JwwMemo(path) : std::string();

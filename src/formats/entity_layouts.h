@@ -84,9 +84,9 @@ using Cat = typename CatFields<Fs...>::Type;
 
 // The attribute block with which every entity and block definition begins.
 struct Attr {
-  using Head = Fields<&TEntBase::Group, &TEntBase::PenStyle, &TEntBase::PenColor>;
-  using PenWidth = Fields<&TEntBase::PenWidth>;  // from kPenWidthVersion on
-  using Tail = Fields<&TEntBase::Layer, &TEntBase::LayerGroup, &TEntBase::Flag>;
+  using Head = Fields<&EntityAttributes::Group, &EntityAttributes::PenStyle, &EntityAttributes::PenColor>;
+  using PenWidth = Fields<&EntityAttributes::PenWidth>;  // from kPenWidthVersion on
+  using Tail = Fields<&EntityAttributes::Layer, &EntityAttributes::LayerGroup, &EntityAttributes::Flag>;
   template <bool Wide>
   using Run = std::conditional_t<Wide, Cat<Head, PenWidth, Tail>, Cat<Head, Tail>>;
   static constexpr bool Wide(int32_t version) { return version >= kPenWidthVersion; }
@@ -119,25 +119,25 @@ struct Record {
 
 // Conditions of the conditional pieces.
 struct PointHasCode {
-  static bool Holds(const TEntTen& r, int32_t) { return r.PenStyle == kPointWithCodeStyle; }
+  static bool Holds(const Point& r, int32_t) { return r.PenStyle == kPointWithCodeStyle; }
 };
 struct SolidHasColor {
-  static bool Holds(const TEntSolid& r, int32_t) { return r.PenColor == kSolidWithColor; }
+  static bool Holds(const Solid& r, int32_t) { return r.PenColor == kSolidWithColor; }
 };
 struct DimensionHasSxf {
-  static bool Holds(const TEntSunpo&, int32_t version) { return version >= kExtVersion; }
+  static bool Holds(const Dimension&, int32_t version) { return version >= kExtVersion; }
   // Older files end the dimension before its SXF part; its lines take the
   // dimension's own attributes, its points too with line type 0.
-  static void Absent(TEntSunpo& r) {
-    const TEntBase& base = r;
+  static void Absent(Dimension& r) {
+    const EntityAttributes& base = r;
     r.SxfMode = 0;
-    r.SxfLine1 = TEntSen{};
-    r.SxfLine2 = TEntSen{};
-    static_cast<TEntBase&>(r.SxfLine1) = base;
-    static_cast<TEntBase&>(r.SxfLine2) = base;
-    for (TEntTen* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) {
-      *p = TEntTen{};
-      static_cast<TEntBase&>(*p) = base;
+    r.SxfLine1 = Line{};
+    r.SxfLine2 = Line{};
+    static_cast<EntityAttributes&>(r.SxfLine1) = base;
+    static_cast<EntityAttributes&>(r.SxfLine2) = base;
+    for (Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) {
+      *p = Point{};
+      static_cast<EntityAttributes&>(*p) = base;
       p->PenStyle = 0;
     }
   }
@@ -150,65 +150,65 @@ template <class Rec>
 struct LayoutOf;
 
 template <>
-struct LayoutOf<TEntSen> {
-  using Type = Record<ekSen, Attr,
-                      Fields<&TEntSen::StartX, &TEntSen::StartY, &TEntSen::EndX, &TEntSen::EndY>>;
+struct LayoutOf<Line> {
+  using Type = Record<kKindLine, Attr,
+                      Fields<&Line::StartX, &Line::StartY, &Line::EndX, &Line::EndY>>;
 };
 
 template <>
-struct LayoutOf<TEntEnko> {
-  using Type = Record<ekEnko, Attr,
-                      Fields<&TEntEnko::CenterX, &TEntEnko::CenterY, &TEntEnko::Radius,
-                             &TEntEnko::StartAngle, &TEntEnko::ArcAngle, &TEntEnko::TiltAngle,
-                             &TEntEnko::Flatness, &TEntEnko::FullCircle>>;
+struct LayoutOf<Arc> {
+  using Type = Record<kKindArc, Attr,
+                      Fields<&Arc::CenterX, &Arc::CenterY, &Arc::Radius,
+                             &Arc::StartAngle, &Arc::ArcAngle, &Arc::TiltAngle,
+                             &Arc::Flatness, &Arc::FullCircle>>;
 };
 
 template <>
-struct LayoutOf<TEntTen> {
-  using Code = Fields<&TEntTen::Code, &TEntTen::Angle, &TEntTen::Scale>;
-  using Type = Record<ekTen, Attr, Fields<&TEntTen::X, &TEntTen::Y, &TEntTen::Temporary>,
+struct LayoutOf<Point> {
+  using Code = Fields<&Point::Code, &Point::Angle, &Point::Scale>;
+  using Type = Record<kKindPoint, Attr, Fields<&Point::X, &Point::Y, &Point::Temporary>,
                       When<PointHasCode, Code>>;
 };
 
 template <>
-struct LayoutOf<TEntMoji> {
-  using Type = Record<ekMoji, Attr,
-                      Fields<&TEntMoji::StartX, &TEntMoji::StartY, &TEntMoji::EndX,
-                             &TEntMoji::EndY, &TEntMoji::TextKind, &TEntMoji::SizeX,
-                             &TEntMoji::SizeY, &TEntMoji::Spacing, &TEntMoji::Angle>,
-                      Str<&TEntMoji::FontName>, Str<&TEntMoji::Text>>;
+struct LayoutOf<Text> {
+  using Type = Record<kKindText, Attr,
+                      Fields<&Text::StartX, &Text::StartY, &Text::EndX,
+                             &Text::EndY, &Text::TextKind, &Text::SizeX,
+                             &Text::SizeY, &Text::Spacing, &Text::Angle>,
+                      Str<&Text::FontName>, Str<&Text::Content>>;
 };
 
 template <>
-struct LayoutOf<TEntSunpo> {
-  using Sxf = When<DimensionHasSxf, Fields<&TEntSunpo::SxfMode>, Nested<&TEntSunpo::SxfLine1>,
-                   Nested<&TEntSunpo::SxfLine2>, Nested<&TEntSunpo::SxfPoint1>,
-                   Nested<&TEntSunpo::SxfPoint2>, Nested<&TEntSunpo::SxfPoint3>,
-                   Nested<&TEntSunpo::SxfPoint4>>;
-  using Type = Record<ekSunpo, Attr, Nested<&TEntSunpo::Line>, Nested<&TEntSunpo::Moji>, Sxf>;
+struct LayoutOf<Dimension> {
+  using Sxf = When<DimensionHasSxf, Fields<&Dimension::SxfMode>, Nested<&Dimension::SxfLine1>,
+                   Nested<&Dimension::SxfLine2>, Nested<&Dimension::SxfPoint1>,
+                   Nested<&Dimension::SxfPoint2>, Nested<&Dimension::SxfPoint3>,
+                   Nested<&Dimension::SxfPoint4>>;
+  using Type = Record<kKindDimension, Attr, Nested<&Dimension::MeasureLine>, Nested<&Dimension::ValueText>, Sxf>;
 };
 
 template <>
-struct LayoutOf<TEntSolid> {
-  using Color = Fields<&TEntSolid::SolidColor>;
-  using Type = Record<ekSolid, Attr,
-                      Fields<&TEntSolid::X1, &TEntSolid::Y1, &TEntSolid::X2, &TEntSolid::Y2,
-                             &TEntSolid::X3, &TEntSolid::Y3, &TEntSolid::X4, &TEntSolid::Y4>,
+struct LayoutOf<Solid> {
+  using Color = Fields<&Solid::SolidColor>;
+  using Type = Record<kKindSolid, Attr,
+                      Fields<&Solid::X1, &Solid::Y1, &Solid::X2, &Solid::Y2,
+                             &Solid::X3, &Solid::Y3, &Solid::X4, &Solid::Y4>,
                       When<SolidHasColor, Color>>;
 };
 
 template <>
-struct LayoutOf<TEntBlock> {
-  using Type = Record<ekBlock, Attr,
-                      Fields<&TEntBlock::X, &TEntBlock::Y, &TEntBlock::ScaleX, &TEntBlock::ScaleY,
-                             &TEntBlock::Angle, &TEntBlock::BlockNumber>>;
+struct LayoutOf<BlockInsert> {
+  using Type = Record<kKindBlockInsert, Attr,
+                      Fields<&BlockInsert::X, &BlockInsert::Y, &BlockInsert::ScaleX, &BlockInsert::ScaleY,
+                             &BlockInsert::Angle, &BlockInsert::BlockNumber>>;
 };
 
 // The head of a block definition; its entity count and entities follow.
 template <>
-struct LayoutOf<TEntBlockDef> {
-  using Type = Record<kBlockDefKind, Attr, Fields<&TEntBlockDef::Number, &TEntBlockDef::Referenced>,
-                      BlockTime<&TEntBlockDef::Time>, Str<&TEntBlockDef::Name>>;
+struct LayoutOf<BlockDefinition> {
+  using Type = Record<kKindBlockDefinition, Attr, Fields<&BlockDefinition::Number, &BlockDefinition::Referenced>,
+                      BlockTime<&BlockDefinition::Time>, Str<&BlockDefinition::Name>>;
 };
 
 template <class Rec>
@@ -280,24 +280,24 @@ inline constexpr size_t kLeastSize = ExtentOf<Rec>().least;
 template <class Rec>
 inline constexpr size_t kLongestRun = ExtentOf<Rec>().maxRun;
 
-static_assert(kLeastSize<TEntSen> == 13 + 32 && kLeastSize<TEntEnko> == 13 + 60 &&
-              kLeastSize<TEntTen> == 13 + 20 && kLeastSize<TEntMoji> == 13 + 68 + 2 &&
-              kLeastSize<TEntSolid> == 13 + 64 && kLeastSize<TEntBlock> == 13 + 44 &&
-              kLeastSize<TEntBlockDef> == 13 + 8 + 4 + 1);
-static_assert(ExtentOf<TEntTen>().run == 15 + 40 && ExtentOf<TEntSolid>().run == 15 + 68);
+static_assert(kLeastSize<Line> == 13 + 32 && kLeastSize<Arc> == 13 + 60 &&
+              kLeastSize<Point> == 13 + 20 && kLeastSize<Text> == 13 + 68 + 2 &&
+              kLeastSize<Solid> == 13 + 64 && kLeastSize<BlockInsert> == 13 + 44 &&
+              kLeastSize<BlockDefinition> == 13 + 8 + 4 + 1);
+static_assert(ExtentOf<Point>().run == 15 + 40 && ExtentOf<Solid>().run == 15 + 68);
 
 // Fewest bytes of any entity record.
 inline constexpr size_t kLeastEntitySize =
-    std::min({kLeastSize<TEntSen>, kLeastSize<TEntEnko>, kLeastSize<TEntTen>,
-              kLeastSize<TEntMoji>, kLeastSize<TEntSunpo>, kLeastSize<TEntSolid>,
-              kLeastSize<TEntBlock>});
+    std::min({kLeastSize<Line>, kLeastSize<Arc>, kLeastSize<Point>,
+              kLeastSize<Text>, kLeastSize<Dimension>, kLeastSize<Solid>,
+              kLeastSize<BlockInsert>});
 // Most bytes any record takes between two strings: a dimension's SXF part,
 // 2 + 2 x 47 + 4 x 55.
 inline constexpr size_t kLongestFixedRun =
-    std::max({kLongestRun<TEntSen>, kLongestRun<TEntEnko>, kLongestRun<TEntTen>,
-              kLongestRun<TEntMoji>, kLongestRun<TEntSunpo>, kLongestRun<TEntSolid>,
-              kLongestRun<TEntBlock>, kLongestRun<TEntBlockDef>});
-static_assert(kLeastEntitySize == kLeastSize<TEntTen>);
+    std::max({kLongestRun<Line>, kLongestRun<Arc>, kLongestRun<Point>,
+              kLongestRun<Text>, kLongestRun<Dimension>, kLongestRun<Solid>,
+              kLongestRun<BlockInsert>, kLongestRun<BlockDefinition>});
+static_assert(kLeastEntitySize == kLeastSize<Point>);
 static_assert(kLongestFixedRun == 2 + 2 * 47 + 4 * 55);
 
 }  // namespace entlayout

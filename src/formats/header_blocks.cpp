@@ -2,7 +2,7 @@
 
 namespace tenzu {
 
-void ClearHeaderTexts(THeaderTexts& t) {
+void ClearHeaderTexts(HeaderTexts& t) {
   t.IdText.clear();
   t.Memo1.clear();
   t.Memo2.clear();

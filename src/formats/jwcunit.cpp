@@ -8,11 +8,11 @@ namespace tenzu {
 
 namespace {
 
-constexpr THeaderNumber I(float v) { return {false, v}; }
-constexpr THeaderNumber S(float v) { return {true, v}; }
+constexpr HeaderNumber I(float v) { return {false, v}; }
+constexpr HeaderNumber S(float v) { return {true, v}; }
 
 // Line 1: the drawing's settings written as 32 numbers.
-constexpr std::array<THeaderNumber, kJwcLine1Count> kLine1 = {
+constexpr std::array<HeaderNumber, kJwcLine1Count> kLine1 = {
     I(0), I(0), I(0), I(0), I(0),                     // 0-4
     I(1), I(1), I(1), I(1),                           // 5-8
     S(1.0f),                                          // 9
@@ -24,7 +24,7 @@ constexpr std::array<THeaderNumber, kJwcLine1Count> kLine1 = {
     I(518), I(0),                                     // 30, 31
 };
 
-constexpr std::array<THeaderNumber, kJwcLine2Count> kLine2 = {
+constexpr std::array<HeaderNumber, kJwcLine2Count> kLine2 = {
     S(0.0f), S(0.0f), S(3.0f), S(15.0f),                               // 0-3
     I(0), I(0), I(0), I(0), I(0),                                      // 4-8
     I(1),                                                              // 9
@@ -37,7 +37,7 @@ constexpr std::array<THeaderNumber, kJwcLine2Count> kLine2 = {
 // Line 3: fields 0 and 1 are segment:offset pairs (reset 6000:0000); they are
 // read as hex pairs, so their entries here only give the reset value.
 constexpr int32_t kHexPairReset = 0x60000;
-constexpr std::array<THeaderNumber, kJwcLine3Count> kLine3 = {
+constexpr std::array<HeaderNumber, kJwcLine3Count> kLine3 = {
     I(kHexPairReset), I(kHexPairReset),                                // 0, 1
     S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0),              // 2-10
     S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0),              // 11-19
@@ -46,7 +46,7 @@ constexpr std::array<THeaderNumber, kJwcLine3Count> kLine3 = {
 
 }  // namespace
 
-void SplitJwcFields(TJwcData& jwc, std::string_view line, size_t count) {
+void SplitJwcFields(JwcDocument& jwc, std::string_view line, size_t count) {
   SplitHeaderFields(line, count, jwc.FieldTexts);
 }
 
@@ -75,21 +75,19 @@ bool IsJwcFile(const std::string& path) {
   return IsJwcSignature(head);
 }
 
-void InitJwcData(TJwcData& jwc) {
+void ResetJwcDocument(JwcDocument& jwc) {
   for (auto& line : jwc.HeaderLines) line.clear();
   jwc.FieldTexts.clear();
-  TJwcHeader& h = jwc.Header;
+  JwcHeader& h = jwc.Header;
   ClearHeaderTexts(h);
   ResetHeaderNumbers(h.Line1Values, kLine1);
   ResetHeaderNumbers(h.Line2Values, kLine2);
   ResetHeaderNumbers(h.Line3Values, kLine3);
 }
 
-void FreeJwcData(TJwcData& jwc) { InitJwcData(jwc); }
-
-bool ParseJwcHeader(std::span<const uint8_t> data, TJwcData& jwc) {
-  InitJwcData(jwc);
-  TJwcHeader& h = jwc.Header;
+bool ParseJwcHeader(std::span<const uint8_t> data, JwcDocument& jwc) {
+  ResetJwcDocument(jwc);
+  JwcHeader& h = jwc.Header;
   if (!TakeHeaderBlocks(data, jwc.HeaderLines, h)) return false;
 
   SplitJwcFields(jwc, jwc.HeaderLines[1], kJwcLine1Count);
@@ -108,8 +106,8 @@ bool ParseJwcHeader(std::span<const uint8_t> data, TJwcData& jwc) {
   return true;
 }
 
-bool ReadJwcHeader(const std::string& path, TJwcData& jwc) {
-  InitJwcData(jwc);
+bool ReadJwcHeader(const std::string& path, JwcDocument& jwc) {
+  ResetJwcDocument(jwc);
   std::vector<uint8_t> data;
   if (!ReadFilePrefix(path, kJwcHeaderSize, data)) return false;
   return ParseJwcHeader(data, jwc);

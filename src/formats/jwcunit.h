@@ -28,20 +28,20 @@ inline constexpr size_t kJwcLine1Count = 32;
 inline constexpr size_t kJwcLine2Count = 28;
 inline constexpr size_t kJwcLine3Count = 22;
 
-using TJwcValue = THeaderValue;
+using JwcValue = HeaderValue;
 
 // IdText (signature included), Memo1 and Memo2 from block 0, then the numbers.
-struct TJwcHeader : THeaderTexts {
-  std::array<TJwcValue, kJwcLine1Count> Line1Values;
-  std::array<TJwcValue, kJwcLine2Count> Line2Values;
-  std::array<TJwcValue, kJwcLine3Count> Line3Values;
+struct JwcHeader : HeaderTexts {
+  std::array<JwcValue, kJwcLine1Count> Line1Values;
+  std::array<JwcValue, kJwcLine2Count> Line2Values;
+  std::array<JwcValue, kJwcLine3Count> Line3Values;
 };
 
 // The JWC header document: the raw blocks of the last file read, the parsed
 // header and the working list of the field split.
-struct TJwcData {
+struct JwcDocument {
   std::array<std::string, kJwcBlockCount> HeaderLines;
-  TJwcHeader Header;
+  JwcHeader Header;
   std::vector<std::string> FieldTexts;
 };
 
@@ -51,20 +51,18 @@ bool IsJwcFile(const std::string& path);
 bool IsJwcSignature(std::span<const uint8_t> data);
 
 // Reset values of every field; HeaderLines and FieldTexts empty.
-void InitJwcData(TJwcData& jwc);
-// The same reset, for the end of the run.
-void FreeJwcData(TJwcData& jwc);
+void ResetJwcDocument(JwcDocument& jwc);
 
 // Reads the first 800 bytes of a file and parses them. False (record reset)
 // when the file cannot be read or is shorter than 800 bytes. No signature is
 // required.
-bool ReadJwcHeader(const std::string& path, TJwcData& jwc);
+bool ReadJwcHeader(const std::string& path, JwcDocument& jwc);
 // The same over bytes in memory (only the first 800 are looked at).
-bool ParseJwcHeader(std::span<const uint8_t> data, TJwcData& jwc);
+bool ParseJwcHeader(std::span<const uint8_t> data, JwcDocument& jwc);
 
 // Splits a block into `count` field texts in `jwc.FieldTexts` by the rule
 // of SplitHeaderFields.
-void SplitJwcFields(TJwcData& jwc, std::string_view line, size_t count);
+void SplitJwcFields(JwcDocument& jwc, std::string_view line, size_t count);
 
 // A segment:offset pair "SSSS:OOOO" (characters 1-4 and 6-9, hexadecimal) as
 // the linear address segment * 16 + offset; a group that is not hexadecimal

@@ -8,7 +8,7 @@ namespace tenzu {
 namespace {
 
 // Kind (single or integer) and reset value of the nine numbers of block 1.
-constexpr std::array<THeaderNumber, kJwkLine1Count> kLine1 = {{
+constexpr std::array<HeaderNumber, kJwkLine1Count> kLine1 = {{
     {false, 0}, {false, 0}, {false, 0}, {false, 0},  // 0-3
     {true, 0.0f}, {true, 0.0f},                      // 4, 5
     {true, 1.0f},                                    // 6
@@ -18,23 +18,21 @@ constexpr std::array<THeaderNumber, kJwkLine1Count> kLine1 = {{
 
 }  // namespace
 
-void SplitJwkFields(TJwkData& jwk, std::string_view line, size_t count) {
+void SplitJwkFields(JwkDocument& jwk, std::string_view line, size_t count) {
   SplitHeaderFields(line, count, jwk.FieldTexts);
 }
 
-void InitJwkData(TJwkData& jwk) {
+void ResetJwkDocument(JwkDocument& jwk) {
   for (auto& line : jwk.HeaderLines) line.clear();
   jwk.FieldTexts.clear();
-  TJwkHeader& h = jwk.Header;
+  JwkHeader& h = jwk.Header;
   ClearHeaderTexts(h);
   ResetHeaderNumbers(h.Line1Values, kLine1);
 }
 
-void FreeJwkData(TJwkData& jwk) { InitJwkData(jwk); }
-
-bool ParseJwkHeader(std::span<const uint8_t> data, TJwkData& jwk) {
-  InitJwkData(jwk);
-  TJwkHeader& h = jwk.Header;
+bool ParseJwkHeader(std::span<const uint8_t> data, JwkDocument& jwk) {
+  ResetJwkDocument(jwk);
+  JwkHeader& h = jwk.Header;
   if (!TakeHeaderBlocks(data, jwk.HeaderLines, h)) return false;
 
   SplitJwkFields(jwk, jwk.HeaderLines[1], kJwkLine1Count);
@@ -43,8 +41,8 @@ bool ParseJwkHeader(std::span<const uint8_t> data, TJwkData& jwk) {
   return true;
 }
 
-bool ReadJwkHeader(const std::string& path, TJwkData& jwk) {
-  InitJwkData(jwk);
+bool ReadJwkHeader(const std::string& path, JwkDocument& jwk) {
+  ResetJwkDocument(jwk);
   std::vector<uint8_t> data;
   if (!ReadFilePrefix(path, kJwkHeaderSize, data)) return false;
   return ParseJwkHeader(data, jwk);

@@ -20,34 +20,32 @@ inline constexpr size_t kJwkBlockCount = 2;
 inline constexpr size_t kJwkHeaderSize = kJwkBlockSize * kJwkBlockCount;
 inline constexpr size_t kJwkLine1Count = 9;
 
-using TJwkValue = THeaderValue;
+using JwkValue = HeaderValue;
 
 // IdText, Memo1 and Memo2 from block 0, then the nine numbers of block 1.
-struct TJwkHeader : THeaderTexts {
-  std::array<TJwkValue, kJwkLine1Count> Line1Values;
+struct JwkHeader : HeaderTexts {
+  std::array<JwkValue, kJwkLine1Count> Line1Values;
 };
 
 // The JWK header document: the raw blocks of the last file read, the parsed
 // header and the working list of the field split.
-struct TJwkData {
+struct JwkDocument {
   std::array<std::string, kJwkBlockCount> HeaderLines;
-  TJwkHeader Header;
+  JwkHeader Header;
   std::vector<std::string> FieldTexts;
 };
 
 // Reset values of every field; HeaderLines and FieldTexts empty.
-void InitJwkData(TJwkData& jwk);
-// The same reset, for the end of the run.
-void FreeJwkData(TJwkData& jwk);
+void ResetJwkDocument(JwkDocument& jwk);
 
 // Reads the first 400 bytes of a file and parses them. False (record reset)
 // when the file cannot be read or is shorter than 400 bytes.
-bool ReadJwkHeader(const std::string& path, TJwkData& jwk);
+bool ReadJwkHeader(const std::string& path, JwkDocument& jwk);
 // The same over bytes in memory (only the first 400 are looked at).
-bool ParseJwkHeader(std::span<const uint8_t> data, TJwkData& jwk);
+bool ParseJwkHeader(std::span<const uint8_t> data, JwkDocument& jwk);
 
 // Splits a block into `count` comma-separated field texts in `jwk.FieldTexts`
 // by the rule of SplitHeaderFields.
-void SplitJwkFields(TJwkData& jwk, std::string_view line, size_t count);
+void SplitJwkFields(JwkDocument& jwk, std::string_view line, size_t count);
 
 }  // namespace tenzu

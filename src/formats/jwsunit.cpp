@@ -19,7 +19,7 @@ namespace {
 using namespace entlayout;
 
 // The header at fixed offsets.
-constexpr size_t kMagicSize = 7;
+constexpr size_t kSignatureSize = 7;
 constexpr size_t kVersionOffset = 200;
 constexpr size_t kHeaderSize = 452;
 
@@ -28,13 +28,13 @@ constexpr size_t kHeaderSize = 452;
 // block definition (class reference, attribute block, Number, Referenced,
 // Time, empty Name, count).
 constexpr size_t kMinEntityBytes = 2 + kLeastEntitySize;
-constexpr size_t kMinBlockDefBytes = 2 + kLeastSize<TEntBlockDef> + 2;
+constexpr size_t kMinBlockDefBytes = 2 + kLeastSize<BlockDefinition> + 2;
 static_assert(kMinEntityBytes == 2 + 13 + 20 && kMinBlockDefBytes == 2 + 13 + 12 + 1 + 2);
 
-// Slot of "CDataList" in TArchiveState::ClassIndex.
-constexpr int kBlockDefSlot = kBlockDefKind;
+// Slot of "CDataList" in ArchiveState::ClassIndex.
+constexpr int kBlockDefSlot = kKindBlockDefinition;
 
-// Records per kind of one container (index = TEntKind), gathered by the first
+// Records per kind of one container (index = EntityKind), gathered by the first
 // pass so that the second can size every array exactly. Index 0 holds the
 // number of entities read in all, which falls short of the container's count
 // when the read fails inside it.
@@ -75,7 +75,7 @@ class JwsPass {
       : in_(in), version_(version), census_(census), counts_(census.lists), error_(error) {}
 
   // Reads from just after the header to the end of the last block definition.
-  bool Run(TJwsData& jws) {
+  bool Run(JwsDocument& jws) {
     const size_t countPos = in_.Pos();
     int32_t entCount = 0;
     if (!ReadArchiveCount(in_, entCount)) return Fail("file ends inside the entity count" + At(countPos));
@@ -92,12 +92,12 @@ class JwsPass {
     // The definitions grow one by one up to the number the counting pass
     // began: a count that the data does not bear out allocates nothing.
     if constexpr (Fill)
-      jws.BlockDefs.reserve(static_cast<size_t>(std::min(defCount, census_.defsBegun)));
+      jws.BlockDefinitions.reserve(static_cast<size_t>(std::min(defCount, census_.defsBegun)));
     for (int32_t k = 1; k <= defCount; ++k) {
-      TEntBlockDef* def = nullptr;
+      BlockDefinition* def = nullptr;
       if constexpr (Fill) {
-        def = &jws.BlockDefs.emplace_back();
-        jws.BlockDefCount = k;
+        def = &jws.BlockDefinitions.emplace_back();
+        jws.BlockDefinitionCount = k;
       } else {
         census_.defsBegun = k;
         def = &scratchDef_;
@@ -155,7 +155,7 @@ class JwsPass {
 
   template <class Rec>
   bool ReadPiece(Rec& r, Attr) {
-    return LoadRun<AttrRun>(static_cast<TEntBase&>(r));
+    return LoadRun<AttrRun>(static_cast<EntityAttributes&>(r));
   }
   template <class Rec, auto... Ms>
   bool ReadPiece(Rec& r, Fields<Ms...>) {
@@ -199,8 +199,8 @@ class JwsPass {
     if (!ReadObjectTag(in_, tag_)) return Fail("file ends inside a class tag" + At(pos));
     if (tag_.NewClass) {
       kind = 0;
-      for (int k = kFirstEntKind; k <= kLastEntKind; ++k)
-        if (tag_.Name == kEntClassNames[static_cast<size_t>(k)]) kind = k;
+      for (int k = kFirstEntityKind; k <= kLastEntityKind; ++k)
+        if (tag_.Name == kEntityClassNames[static_cast<size_t>(k)]) kind = k;
       if (!kind) return Fail("unknown class \"" + tag_.Name + "\"" + At(pos));
       lastKind_ = 0;  // a class introduced again leaves its old number naming nothing
       state_.ClassIndex[static_cast<size_t>(kind)] = state_.NextIndex++;
@@ -210,7 +210,7 @@ class JwsPass {
       kind = lastKind_;
       return true;
     }
-    for (int k = kFirstEntKind; k <= kLastEntKind; ++k) {
+    for (int k = kFirstEntityKind; k <= kLastEntityKind; ++k) {
       const int32_t n = state_.ClassIndex[static_cast<size_t>(k)];
       if (n != 0 && static_cast<uint32_t>(n) == tag_.ClassNumber) {
         lastNumber_ = tag_.ClassNumber;
@@ -223,14 +223,14 @@ class JwsPass {
   }
 
   template <class Rec>
-  void Keep(TEntList& list, int32_t position, int kind, Rec& r) {
+  void Keep(EntityList& list, int32_t position, int kind, Rec& r) {
     if constexpr (Fill) {
       // Refs is already sized to what the counting pass read; it grows only
       // should the passes ever disagree.
       if (static_cast<size_t>(position) >= list.Refs.size())
         list.Refs.resize(static_cast<size_t>(position) + 1);
       AddEntity(list, position, std::move(r));
-      list.EntCount = position + 1;
+      list.EntityCount = position + 1;
     } else {
       KindCounts& c = counts_.back();
       ++c[static_cast<size_t>(kind)];
@@ -241,21 +241,21 @@ class JwsPass {
   // Gives a container its Refs and reserves each kind's array to the number
   // of records the counting pass found in it. Refs holds the entities the
   // counting pass read, which is the container's count unless the read
-  // failed inside it; EntCount follows the entities kept.
-  void Prepare(TEntList& list, size_t container) {
+  // failed inside it; EntityCount follows the entities kept.
+  void Prepare(EntityList& list, size_t container) {
     if constexpr (Fill) {
-      list.EntCount = 0;
+      list.EntityCount = 0;
       if (container < counts_.size()) {
         const KindCounts& c = counts_[container];
         ReserveForFill(list.Refs, static_cast<size_t>(c[kAllKinds]));
         list.Refs.resize(static_cast<size_t>(c[kAllKinds]));
-        ReserveForFill(list.Sens, static_cast<size_t>(c[ekSen]));
-        ReserveForFill(list.Enkos, static_cast<size_t>(c[ekEnko]));
-        ReserveForFill(list.Tens, static_cast<size_t>(c[ekTen]));
-        ReserveForFill(list.Mojis, static_cast<size_t>(c[ekMoji]));
-        ReserveForFill(list.Sunpos, static_cast<size_t>(c[ekSunpo]));
-        ReserveForFill(list.Solids, static_cast<size_t>(c[ekSolid]));
-        ReserveForFill(list.Blocks, static_cast<size_t>(c[ekBlock]));
+        ReserveForFill(list.Lines, static_cast<size_t>(c[kKindLine]));
+        ReserveForFill(list.Arcs, static_cast<size_t>(c[kKindArc]));
+        ReserveForFill(list.Points, static_cast<size_t>(c[kKindPoint]));
+        ReserveForFill(list.Texts, static_cast<size_t>(c[kKindText]));
+        ReserveForFill(list.Dimensions, static_cast<size_t>(c[kKindDimension]));
+        ReserveForFill(list.Solids, static_cast<size_t>(c[kKindSolid]));
+        ReserveForFill(list.BlockInserts, static_cast<size_t>(c[kKindBlockInsert]));
       }
     } else {
       (void)list;
@@ -266,7 +266,7 @@ class JwsPass {
 
   // An entity list of `entCount` objects into `list` (a document or a block
   // definition); every entity advances NextIndex once complete.
-  bool ReadList(TEntList& list, int32_t entCount, size_t container) {
+  bool ReadList(EntityList& list, int32_t entCount, size_t container) {
     Prepare(list, container);
     for (int32_t read = 0; read < entCount; ++read) {
       int kind = 0;
@@ -274,40 +274,40 @@ class JwsPass {
       const size_t pos = in_.Pos();
       bool ok = false;
       switch (kind) {
-        case ekSen: {
-          TEntSen r;
+        case kKindLine: {
+          Line r;
           if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
-        case ekEnko: {
-          TEntEnko r;
+        case kKindArc: {
+          Arc r;
           if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
-        case ekTen: {
-          TEntTen r;
+        case kKindPoint: {
+          Point r;
           if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
-        case ekMoji: {
-          TEntMoji& r = Fill ? freshMoji_ : scratchMoji_;
-          if constexpr (Fill) r = TEntMoji{};
+        case kKindText: {
+          Text& r = Fill ? freshText_ : scratchText_;
+          if constexpr (Fill) r = Text{};
           if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
-        case ekSunpo: {
-          TEntSunpo& r = Fill ? freshSunpo_ : scratchSunpo_;
-          if constexpr (Fill) r = TEntSunpo{};
+        case kKindDimension: {
+          Dimension& r = Fill ? freshDimension_ : scratchDimension_;
+          if constexpr (Fill) r = Dimension{};
           if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
-        case ekSolid: {
-          TEntSolid r;
+        case kKindSolid: {
+          Solid r;
           if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
-        case ekBlock: {
-          TEntBlock r;
+        case kKindBlockInsert: {
+          BlockInsert r;
           if ((ok = Read(r))) Keep(list, read, kind, r);
           break;
         }
@@ -315,7 +315,7 @@ class JwsPass {
           break;
       }
       if (!ok)
-        return Fail(std::string("file ends inside a \"") + kEntClassNames[static_cast<size_t>(kind)] +
+        return Fail(std::string("file ends inside a \"") + kEntityClassNames[static_cast<size_t>(kind)] +
                     "\" object" + At(pos));
       ++state_.NextIndex;
     }
@@ -323,12 +323,12 @@ class JwsPass {
   }
 
   // Block definition `k` (1-based): its tag must introduce or name "CDataList".
-  bool ReadBlockDef(TEntBlockDef& def, int32_t k) {
+  bool ReadBlockDef(BlockDefinition& def, int32_t k) {
     const size_t pos = in_.Pos();
     if (!ReadObjectTag(in_, tag_)) return Fail("file ends inside a class tag" + At(pos));
     int32_t& listClass = state_.ClassIndex[kBlockDefSlot];
     if (tag_.NewClass) {
-      if (tag_.Name != kBlockDefClassName)
+      if (tag_.Name != kBlockDefinitionClassName)
         return Fail("unknown class \"" + tag_.Name + "\" where a block definition belongs" + At(pos));
       listClass = state_.NextIndex++;
     } else if (listClass == 0 || static_cast<uint32_t>(listClass) != tag_.ClassNumber) {
@@ -360,21 +360,21 @@ class JwsPass {
   Census& census_;
   std::vector<KindCounts>& counts_;
   std::string* error_;
-  TArchiveState state_;
-  TObjectTag tag_;
+  ArchiveState state_;
+  ObjectTag tag_;
   uint32_t lastNumber_ = 0;
   int lastKind_ = 0;
   int32_t defNumber_ = 0;      // position of the block definition being read
   bool stringFailed_ = false;  // the last failed read was of a string
   // Records reused by the counting pass (their strings keep their capacity)
   // and the fresh records of the filling pass.
-  TEntMoji scratchMoji_, freshMoji_;
-  TEntSunpo scratchSunpo_, freshSunpo_;
-  TEntBlockDef scratchDef_;
+  Text scratchText_, freshText_;
+  Dimension scratchDimension_, freshDimension_;
+  BlockDefinition scratchDef_;
 };
 
 template <bool WideAttr>
-bool ParseBody(ByteReader in, int32_t version, TJwsData& jws, std::string* error) {
+bool ParseBody(ByteReader in, int32_t version, JwsDocument& jws, std::string* error) {
   Census census;
   std::string firstError;
   const bool counted = JwsPass<WideAttr, false>(in, version, census, &firstError).Run(jws);
@@ -389,43 +389,43 @@ bool ParseBody(ByteReader in, int32_t version, TJwsData& jws, std::string* error
 
 JwsProbe ProbeJwsFile(const std::string& path) {
   std::vector<uint8_t> head;
-  if (!ReadFilePrefix(path, kMagicSize, head)) return JwsProbe::Unreadable;
-  return head.size() == kMagicSize && std::memcmp(head.data(), "JwsData", kMagicSize) == 0 ? JwsProbe::Jws
+  if (!ReadFilePrefix(path, kSignatureSize, head)) return JwsProbe::Unreadable;
+  return head.size() == kSignatureSize && std::memcmp(head.data(), "JwsData", kSignatureSize) == 0 ? JwsProbe::Jws
                                                                                            : JwsProbe::NotJws;
 }
 
 bool IsJwsFile(const std::string& path) { return ProbeJwsFile(path) == JwsProbe::Jws; }
 
-bool ReadJwsFile(const std::string& path, TJwsData& jws, std::string* error) {
-  ClearJwsData(jws);
+bool ReadJwsFile(const std::string& path, JwsDocument& jws, std::string* error) {
+  ClearJwsDocument(jws);
   FileBytes data;
   if (!ReadFileBytes(path, data, error)) return false;
   return ParseJws(data.Span(), jws, error);
 }
 
-bool ReadJwsFileIfSigned(const std::string& path, TJwsData& jws, bool& signature, std::string* error) {
-  ClearJwsData(jws);
+bool ReadJwsFileIfSigned(const std::string& path, JwsDocument& jws, bool& signature, std::string* error) {
+  ClearJwsDocument(jws);
   signature = false;
   FileBytes data;
   if (!ReadFileBytes(path, data, error)) return false;
   const auto bytes = data.Span();
-  signature = bytes.size() >= kMagicSize && std::memcmp(bytes.data(), "JwsData", kMagicSize) == 0;
+  signature = bytes.size() >= kSignatureSize && std::memcmp(bytes.data(), "JwsData", kSignatureSize) == 0;
   return signature && ParseJws(bytes, jws, error);
 }
 
-bool ParseJws(std::span<const uint8_t> data, TJwsData& jws, std::string* error) {
-  ClearJwsData(jws);
+bool ParseJws(std::span<const uint8_t> data, JwsDocument& jws, std::string* error) {
+  ClearJwsDocument(jws);
   if (error) error->clear();
-  jws.LayerGroups.assign(16, TLayerGroup{});
+  jws.LayerGroups.assign(16, LayerGroupEntry{});
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return false;
   };
   ByteReader in(data);
-  if (!in.Bytes(kMagicSize, jws.Magic)) return fail("file ends inside the header");
-  bool ok = in.Skip(kVersionOffset - kMagicSize) && in.I32(jws.Version);
+  if (!in.Bytes(kSignatureSize, jws.Signature)) return fail("file ends inside the header");
+  bool ok = in.Skip(kVersionOffset - kSignatureSize) && in.I32(jws.Version);
   for (double& v : jws.HeaderReals1) ok = ok && in.F64(v);
-  for (TLayerGroup& g : jws.LayerGroups) ok = ok && in.F64(g.Scale);
+  for (LayerGroupEntry& g : jws.LayerGroups) ok = ok && in.F64(g.Scale);
   for (int32_t& v : jws.HeaderInts) ok = ok && in.I32(v);
   for (double& v : jws.HeaderReals2) ok = ok && in.F64(v);
   if (!ok) return fail("file ends inside the header");

@@ -21,15 +21,15 @@ bool IsJwsFile(const std::string& path);
 // the last block definition was read; otherwise `error` (when given) says
 // why: the system's words when the file cannot be read, the offset and
 // what was expected there when it does not parse.
-bool ReadJwsFile(const std::string& path, TJwsData& jws, std::string* error = nullptr);
+bool ReadJwsFile(const std::string& path, JwsDocument& jws, std::string* error = nullptr);
 
 // As ReadJwsFile, for callers that have not probed the file: it is read once,
 // `signature` tells whether it starts with "JwsData", and only then is it
 // parsed. False when it cannot be read, lacks the signature or fails to parse.
-bool ReadJwsFileIfSigned(const std::string& path, TJwsData& jws, bool& signature,
+bool ReadJwsFileIfSigned(const std::string& path, JwsDocument& jws, bool& signature,
                          std::string* error = nullptr);
 
 // The same parse over bytes in memory. On false, `error` (when given) says why.
-bool ParseJws(std::span<const uint8_t> data, TJwsData& jws, std::string* error = nullptr);
+bool ParseJws(std::span<const uint8_t> data, JwsDocument& jws, std::string* error = nullptr);
 
 }  // namespace tenzu

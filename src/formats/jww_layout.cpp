@@ -12,7 +12,7 @@ namespace {
 // A field's place in the document; `j` is the document, `o` the outer and
 // `i` the inner index of the row being walked.
 #define AT(expr)                                                \
-  [](TJwwData & j, size_t o, size_t i) -> Place {               \
+  [](JwwDocument & j, size_t o, size_t i) -> Place {               \
     (void)j;                                                    \
     (void)o;                                                    \
     (void)i;                                                    \
@@ -104,17 +104,17 @@ constexpr Field kExt223Real[] = {F(T::F64, AT(j.Header.Ext223Reals[i]))};
 constexpr Field kExt225Real[] = {F(T::F64, AT(j.Header.Ext225Reals[i]))};
 constexpr Field kExt230Word[] = {F(T::I32, AT(j.Header.Ext230Words[i]))};
 // Rows 29 to 32: extended colours and line types.
-constexpr Field kColorEx1[] = {F(T::U32, AT(j.ColorExNos[o].Color)),
-                               F(T::U32, AT(j.ColorExNos[o].Width))};
+constexpr Field kColorEx1[] = {F(T::U32, AT(j.ExtendedColors[o].Color)),
+                               F(T::U32, AT(j.ExtendedColors[o].Width))};
 constexpr Field kColorEx2[] = {
-    F(T::Name, AT(j.ColorExNos[o].Name)), F(T::U32, AT(j.ColorExNos[o].Color2)),
-    F(T::U32, AT(j.ColorExNos[o].Width2)), F(T::F64, AT(j.ColorExNos[o].LineWidth))};
+    F(T::Name, AT(j.ExtendedColors[o].Name)), F(T::U32, AT(j.ExtendedColors[o].Color2)),
+    F(T::U32, AT(j.ExtendedColors[o].Width2)), F(T::F64, AT(j.ExtendedColors[o].LineWidth))};
 constexpr Field kLineTypeEx1[] = {
-    F(T::U32, AT(j.LineTypeExNos[o].Pattern)), F(T::U32, AT(j.LineTypeExNos[o].PatternBits)),
-    F(T::U32, AT(j.LineTypeExNos[o].Value1)), F(T::U32, AT(j.LineTypeExNos[o].Value2))};
-constexpr Field kLineTypeEx2[] = {F(T::Name, AT(j.LineTypeExNos[o].Name)),
-                                  F(T::U32, AT(j.LineTypeExNos[o].SegmentCount))};
-constexpr Field kLineTypeExSegment[] = {F(T::F64, AT(j.LineTypeExNos[o].Segments[i]))};
+    F(T::U32, AT(j.ExtendedLineTypes[o].Pattern)), F(T::U32, AT(j.ExtendedLineTypes[o].PatternBits)),
+    F(T::U32, AT(j.ExtendedLineTypes[o].Value1)), F(T::U32, AT(j.ExtendedLineTypes[o].Value2))};
+constexpr Field kLineTypeEx2[] = {F(T::Name, AT(j.ExtendedLineTypes[o].Name)),
+                                  F(T::U32, AT(j.ExtendedLineTypes[o].SegmentCount))};
+constexpr Field kLineTypeExSegment[] = {F(T::F64, AT(j.ExtendedLineTypes[o].Segments[i]))};
 // Rows 33 and 34.
 constexpr Field kTextKind[] = {
     F(T::F64, AT(j.TextKinds[o].SizeX)), F(T::F64, AT(j.TextKinds[o].SizeY)),
@@ -227,7 +227,7 @@ void Put(ByteWriter& out, V v) {
 
 // The field's value in the document, as its own type.
 template <class V>
-V& At(const Field& f, TJwwData& j, size_t o, size_t i) {
+V& At(const Field& f, JwwDocument& j, size_t o, size_t i) {
   return *std::get<V*>(f.at(j, o, i));
 }
 
@@ -239,7 +239,7 @@ void WriteName(ByteWriter& out, const std::string& s) {
   }
 }
 
-int32_t CombinedPrintWord(int32_t version, const THeader& h) {
+int32_t CombinedPrintWord(int32_t version, const JwwHeader& h) {
   if (version < kJwwPrintLevelVersion) return h.PrintFlag;
   const int32_t level = h.PrintFlagLevel <= 0 ? 1 : h.PrintFlagLevel;
   // Unsigned arithmetic: values far outside the format's range wrap instead of overflowing.
@@ -247,7 +247,7 @@ int32_t CombinedPrintWord(int32_t version, const THeader& h) {
                               10u * static_cast<uint32_t>(level));
 }
 
-void WriteField(ByteWriter& out, int32_t version, const Field& f, TJwwData& j, size_t o,
+void WriteField(ByteWriter& out, int32_t version, const Field& f, JwwDocument& j, size_t o,
                 size_t i) {
   switch (f.type) {
     case T::Signature: {
@@ -282,7 +282,7 @@ bool Get(ByteReader& in, V& to) {
   return true;
 }
 
-bool ReadField(ByteReader& in, const Field& f, TJwwData& j, size_t o, size_t i) {
+bool ReadField(ByteReader& in, const Field& f, JwwDocument& j, size_t o, size_t i) {
   switch (f.type) {
     case T::Signature: return in.Bytes(8, At<std::string>(f, j, o, i));
     case T::Version:
@@ -322,7 +322,7 @@ bool SkipArchiveString(ByteReader& in, std::string& scratch) {
 
 std::span<const Row> HeaderRows() { return kRows; }
 
-bool PlaceMatchesType(const Field& f, TJwwData& jww) {
+bool PlaceMatchesType(const Field& f, JwwDocument& jww) {
   if (!f.at) return f.type == T::Zeros || f.type == T::PrintWord;
   const Place p = f.at(jww, 0, 0);
   switch (f.type) {
@@ -367,18 +367,18 @@ size_t RowSizeWithEmptyStrings(const Row& row, int32_t version) {
   return outer * row.outerCount;
 }
 
-bool TablesSizedForHeader(const TJwwData& j) {
+bool TablesSizedForHeader(const JwwDocument& j) {
   return j.LayerGroups.size() >= kLayerGroupCount && j.Layers.size() >= kLayerCount &&
          j.Pens.size() >= kPenCount && j.LineTypes.size() >= kLineTypeCount &&
          j.RandomLines.size() >= kRandomLineCount &&
          j.DoubleLineTypes.size() >= kDoubleLineTypeCount &&
-         j.TextKinds.size() >= kTextKindCount && j.ColorExNos.size() >= kColorExNoCount &&
-         j.LineTypeExNos.size() >= kLineTypeExNoCount;
+         j.TextKinds.size() >= kTextKindCount && j.ExtendedColors.size() >= kExtendedColorCount &&
+         j.ExtendedLineTypes.size() >= kExtendedLineTypeCount;
 }
 
-void WriteHeaderRows(ByteWriter& out, int32_t version, const TJwwData& jww) {
+void WriteHeaderRows(ByteWriter& out, int32_t version, const JwwDocument& jww) {
   // The accessors hand out mutable pointers; the writer only reads through them.
-  auto& j = const_cast<TJwwData&>(jww);
+  auto& j = const_cast<JwwDocument&>(jww);
   for (const Row& row : kRows) {
     if (!RowPresent(row, version)) continue;
     for (size_t o = 0; o < row.outerCount; ++o)
@@ -418,7 +418,7 @@ std::string DescribeStop(const HeaderStop& stop) {
   return s;
 }
 
-bool ReadHeaderRows(ByteReader& in, int32_t version, TJwwData& jww, size_t firstRow,
+bool ReadHeaderRows(ByteReader& in, int32_t version, JwwDocument& jww, size_t firstRow,
                     size_t lastRow, HeaderStop* stop) {
   if (!TablesSizedForHeader(jww)) return false;
   const std::span<const Row> rows = HeaderRows();
@@ -443,7 +443,7 @@ bool ReadHeaderRows(ByteReader& in, int32_t version, TJwwData& jww, size_t first
   return true;
 }
 
-bool ReadListInfoRows(ByteReader& in, TJwwData& jww) {
+bool ReadListInfoRows(ByteReader& in, JwwDocument& jww) {
   std::string scratch;
   int32_t version = 0;
   for (const Row& row : kRows) {

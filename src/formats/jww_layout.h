@@ -5,7 +5,7 @@
 // index (a group, a pen, an extended colour ...) and each item of the row may
 // repeat over an inner index (the 16 layers of a group, the ten segments of a
 // line type). Every field knows its type on disk and where it lives in
-// TJwwData. The header writer and both header readers walk this one
+// JwwDocument. The header writer and both header readers walk this one
 // description, so what is written and what is read cannot drift apart.
 #pragma once
 
@@ -36,7 +36,7 @@ enum class FieldType : uint8_t {
 // a pointer of the field's own type, so a field can only be read and
 // written as what it is.
 using Place = std::variant<std::monostate, int32_t*, uint32_t*, double*, std::string*>;
-using Accessor = Place (*)(TJwwData& jww, size_t outer, size_t inner);
+using Accessor = Place (*)(JwwDocument& jww, size_t outer, size_t inner);
 
 struct Field {
   FieldType type;
@@ -67,7 +67,7 @@ inline bool RowPresent(const Row& row, int32_t version) {
 
 // True when the field's place has the type its FieldType reads and writes
 // (fields without a place included); every row's fields are checked by a test.
-bool PlaceMatchesType(const Field& f, TJwwData& jww);
+bool PlaceMatchesType(const Field& f, JwwDocument& jww);
 
 // On-disk width of a fixed-width field (0 for strings).
 size_t FixedWidth(const Field& f);
@@ -76,10 +76,10 @@ size_t FixedWidth(const Field& f);
 size_t RowSizeWithEmptyStrings(const Row& row, int32_t version);
 
 // Table sizes the header needs, checked before writing.
-bool TablesSizedForHeader(const TJwwData& jww);
+bool TablesSizedForHeader(const JwwDocument& jww);
 
 // Walkers. The writer reads the document only; the readers store into it.
-void WriteHeaderRows(ByteWriter& out, int32_t version, const TJwwData& jww);
+void WriteHeaderRows(ByteWriter& out, int32_t version, const JwwDocument& jww);
 
 // The field a header read stopped at because the data ended inside it.
 struct HeaderStop {
@@ -98,12 +98,12 @@ std::string DescribeStop(const HeaderStop& stop);
 // Reads rows [firstRow, lastRow) with the thresholds applied to `version`.
 // False when the data ends first; what was read before stays stored, and
 // `stop` (when given) tells the field the data ended inside.
-[[nodiscard]] bool ReadHeaderRows(ByteReader& in, int32_t version, TJwwData& jww, size_t firstRow,
+[[nodiscard]] bool ReadHeaderRows(ByteReader& in, int32_t version, JwwDocument& jww, size_t firstRow,
                                   size_t lastRow, HeaderStop* stop = nullptr);
 
 // Reads Signature, Version and Memo and steps over the rest of the listInfo
 // rows without storing them.
-[[nodiscard]] bool ReadListInfoRows(ByteReader& in, TJwwData& jww);
+[[nodiscard]] bool ReadListInfoRows(ByteReader& in, JwwDocument& jww);
 
 // Index of the first row after the version word (the Memo row).
 constexpr size_t kRowAfterVersion = 2;

@@ -38,7 +38,7 @@ uint8_t OldPenStyle(uint8_t s) {
   }
 }
 
-// Extended colours (100 + n is ColorExNos entry n) mapped to the nearest of
+// Extended colours (100 + n is ExtendedColors entry n) mapped to the nearest of
 // the nine basic colours for versions before 4.20.
 uint16_t OldPenColor(uint16_t c) {
   switch (c) {
@@ -55,30 +55,30 @@ uint16_t OldPenColor(uint16_t c) {
 
 bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-TEntBase RewriteEntBase(int32_t version, int kind, const TEntBase& src) {
-  TEntBase b = src;
+EntityAttributes RewriteAttributes(int32_t version, int kind, const EntityAttributes& src) {
+  EntityAttributes b = src;
   if (version < kJwwExtVersion) {
-    if (kind == ekSen || kind == ekEnko) b.PenStyle = OldPenStyle(b.PenStyle);
-    if (In(kind, ekSen, ekSolid)) b.PenColor = OldPenColor(b.PenColor);
+    if (kind == kKindLine || kind == kKindArc) b.PenStyle = OldPenStyle(b.PenStyle);
+    if (In(kind, kKindLine, kKindSolid)) b.PenColor = OldPenColor(b.PenColor);
   }
   const int s = b.PenStyle;
   switch (kind) {
-    case ekSen:
-    case ekEnko:
+    case kKindLine:
+    case kKindArc:
       if (!(In(s, 1, 9) || In(s, 11, 19) || In(s, 31, 62))) b.PenStyle = 1;
       break;
-    case ekTen:
+    case kKindPoint:
       if (s != 1 && s != kPointWithCodeStyle) b.PenStyle = 1;
       break;
-    case ekMoji:
+    case kKindText:
       if (!In(s, 1, 9)) b.PenStyle = 1;
       break;
     default: break;
   }
   const int c = b.PenColor;
-  if (In(kind, ekSen, ekSunpo)) {
+  if (In(kind, kKindLine, kKindDimension)) {
     if (!(In(c, 1, 9) || In(c, 101, 356))) b.PenColor = 2;
-  } else if (kind == ekSolid) {
+  } else if (kind == kKindSolid) {
     if (!(In(c, 1, 10) || In(c, 101, 356))) b.PenColor = 2;
   }
   if (b.Layer > 15) b.Layer = 0;
@@ -93,20 +93,20 @@ TEntBase RewriteEntBase(int32_t version, int kind, const TEntBase& src) {
 // not in the tables.
 constexpr int kLastColor = 356;
 struct RewriteTables {
-  uint8_t style[2][kBlockDefKind + 1][256];
-  uint16_t color[2][kBlockDefKind + 1][kLastColor + 1];
+  uint8_t style[2][kKindBlockDefinition + 1][256];
+  uint16_t color[2][kKindBlockDefinition + 1][kLastColor + 1];
   RewriteTables() {
     for (int old = 0; old < 2; ++old) {
       const int32_t version = old ? kJwwExtVersion - 1 : kJwwExtVersion;
-      for (int kind = 1; kind <= kBlockDefKind; ++kind) {
-        TEntBase b;
+      for (int kind = 1; kind <= kKindBlockDefinition; ++kind) {
+        EntityAttributes b;
         for (int v = 0; v < 256; ++v) {
           b.PenStyle = static_cast<uint8_t>(v);
-          style[old][kind][v] = RewriteEntBase(version, kind, b).PenStyle;
+          style[old][kind][v] = RewriteAttributes(version, kind, b).PenStyle;
         }
         for (int v = 0; v <= kLastColor; ++v) {
           b.PenColor = static_cast<uint16_t>(v);
-          color[old][kind][v] = RewriteEntBase(version, kind, b).PenColor;
+          color[old][kind][v] = RewriteAttributes(version, kind, b).PenColor;
         }
       }
     }
@@ -118,15 +118,15 @@ const RewriteTables& Tables() {
   return tables;
 }
 
-TEntBase RewriteEntBaseFast(int32_t version, int kind, const TEntBase& src) {
-  if (kind < 1 || kind > kBlockDefKind) return RewriteEntBase(version, kind, src);
+EntityAttributes RewriteAttributesFast(int32_t version, int kind, const EntityAttributes& src) {
+  if (kind < 1 || kind > kKindBlockDefinition) return RewriteAttributes(version, kind, src);
   const RewriteTables& t = Tables();
   const int old = version < kJwwExtVersion ? 1 : 0;
-  TEntBase b = src;
+  EntityAttributes b = src;
   b.PenStyle = t.style[old][kind][b.PenStyle];
   if (b.PenColor <= kLastColor) {
     b.PenColor = t.color[old][kind][b.PenColor];
-  } else if (kind <= ekSolid) {
+  } else if (kind <= kKindSolid) {
     b.PenColor = 2;
   }
   if (b.Layer > 15) b.Layer = 0;
@@ -230,8 +230,8 @@ struct Cursor {
 // any record.
 constexpr size_t kMaxFixedRun = kLongestFixedRun;
 
-void PutEntBase(Cursor& c, int32_t version, int kind, const TEntBase& src) {
-  const TEntBase b = RewriteEntBaseFast(version, kind, src);
+void PutAttributes(Cursor& c, int32_t version, int kind, const EntityAttributes& src) {
+  const EntityAttributes b = RewriteAttributesFast(version, kind, src);
   if (Attr::Wide(version)) {
     c.p = Attr::Run<true>::Store(c.p, b);
   } else {
@@ -256,24 +256,24 @@ class BodyWriter {
  public:
   BodyWriter(Packer& p, int32_t version) : p_(p), version_(version) {}
 
-  void List(const TEntList& list) {
+  void List(const EntityList& list) {
     const KindSizes sizes(list);
     Count(CountValid(list, sizes));
-    for (const TEntRef& r : list.Refs)
+    for (const EntityRef& r : list.Refs)
       if (sizes.Valid(r)) Entity(list, r);
   }
 
-  void BlockDefs(const TJwwData& jww) {
-    Count(static_cast<uint32_t>(jww.BlockDefs.size()));
-    for (const TEntBlockDef& d : jww.BlockDefs) {
-      Tag(kBlockDefKind, kBlockDefClassName);
+  void BlockDefinitions(const JwwDocument& jww) {
+    Count(static_cast<uint32_t>(jww.BlockDefinitions.size()));
+    for (const BlockDefinition& d : jww.BlockDefinitions) {
+      Tag(kKindBlockDefinition, kBlockDefinitionClassName);
       Cursor c{p_.Reserve(kMaxFixedRun)};
       Put(c, d);
       p_.Commit(c.p);
       const KindSizes sizes(d);
       Count(CountValid(d, sizes));
       ++state_.NextIndex;  // the definition is numbered before its entities
-      for (const TEntRef& r : d.Refs)
+      for (const EntityRef& r : d.Refs)
         if (sizes.Valid(r)) Entity(d, r);
     }
   }
@@ -286,26 +286,26 @@ class BodyWriter {
   // An entry naming no record (a broken list) is left out, and the count
   // written for the list leaves it out too, so the file stays readable.
   struct KindSizes {
-    std::array<uint32_t, kLastEntKind + 1> n{};
-    explicit KindSizes(const TEntList& l) {
+    std::array<uint32_t, kLastEntityKind + 1> n{};
+    explicit KindSizes(const EntityList& l) {
       auto cap = [](size_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); };
-      n[ekSen] = cap(l.Sens.size());
-      n[ekEnko] = cap(l.Enkos.size());
-      n[ekTen] = cap(l.Tens.size());
-      n[ekMoji] = cap(l.Mojis.size());
-      n[ekSunpo] = cap(l.Sunpos.size());
-      n[ekSolid] = cap(l.Solids.size());
-      n[ekBlock] = cap(l.Blocks.size());
+      n[kKindLine] = cap(l.Lines.size());
+      n[kKindArc] = cap(l.Arcs.size());
+      n[kKindPoint] = cap(l.Points.size());
+      n[kKindText] = cap(l.Texts.size());
+      n[kKindDimension] = cap(l.Dimensions.size());
+      n[kKindSolid] = cap(l.Solids.size());
+      n[kKindBlockInsert] = cap(l.BlockInserts.size());
     }
-    bool Valid(const TEntRef& r) const {
+    bool Valid(const EntityRef& r) const {
       // Negative kinds and indexes become large unsigned values and fail too.
-      return static_cast<uint32_t>(r.Kind) <= kLastEntKind &&
+      return static_cast<uint32_t>(r.Kind) <= kLastEntityKind &&
              static_cast<uint32_t>(r.Index) < n[static_cast<uint32_t>(r.Kind)];
     }
   };
-  static uint32_t CountValid(const TEntList& l, const KindSizes& sizes) {
+  static uint32_t CountValid(const EntityList& l, const KindSizes& sizes) {
     uint32_t count = 0;
-    for (const TEntRef& r : l.Refs) count += sizes.Valid(r) ? 1 : 0;
+    for (const EntityRef& r : l.Refs) count += sizes.Valid(r) ? 1 : 0;
     return count;
   }
 
@@ -343,7 +343,7 @@ class BodyWriter {
 
   template <int Kind, class Rec>
   void PutPiece(Cursor& c, const Rec& r, Attr) {
-    PutEntBase(c, version_, Kind, r);
+    PutAttributes(c, version_, Kind, r);
   }
   template <int Kind, class Rec, auto... Ms>
   void PutPiece(Cursor& c, const Rec& r, Fields<Ms...>) {
@@ -369,18 +369,18 @@ class BodyWriter {
     c(r.*M);
   }
 
-  void Entity(const TEntList& l, const TEntRef& r) {
-    Tag(r.Kind, kEntClassNames[static_cast<size_t>(r.Kind)]);
+  void Entity(const EntityList& l, const EntityRef& r) {
+    Tag(r.Kind, kEntityClassNames[static_cast<size_t>(r.Kind)]);
     const auto i = static_cast<size_t>(r.Index);
     Cursor c{p_.Reserve(kMaxFixedRun)};
     switch (r.Kind) {
-      case ekSen: Put(c, l.Sens[i]); break;
-      case ekEnko: Put(c, l.Enkos[i]); break;
-      case ekTen: Put(c, l.Tens[i]); break;
-      case ekMoji: Put(c, l.Mojis[i]); break;
-      case ekSunpo: Put(c, l.Sunpos[i]); break;
-      case ekSolid: Put(c, l.Solids[i]); break;
-      case ekBlock: Put(c, l.Blocks[i]); break;
+      case kKindLine: Put(c, l.Lines[i]); break;
+      case kKindArc: Put(c, l.Arcs[i]); break;
+      case kKindPoint: Put(c, l.Points[i]); break;
+      case kKindText: Put(c, l.Texts[i]); break;
+      case kKindDimension: Put(c, l.Dimensions[i]); break;
+      case kKindSolid: Put(c, l.Solids[i]); break;
+      case kKindBlockInsert: Put(c, l.BlockInserts[i]); break;
       default: break;
     }
     p_.Commit(c.p);
@@ -389,7 +389,7 @@ class BodyWriter {
 
   Packer& p_;
   int32_t version_;
-  TArchiveState state_;
+  ArchiveState state_;
 };
 
 // ---------------------------------------------------------------------------
@@ -405,9 +405,9 @@ bool SayWhy(std::string* error, std::string why) {
 // shorter than the prefix never costs more than the one read. `parse` takes
 // the bytes, the document and where to say why it failed.
 template <class Parse>
-bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, TJwwData& jww,
+bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, JwwDocument& jww,
                           std::string* error, Parse parse) {
-  ClearJwwData(jww);
+  ClearJwwDocument(jww);
   PrefixReader file(path);
   if (!file.IsOpen()) return SayWhy(error, "the file cannot be opened");
   size_t want = firstBytes;
@@ -429,14 +429,14 @@ constexpr char kJwwSignature[] = "JwwData.";
 // ---------------------------------------------------------------------------
 // Writers
 
-void WriteJwwHeader(ByteWriter& out, int32_t version, const TJwwData& jww) {
+void WriteJwwHeader(ByteWriter& out, int32_t version, const JwwDocument& jww) {
   if (jwwlayout::TablesSizedForHeader(jww)) {
     jwwlayout::WriteHeaderRows(out, version, jww);
     return;
   }
   // Tables short of the header's counts: the missing entries are written as
   // zero entries with empty names.
-  TJwwData padded;
+  JwwDocument padded;
   padded.Header = jww.Header;
   padded.LayerGroups = jww.LayerGroups;
   padded.Layers = jww.Layers;
@@ -445,8 +445,8 @@ void WriteJwwHeader(ByteWriter& out, int32_t version, const TJwwData& jww) {
   padded.RandomLines = jww.RandomLines;
   padded.DoubleLineTypes = jww.DoubleLineTypes;
   padded.TextKinds = jww.TextKinds;
-  padded.ColorExNos = jww.ColorExNos;
-  padded.LineTypeExNos = jww.LineTypeExNos;
+  padded.ExtendedColors = jww.ExtendedColors;
+  padded.ExtendedLineTypes = jww.ExtendedLineTypes;
   auto grow = [](auto& v, size_t n) {
     if (v.size() < n) v.resize(n);
   };
@@ -457,30 +457,30 @@ void WriteJwwHeader(ByteWriter& out, int32_t version, const TJwwData& jww) {
   grow(padded.RandomLines, kRandomLineCount);
   grow(padded.DoubleLineTypes, kDoubleLineTypeCount);
   grow(padded.TextKinds, kTextKindCount);
-  grow(padded.ColorExNos, kColorExNoCount);
-  grow(padded.LineTypeExNos, kLineTypeExNoCount);
+  grow(padded.ExtendedColors, kExtendedColorCount);
+  grow(padded.ExtendedLineTypes, kExtendedLineTypeCount);
   jwwlayout::WriteHeaderRows(out, version, padded);
 }
 
-void WriteEntBase(ByteWriter& out, int32_t version, int kind, const TEntBase& base) {
+void WriteAttributes(ByteWriter& out, int32_t version, int kind, const EntityAttributes& base) {
   WriterSink sink(out);
   Packer p(sink);
   Cursor c{p.Reserve(kMaxFixedRun)};
-  PutEntBase(c, version, kind, base);
+  PutAttributes(c, version, kind, base);
   p.Commit(c.p);
 }
 
 namespace {
-void WriteBody(Packer& p, int32_t version, const TJwwData& jww) {
+void WriteBody(Packer& p, int32_t version, const JwwDocument& jww) {
   BodyWriter w(p, version);
   w.List(jww);
-  w.BlockDefs(jww);
+  w.BlockDefinitions(jww);
   w.Images();
   p.Flush();
 }
 }  // namespace
 
-void WriteJwwBody(ByteWriter& out, int32_t version, const TJwwData& jww) {
+void WriteJwwBody(ByteWriter& out, int32_t version, const JwwDocument& jww) {
   WriterSink sink(out);
   Packer p(sink);
   WriteBody(p, version, jww);
@@ -495,7 +495,7 @@ namespace {
 struct HeaderCache {
   bool valid = false;
   int32_t version = 0;
-  TJwwData header;  // header record and tables only; no drawing
+  JwwDocument header;  // header record and tables only; no drawing
   std::vector<uint8_t> bytes;
   size_t groupsAt = 0;  // offset of row 6, the group and layer states
 };
@@ -506,23 +506,23 @@ thread_local HeaderCache tHeaderCache;
 constexpr size_t kGroupStateBytes = 148;
 constexpr size_t kScaleInGroup = 8;
 
-bool SameExceptScales(const TJwwData& a, const TJwwData& b) {
+bool SameExceptScales(const JwwDocument& a, const JwwDocument& b) {
   if (!(a.Header == b.Header && a.Layers == b.Layers && a.Pens == b.Pens &&
         a.LineTypes == b.LineTypes && a.RandomLines == b.RandomLines &&
         a.DoubleLineTypes == b.DoubleLineTypes && a.TextKinds == b.TextKinds &&
-        a.ColorExNos == b.ColorExNos && a.LineTypeExNos == b.LineTypeExNos &&
+        a.ExtendedColors == b.ExtendedColors && a.ExtendedLineTypes == b.ExtendedLineTypes &&
         a.LayerGroups.size() == b.LayerGroups.size()))
     return false;
   for (size_t g = 0; g < a.LayerGroups.size(); ++g) {
-    const TLayerGroup& x = a.LayerGroups[g];
-    const TLayerGroup& y = b.LayerGroups[g];
+    const LayerGroupEntry& x = a.LayerGroups[g];
+    const LayerGroupEntry& y = b.LayerGroups[g];
     if (x.State != y.State || x.WriteLayer != y.WriteLayer || x.Protect != y.Protect || x.Name != y.Name)
       return false;
   }
   return true;
 }
 
-const std::vector<uint8_t>& HeaderBytes(int32_t version, const TJwwData& jww) {
+const std::vector<uint8_t>& HeaderBytes(int32_t version, const JwwDocument& jww) {
   HeaderCache& c = tHeaderCache;
   if (c.valid && c.version == version && jww.LayerGroups.size() == kLayerGroupCount &&
       SameExceptScales(c.header, jww)) {
@@ -550,8 +550,8 @@ const std::vector<uint8_t>& HeaderBytes(int32_t version, const TJwwData& jww) {
     c.header.RandomLines = jww.RandomLines;
     c.header.DoubleLineTypes = jww.DoubleLineTypes;
     c.header.TextKinds = jww.TextKinds;
-    c.header.ColorExNos = jww.ColorExNos;
-    c.header.LineTypeExNos = jww.LineTypeExNos;
+    c.header.ExtendedColors = jww.ExtendedColors;
+    c.header.ExtendedLineTypes = jww.ExtendedLineTypes;
   }
   return c.bytes;
 }
@@ -566,7 +566,7 @@ namespace {
 
 // Writes the header and the body through one file descriptor; true when all
 // went out, otherwise `error` holds the system's error number.
-bool WriteAllTo(int fd, int32_t version, const TJwwData& jww, int& error) {
+bool WriteAllTo(int fd, int32_t version, const JwwDocument& jww, int& error) {
   error = 0;
   try {
     const std::unique_ptr<FileBlockSink> sink = MakeFileBlockSink(fd);
@@ -590,14 +590,14 @@ bool WriteAllTo(int fd, int32_t version, const TJwwData& jww, int& error) {
 
 }  // namespace
 
-bool WriteJwwTo(int fd, int32_t version, const TJwwData& jww, std::string& error) {
+bool WriteJwwTo(int fd, int32_t version, const JwwDocument& jww, std::string& error) {
   int e = 0;
   if (WriteAllTo(fd, version, jww, e)) return true;
   error = SystemErrorText(e);
   return false;
 }
 
-bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww, std::string& error) {
+bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww, std::string& error) {
   if (path.empty()) {
     error = SystemErrorText(ENOENT);
     return false;
@@ -610,7 +610,7 @@ bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww,
          file.Sync(error) && file.Commit(path, std::string(), backedUp, error);
 }
 
-bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww) {
+bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww) {
   std::string error;
   return WriteJwwFile(path, version, jww, error);
 }
@@ -628,14 +628,14 @@ bool IsJwwFile(const std::string& path) {
   return IsJwwSignature(file.Data());
 }
 
-bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww) {
-  ClearJwwData(jww);
+bool ParseJwwListInfo(std::span<const uint8_t> data, JwwDocument& jww) {
+  ClearJwwDocument(jww);
   ByteReader in(data);
   return jwwlayout::ReadListInfoRows(in, jww);
 }
 
-bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww, std::string* error) {
-  ClearJwwData(jww);
+bool ParseJwwHeader(std::span<const uint8_t> data, JwwDocument& jww, std::string* error) {
+  ClearJwwDocument(jww);
   SizeJwwTables(jww);
   ByteReader in(data);
   jwwlayout::HeaderStop stop;
@@ -650,16 +650,16 @@ bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww, std::string* e
   return true;
 }
 
-bool ReadJwwListInfo(const std::string& path, TJwwData& jww) {
+bool ReadJwwListInfo(const std::string& path, JwwDocument& jww) {
   return ReadHeaderFromPrefix(path, kListInfoPrefix, jww, nullptr,
-                              [](std::span<const uint8_t> data, TJwwData& j, std::string*) {
+                              [](std::span<const uint8_t> data, JwwDocument& j, std::string*) {
                                 return ParseJwwListInfo(data, j);
                               });
 }
 
-bool ReadJwwHeaderFile(const std::string& path, TJwwData& jww, std::string* error) {
+bool ReadJwwHeaderFile(const std::string& path, JwwDocument& jww, std::string* error) {
   return ReadHeaderFromPrefix(path, kHeaderPrefix, jww, error,
-                              [](std::span<const uint8_t> data, TJwwData& j, std::string* e) {
+                              [](std::span<const uint8_t> data, JwwDocument& j, std::string* e) {
                                 return ParseJwwHeader(data, j, e);
                               });
 }

@@ -27,20 +27,20 @@ constexpr int32_t kJwwImageVersion = 700;
 constexpr int32_t kJwwNewDrawingVersion = 420;
 
 // Writers: build into `out`, change nothing in the document.
-void WriteJwwHeader(ByteWriter& out, int32_t version, const TJwwData& jww);
-void WriteJwwBody(ByteWriter& out, int32_t version, const TJwwData& jww);
-void WriteEntBase(ByteWriter& out, int32_t version, int kind, const TEntBase& base);
+void WriteJwwHeader(ByteWriter& out, int32_t version, const JwwDocument& jww);
+void WriteJwwBody(ByteWriter& out, int32_t version, const JwwDocument& jww);
+void WriteAttributes(ByteWriter& out, int32_t version, int kind, const EntityAttributes& base);
 
 // Writes the header and the body to an open file. False on a write error,
 // with `error` in the system's words ("No space left on device").
-bool WriteJwwTo(int fd, int32_t version, const TJwwData& jww, std::string& error);
+bool WriteJwwTo(int fd, int32_t version, const JwwDocument& jww, std::string& error);
 
 // Writes the whole file crash-safely: unnamed (or under a short temporary
 // name) in the target's folder, synced, and given the target's name only
 // when complete, replacing an earlier file in one step. False (no file of
 // the target's name changed, no temporary file left) on any failure.
-bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww, std::string& error);
-bool WriteJwwFile(const std::string& path, int32_t version, const TJwwData& jww);
+bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww, std::string& error);
+bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww);
 
 // Test seam: when set, the writer of this thread reports a write error once
 // that many bytes have gone to the file.
@@ -50,13 +50,13 @@ void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes);
 bool IsJwwFile(const std::string& path);
 // True when the bytes begin with "JwwData.".
 bool IsJwwSignature(std::span<const uint8_t> data);
-bool ReadJwwListInfo(const std::string& path, TJwwData& jww);
+bool ReadJwwListInfo(const std::string& path, JwwDocument& jww);
 // On false, `error` (when given) says why: the file cannot be read, its
 // version is too old, or the header ends early, with the row, the field and
 // the offset where it ends.
-bool ReadJwwHeaderFile(const std::string& path, TJwwData& jww, std::string* error = nullptr);
+bool ReadJwwHeaderFile(const std::string& path, JwwDocument& jww, std::string* error = nullptr);
 // The same over bytes in memory.
-bool ParseJwwListInfo(std::span<const uint8_t> data, TJwwData& jww);
-bool ParseJwwHeader(std::span<const uint8_t> data, TJwwData& jww, std::string* error = nullptr);
+bool ParseJwwListInfo(std::span<const uint8_t> data, JwwDocument& jww);
+bool ParseJwwHeader(std::span<const uint8_t> data, JwwDocument& jww, std::string* error = nullptr);
 
 }  // namespace tenzu

@@ -5,21 +5,21 @@
 
 namespace tenzu {
 
-struct TJwsData : TEntList {
+struct JwsDocument : EntityList {
   // JWS header.
-  std::string Magic;  // the 7 signature bytes as read
+  std::string Signature;  // the 7 signature bytes as read
   int32_t Version = 0;
   std::array<double, 2> HeaderReals1{};
   std::array<int32_t, 6> HeaderInts{};
   std::array<double, 10> HeaderReals2{};
   // 16 groups; of a JWS file only Scale is filled.
-  std::vector<TLayerGroup> LayerGroups;
-  int32_t BlockDefCount = 0;
-  std::vector<TEntBlockDef> BlockDefs;
-  bool operator==(const TJwsData&) const = default;
+  std::vector<LayerGroupEntry> LayerGroups;
+  int32_t BlockDefinitionCount = 0;
+  std::vector<BlockDefinition> BlockDefinitions;
+  bool operator==(const JwsDocument&) const = default;
 };
 
-// Empties the document: header values 0, Magic empty, every list dropped.
-void ClearJwsData(TJwsData& jws);
+// Empties the document: header values 0, Signature empty, every list dropped.
+void ClearJwsDocument(JwsDocument& jws);
 
 }  // namespace tenzu

@@ -6,24 +6,24 @@ namespace tenzu {
 namespace {
 
 template <class Rec>
-void Append(TEntList& list, int32_t position, int32_t kind, std::vector<Rec>& arr, Rec&& rec) {
+void Append(EntityList& list, int32_t position, int32_t kind, std::vector<Rec>& arr, Rec&& rec) {
   arr.push_back(std::move(rec));
-  list.Refs[static_cast<size_t>(position)] = TEntRef{kind, static_cast<int32_t>(arr.size()) - 1};
+  list.Refs[static_cast<size_t>(position)] = EntityRef{kind, static_cast<int32_t>(arr.size()) - 1};
 }
 
 }  // namespace
 
-void AddEntity(TEntList& l, int32_t p, TEntSen r) { Append(l, p, ekSen, l.Sens, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntEnko r) { Append(l, p, ekEnko, l.Enkos, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntTen r) { Append(l, p, ekTen, l.Tens, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntMoji r) { Append(l, p, ekMoji, l.Mojis, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntSunpo r) { Append(l, p, ekSunpo, l.Sunpos, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntSolid r) { Append(l, p, ekSolid, l.Solids, std::move(r)); }
-void AddEntity(TEntList& l, int32_t p, TEntBlock r) { Append(l, p, ekBlock, l.Blocks, std::move(r)); }
+void AddEntity(EntityList& l, int32_t p, Line r) { Append(l, p, kKindLine, l.Lines, std::move(r)); }
+void AddEntity(EntityList& l, int32_t p, Arc r) { Append(l, p, kKindArc, l.Arcs, std::move(r)); }
+void AddEntity(EntityList& l, int32_t p, Point r) { Append(l, p, kKindPoint, l.Points, std::move(r)); }
+void AddEntity(EntityList& l, int32_t p, Text r) { Append(l, p, kKindText, l.Texts, std::move(r)); }
+void AddEntity(EntityList& l, int32_t p, Dimension r) { Append(l, p, kKindDimension, l.Dimensions, std::move(r)); }
+void AddEntity(EntityList& l, int32_t p, Solid r) { Append(l, p, kKindSolid, l.Solids, std::move(r)); }
+void AddEntity(EntityList& l, int32_t p, BlockInsert r) { Append(l, p, kKindBlockInsert, l.BlockInserts, std::move(r)); }
 
-void ClearEntList(TEntList& list) { list = TEntList{}; }
+void ClearEntityList(EntityList& list) { list = EntityList{}; }
 
-void ClearJwsData(TJwsData& jws) { jws = TJwsData{}; }
+void ClearJwsDocument(JwsDocument& jws) { jws = JwsDocument{}; }
 
 }  // namespace tenzu
 
@@ -31,18 +31,18 @@ void ClearJwsData(TJwsData& jws) { jws = TJwsData{}; }
 
 namespace tenzu {
 
-void ClearJwwData(TJwwData& jww) { jww = TJwwData{}; }
+void ClearJwwDocument(JwwDocument& jww) { jww = JwwDocument{}; }
 
-void SizeJwwTables(TJwwData& jww) {
-  jww.LayerGroups.assign(kLayerGroupCount, TLayerGroup{});
-  jww.Layers.assign(kLayerCount, TLayer{});
-  jww.Pens.assign(kPenCount, TPen{});
-  jww.LineTypes.assign(kLineTypeCount, TLineType{});
-  jww.RandomLines.assign(kRandomLineCount, TRandomLine{});
-  jww.DoubleLineTypes.assign(kDoubleLineTypeCount, TLineType{});
-  jww.TextKinds.assign(kTextKindCount, TTextKind{});
-  jww.ColorExNos.assign(kColorExNoCount, TColorExNo{});
-  jww.LineTypeExNos.assign(kLineTypeExNoCount, TLineTypeExNo{});
+void SizeJwwTables(JwwDocument& jww) {
+  jww.LayerGroups.assign(kLayerGroupCount, LayerGroupEntry{});
+  jww.Layers.assign(kLayerCount, LayerEntry{});
+  jww.Pens.assign(kPenCount, PenEntry{});
+  jww.LineTypes.assign(kLineTypeCount, LineTypeEntry{});
+  jww.RandomLines.assign(kRandomLineCount, RandomLineEntry{});
+  jww.DoubleLineTypes.assign(kDoubleLineTypeCount, LineTypeEntry{});
+  jww.TextKinds.assign(kTextKindCount, TextKindEntry{});
+  jww.ExtendedColors.assign(kExtendedColorCount, ExtendedColorEntry{});
+  jww.ExtendedLineTypes.assign(kExtendedLineTypeCount, ExtendedLineTypeEntry{});
 }
 
 }  // namespace tenzu

@@ -14,27 +14,27 @@
 namespace tenzu {
 
 // Kind code of an entity; the same numbers are used in every list.
-enum TEntKind : int32_t {
-  ekSen = 1,    // line                      "CDataSen"
-  ekEnko = 2,   // arc, circle or ellipse    "CDataEnko"
-  ekTen = 3,    // point                     "CDataTen"
-  ekMoji = 4,   // text                      "CDataMoji"
-  ekSunpo = 5,  // dimension                 "CDataSunpou"
-  ekSolid = 6,  // filled quadrilateral      "CDataSolid"
-  ekBlock = 7,  // block insertion           "CDataBlock"
+enum EntityKind : int32_t {
+  kKindLine = 1,    // line                      "CDataSen"
+  kKindArc = 2,   // arc, circle or ellipse    "CDataEnko"
+  kKindPoint = 3,    // point                     "CDataTen"
+  kKindText = 4,   // text                      "CDataMoji"
+  kKindDimension = 5,  // dimension                 "CDataSunpou"
+  kKindSolid = 6,  // filled quadrilateral      "CDataSolid"
+  kKindBlockInsert = 7,  // block insertion           "CDataBlock"
 };
-constexpr int kFirstEntKind = 1;
-constexpr int kLastEntKind = 7;
+constexpr int kFirstEntityKind = 1;
+constexpr int kLastEntityKind = 7;
 // The JWW writer's attribute rewriting treats a block definition as kind 8.
-constexpr int kBlockDefKind = 8;
+constexpr int kKindBlockDefinition = 8;
 
-// Archive class names, indexed by TEntKind (index 0 unused).
-inline constexpr std::array<const char*, 8> kEntClassNames = {
+// Archive class names, indexed by EntityKind (index 0 unused).
+inline constexpr std::array<const char*, 8> kEntityClassNames = {
     "", "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock"};
-inline constexpr const char* kBlockDefClassName = "CDataList";
+inline constexpr const char* kBlockDefinitionClassName = "CDataList";
 
-// Attribute block with which every entity record and TEntBlockDef begin.
-struct TEntBase {
+// Attribute block with which every entity record and BlockDefinition begin.
+struct EntityAttributes {
   uint32_t Group = 0;
   uint8_t PenStyle = 0;
   uint16_t PenColor = 0;
@@ -42,123 +42,123 @@ struct TEntBase {
   uint16_t Layer = 0;
   uint16_t LayerGroup = 0;
   uint16_t Flag = 0;
-  bool operator==(const TEntBase&) const = default;
+  bool operator==(const EntityAttributes&) const = default;
 };
 
-struct TEntSen : TEntBase {
+struct Line : EntityAttributes {
   double StartX = 0, StartY = 0, EndX = 0, EndY = 0;
-  bool operator==(const TEntSen&) const = default;
+  bool operator==(const Line&) const = default;
 };
 
-struct TEntEnko : TEntBase {
+struct Arc : EntityAttributes {
   double CenterX = 0, CenterY = 0, Radius = 0, StartAngle = 0, ArcAngle = 0, TiltAngle = 0,
          Flatness = 0;
   uint32_t FullCircle = 0;
-  bool operator==(const TEntEnko&) const = default;
+  bool operator==(const Arc&) const = default;
 };
 
 // A point with PenStyle 100 carries Code, Angle and Scale; otherwise they are 0.
 constexpr uint8_t kPointWithCodeStyle = 100;
-struct TEntTen : TEntBase {
+struct Point : EntityAttributes {
   double X = 0, Y = 0;
   uint32_t Temporary = 0;
   uint32_t Code = 0;
   double Angle = 0, Scale = 0;
-  bool operator==(const TEntTen&) const = default;
+  bool operator==(const Point&) const = default;
 };
 
-struct TEntMoji : TEntBase {
+struct Text : EntityAttributes {
   double StartX = 0, StartY = 0, EndX = 0, EndY = 0;
   uint32_t TextKind = 0;
   double SizeX = 0, SizeY = 0, Spacing = 0, Angle = 0;
   std::string FontName;
-  std::string Text;
-  bool operator==(const TEntMoji&) const = default;
+  std::string Content;
+  bool operator==(const Text&) const = default;
 };
 
-struct TEntSunpo : TEntBase {
-  TEntSen Line;
-  TEntMoji Moji;
+struct Dimension : EntityAttributes {
+  Line MeasureLine;
+  Text ValueText;
   uint16_t SxfMode = 0;
-  TEntSen SxfLine1, SxfLine2;
-  TEntTen SxfPoint1, SxfPoint2, SxfPoint3, SxfPoint4;
-  bool operator==(const TEntSunpo&) const = default;
+  Line SxfLine1, SxfLine2;
+  Point SxfPoint1, SxfPoint2, SxfPoint3, SxfPoint4;
+  bool operator==(const Dimension&) const = default;
 };
 
 // A solid with PenColor 10 carries its own SolidColor; otherwise it is 0.
 constexpr uint16_t kSolidWithColor = 10;
-struct TEntSolid : TEntBase {
+struct Solid : EntityAttributes {
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0, X4 = 0, Y4 = 0;
   uint32_t SolidColor = 0;
-  bool operator==(const TEntSolid&) const = default;
+  bool operator==(const Solid&) const = default;
 };
 
-struct TEntBlock : TEntBase {
+struct BlockInsert : EntityAttributes {
   double X = 0, Y = 0, ScaleX = 0, ScaleY = 0, Angle = 0;
   uint32_t BlockNumber = 0;
-  bool operator==(const TEntBlock&) const = default;
+  bool operator==(const BlockInsert&) const = default;
 };
 
 // One entry of an ordered entity list.
-struct TEntRef {
-  int32_t Kind = 0;   // TEntKind code, 1 to 7
+struct EntityRef {
+  int32_t Kind = 0;   // EntityKind code, 1 to 7
   int32_t Index = 0;  // 0-based index into the array of that kind in the same container
-  bool operator==(const TEntRef&) const = default;
+  bool operator==(const EntityRef&) const = default;
 };
 
 // An ordered entity list with its per-kind arrays: the body of a document
 // and of a block definition.
-//   Refs has EntCount entries; the entries of one kind index 0, 1, 2 ... in
+//   Refs has EntityCount entries; the entries of one kind index 0, 1, 2 ... in
 //   order into that kind's array, whose length is the kind's count.
-struct TEntList {
-  int32_t EntCount = 0;
-  std::vector<TEntRef> Refs;
-  std::vector<TEntSen> Sens;
-  std::vector<TEntEnko> Enkos;
-  std::vector<TEntTen> Tens;
-  std::vector<TEntMoji> Mojis;
-  std::vector<TEntSunpo> Sunpos;
-  std::vector<TEntSolid> Solids;
-  std::vector<TEntBlock> Blocks;
-  bool operator==(const TEntList&) const = default;
+struct EntityList {
+  int32_t EntityCount = 0;
+  std::vector<EntityRef> Refs;
+  std::vector<Line> Lines;
+  std::vector<Arc> Arcs;
+  std::vector<Point> Points;
+  std::vector<Text> Texts;
+  std::vector<Dimension> Dimensions;
+  std::vector<Solid> Solids;
+  std::vector<BlockInsert> BlockInserts;
+  bool operator==(const EntityList&) const = default;
 };
 
 // A block definition ("CDataList"): attributes, its own fields and its own entities.
-struct TEntBlockDef : TEntBase, TEntList {
+struct BlockDefinition : EntityAttributes, EntityList {
   uint32_t Number = 0;
   uint32_t Referenced = 0;
   uint32_t Time = 0;
   std::string Name;
-  bool operator==(const TEntBlockDef&) const = default;
+  bool operator==(const BlockDefinition&) const = default;
 };
 
-struct TLayerGroup {
+struct LayerGroupEntry {
   uint32_t State = 0;
   uint32_t WriteLayer = 0;
   double Scale = 0;
   uint32_t Protect = 0;
   std::string Name;
-  bool operator==(const TLayerGroup&) const = default;
+  bool operator==(const LayerGroupEntry&) const = default;
 };
 
-struct TLayer {
+struct LayerEntry {
   uint32_t State = 0;
   uint32_t Protect = 0;
   std::string Name;
-  bool operator==(const TLayer&) const = default;
+  bool operator==(const LayerEntry&) const = default;
 };
 
-struct TColorExNo {
+struct ExtendedColorEntry {
   uint32_t Color = 0;  // 0x00BBGGRR
   uint32_t Width = 0;
   std::string Name;
   uint32_t Color2 = 0;
   uint32_t Width2 = 0;
   double LineWidth = 0;
-  bool operator==(const TColorExNo&) const = default;
+  bool operator==(const ExtendedColorEntry&) const = default;
 };
 
-struct TLineTypeExNo {
+struct ExtendedLineTypeEntry {
   uint32_t Pattern = 0;
   uint32_t PatternBits = 0;
   uint32_t Value1 = 0;
@@ -166,21 +166,21 @@ struct TLineTypeExNo {
   std::string Name;
   uint32_t SegmentCount = 0;
   std::array<double, 10> Segments{};  // Segments[0] is segment 1
-  bool operator==(const TLineTypeExNo&) const = default;
+  bool operator==(const ExtendedLineTypeEntry&) const = default;
 };
 
 // Appends a record to the container's array of its kind, increments that
 // kind's count and sets Refs[position] to (kind, new count - 1).
 // Refs must already hold position + 1 entries.
-void AddEntity(TEntList& list, int32_t position, TEntSen rec);
-void AddEntity(TEntList& list, int32_t position, TEntEnko rec);
-void AddEntity(TEntList& list, int32_t position, TEntTen rec);
-void AddEntity(TEntList& list, int32_t position, TEntMoji rec);
-void AddEntity(TEntList& list, int32_t position, TEntSunpo rec);
-void AddEntity(TEntList& list, int32_t position, TEntSolid rec);
-void AddEntity(TEntList& list, int32_t position, TEntBlock rec);
+void AddEntity(EntityList& list, int32_t position, Line rec);
+void AddEntity(EntityList& list, int32_t position, Arc rec);
+void AddEntity(EntityList& list, int32_t position, Point rec);
+void AddEntity(EntityList& list, int32_t position, Text rec);
+void AddEntity(EntityList& list, int32_t position, Dimension rec);
+void AddEntity(EntityList& list, int32_t position, Solid rec);
+void AddEntity(EntityList& list, int32_t position, BlockInsert rec);
 
 // Empties an entity list: Refs, every per-kind array, every count.
-void ClearEntList(TEntList& list);
+void ClearEntityList(EntityList& list);
 
 }  // namespace tenzu

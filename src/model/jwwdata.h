@@ -5,32 +5,32 @@
 
 namespace tenzu {
 
-struct TPen {
+struct PenEntry {
   uint32_t Color = 0, Width = 0, Color2 = 0, Width2 = 0;
   double LineWidth = 0;
-  bool operator==(const TPen&) const = default;
+  bool operator==(const PenEntry&) const = default;
 };
 
 // Entry of LineTypes and DoubleLineTypes.
-struct TLineType {
+struct LineTypeEntry {
   uint32_t Pattern = 0, PatternBits = 0, Value1 = 0, Value2 = 0;
-  bool operator==(const TLineType&) const = default;
+  bool operator==(const LineTypeEntry&) const = default;
 };
 
-struct TRandomLine {
+struct RandomLineEntry {
   uint32_t Pattern = 0, Value1 = 0, Value2 = 0, Value3 = 0, Value4 = 0;
-  bool operator==(const TRandomLine&) const = default;
+  bool operator==(const RandomLineEntry&) const = default;
 };
 
-struct TTextKind {
+struct TextKindEntry {
   double SizeX = 0, SizeY = 0, Spacing = 0;
   int32_t ColorNumber = 0;
-  bool operator==(const TTextKind&) const = default;
+  bool operator==(const TextKindEntry&) const = default;
 };
 
 // The JWW header record; every member initialiser is the reset value.
 // Arrays numbered 1 to 8 in the format are held 0-based.
-struct THeader {
+struct JwwHeader {
   std::string Signature;  // at most 8 bytes
   int32_t Version = 0;
   std::string Memo;
@@ -76,7 +76,7 @@ struct THeader {
   int32_t TextShiftOn = 0;
   std::array<double, 3> TextShiftX{};
   std::array<double, 3> TextShiftY{};
-  bool operator==(const THeader&) const = default;
+  bool operator==(const JwwHeader&) const = default;
 };
 
 // Sizes of the header tables as written (and as the conversion sizes them).
@@ -87,31 +87,31 @@ constexpr size_t kLineTypeCount = 8;
 constexpr size_t kRandomLineCount = 5;
 constexpr size_t kDoubleLineTypeCount = 4;
 constexpr size_t kTextKindCount = 10;
-constexpr size_t kColorExNoCount = 257;
-constexpr size_t kLineTypeExNoCount = 33;
+constexpr size_t kExtendedColorCount = 257;
+constexpr size_t kExtendedLineTypeCount = 33;
 
-// The JWW document. The drawing (EntCount, Refs and the per-kind arrays) is
-// the inherited TEntList; the header's EntCount is that same field.
-struct TJwwData : TEntList {
-  THeader Header;
-  std::vector<TLayerGroup> LayerGroups;
-  std::vector<TLayer> Layers;
-  std::vector<TPen> Pens;
-  std::vector<TLineType> LineTypes;
-  std::vector<TRandomLine> RandomLines;
-  std::vector<TLineType> DoubleLineTypes;
-  std::vector<TTextKind> TextKinds;
-  std::vector<TColorExNo> ColorExNos;
-  std::vector<TLineTypeExNo> LineTypeExNos;
-  int32_t BlockDefCount = 0;
-  std::vector<TEntBlockDef> BlockDefs;
-  bool operator==(const TJwwData&) const = default;
+// The JWW document. The drawing (EntityCount, Refs and the per-kind arrays) is
+// the inherited EntityList; the header's EntityCount is that same field.
+struct JwwDocument : EntityList {
+  JwwHeader Header;
+  std::vector<LayerGroupEntry> LayerGroups;
+  std::vector<LayerEntry> Layers;
+  std::vector<PenEntry> Pens;
+  std::vector<LineTypeEntry> LineTypes;
+  std::vector<RandomLineEntry> RandomLines;
+  std::vector<LineTypeEntry> DoubleLineTypes;
+  std::vector<TextKindEntry> TextKinds;
+  std::vector<ExtendedColorEntry> ExtendedColors;
+  std::vector<ExtendedLineTypeEntry> ExtendedLineTypes;
+  int32_t BlockDefinitionCount = 0;
+  std::vector<BlockDefinition> BlockDefinitions;
+  bool operator==(const JwwDocument&) const = default;
 };
 
 // Empties every table and list and sets the header to its reset values.
-void ClearJwwData(TJwwData& jww);
+void ClearJwwDocument(JwwDocument& jww);
 
 // Sizes the header tables to the counts above, every entry zero.
-void SizeJwwTables(TJwwData& jww);
+void SizeJwwTables(JwwDocument& jww);
 
 }  // namespace tenzu

@@ -110,12 +110,12 @@ TEST(ArchiveClassTag, RefsAndNewClasses) {
   WriteClassRef(w2, 0x7FFF);
   EXPECT_EQ(w2.Buffer(), Bytes({0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x80}));
   ByteReader r(w2.Buffer());
-  TObjectTag tag;
+  ObjectTag tag;
   ASSERT_TRUE(ReadObjectTag(r, tag));
   EXPECT_FALSE(tag.NewClass);
   EXPECT_EQ(tag.ClassNumber, 0x7FFFu);
 
-  TArchiveState st;
+  ArchiveState st;
   ByteWriter w3;
   WriteNewClass(w3, st, 1, "CDataSen", 420);
   EXPECT_EQ(st.ClassIndex[1], 1);
@@ -133,7 +133,7 @@ TEST(ArchiveClassTag, OverlongNameAndTruncationFail) {
   std::vector<uint8_t> bytes = Bytes({0xFF, 0xFF, 0x01, 0x00, 0xC9, 0x00});
   bytes.resize(bytes.size() + 201, 'C');
   ByteReader r(bytes);
-  TObjectTag tag;
+  ObjectTag tag;
   EXPECT_FALSE(ReadObjectTag(r, tag));
   for (auto bytes : {Bytes({0xFF}), Bytes({0xFF, 0x7F, 1, 2, 3}), Bytes({0xFF, 0xFF, 1, 0, 8, 0, 'C'})}) {
     ByteReader rr(bytes);
@@ -166,7 +166,7 @@ TEST(FileAccess, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(ReadFilePrefix(p, 8, bytes)) << p;
     EXPECT_FALSE(IsJwsFile(p)) << p;
     EXPECT_FALSE(IsJwwFile(p)) << p;
-    TJwwData jww;
+    JwwDocument jww;
     EXPECT_FALSE(ReadJwwHeaderFile(p, jww)) << p;
   }
   const std::string file = d.Write("a.bin", std::string("JwsData and more"));

@@ -40,38 +40,38 @@ CliRun Cli(const std::string& args) {
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
-TJwsData Generated(int32_t version, int lines, int texts, int blockDefs) {
-  TJwsData d;
-  d.Magic = "JwsData";
+JwsDocument Generated(int32_t version, int lines, int texts, int blockDefs) {
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = version;
   d.LayerGroups.resize(16);
   for (int g = 0; g < 16; ++g) d.LayerGroups[g].Scale = 1 + g;
-  auto attrs = [](TEntBase& b) {
+  auto attrs = [](EntityAttributes& b) {
     b.PenStyle = 1;
     b.PenColor = 2;
   };
   for (int i = 0; i < lines; ++i) {
-    TEntSen s;
+    Line s;
     attrs(s);
     s.EndX = i;
     Append(d, s);
   }
   for (int i = 0; i < texts; ++i) {
-    TEntMoji m;
+    Text m;
     attrs(m);
-    m.Text = "t" + std::to_string(i);
+    m.Content = "t" + std::to_string(i);
     Append(d, m);
   }
   for (int b = 0; b < blockDefs; ++b) {
-    TEntBlockDef def;
+    BlockDefinition def;
     def.Number = static_cast<uint32_t>(b + 1);
     def.Name = "b" + std::to_string(b);
-    TEntSen s;
+    Line s;
     attrs(s);
     Append(def, s);
-    d.BlockDefs.push_back(def);
+    d.BlockDefinitions.push_back(def);
   }
-  d.BlockDefCount = blockDefs;
+  d.BlockDefinitionCount = blockDefs;
   return d;
 }
 
@@ -99,7 +99,7 @@ TEST(CliConvert, FolderOfSeveralVersions) {
 
   for (const Src& s : srcs) {
     const std::string out = d.Folder() + "out/" + JwwTargetName(s.name);
-    TJwwData h;
+    JwwDocument h;
     ASSERT_TRUE(ReadJwwHeaderFile(out, h)) << out;
     EXPECT_EQ(h.Header.Version, 420);
     for (int g = 0; g < 16; ++g) EXPECT_EQ(h.LayerGroups[g].Scale, 1 + g) << out;  // scale mode jws
@@ -122,7 +122,7 @@ TEST(CliConvert, FolderOfSeveralVersions) {
           Q(d.Folder() + "in/d.jws"));
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "");
-  TJwwData h;
+  JwwDocument h;
   ASSERT_TRUE(ReadJwwHeaderFile(d.Folder() + "out/d.jww", h));
   EXPECT_EQ(h.LayerGroups[7].Scale, 250.0);
 }

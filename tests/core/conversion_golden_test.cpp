@@ -54,14 +54,14 @@ std::string Fingerprint(const std::string& path) {
 // types and colours of 4.20 and later, out-of-range layers and widths,
 // points with and without a code, solids with their own colour, dimensions
 // with SXF parts, and block definitions with the long time form.
-TJwsData Generated(int32_t version) {
-  TJwsData d;
-  d.Magic = "JwsData";
+JwsDocument Generated(int32_t version) {
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = version;
   d.LayerGroups.resize(16);
   for (int g = 0; g < 16; ++g) d.LayerGroups[g].Scale = 1 + g * 7.5;
   int serial = 0;
-  auto base = [&](TEntBase& b) {
+  auto base = [&](EntityAttributes& b) {
     ++serial;
     b.Group = static_cast<uint32_t>(serial % 5);
     b.PenStyle = static_cast<uint8_t>(1 + (serial * 5) % 64);
@@ -71,20 +71,20 @@ TJwsData Generated(int32_t version) {
     b.LayerGroup = static_cast<uint16_t>((serial * 3) % 17);
     b.Flag = static_cast<uint16_t>(serial % 4);
   };
-  auto fill = [&](TEntList& l, double off) {
+  auto fill = [&](EntityList& l, double off) {
     for (int i = 0; i < 12; ++i) {
-      TEntSen s;
+      Line s;
       base(s);
       s.StartX = off + i;
       s.EndY = -i * 1.25;
       Append(l, s);
-      TEntEnko e;
+      Arc e;
       base(e);
       e.Radius = 3 + i;
       e.ArcAngle = 0.5 * i;
       e.FullCircle = i % 2;
       Append(l, e);
-      TEntTen t;
+      Point t;
       base(t);
       if (i % 3 == 0) {
         t.PenStyle = kPointWithCodeStyle;
@@ -94,43 +94,43 @@ TJwsData Generated(int32_t version) {
       }
       t.X = i;
       Append(l, t);
-      TEntMoji m;
+      Text m;
       base(m);
-      m.Text = "\x90\x7D\x96\xCA " + std::to_string(i);
+      m.Content = "\x90\x7D\x96\xCA " + std::to_string(i);
       m.FontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";
       m.SizeX = m.SizeY = 2.5;
       Append(l, m);
-      TEntSunpo u;
+      Dimension u;
       base(u);
-      base(u.Line);
-      u.Line.EndX = 100 + i;
-      base(u.Moji);
-      u.Moji.Text = std::to_string(100 + i);
+      base(u.MeasureLine);
+      u.MeasureLine.EndX = 100 + i;
+      base(u.ValueText);
+      u.ValueText.Content = std::to_string(100 + i);
       if (version >= 420) {
         u.SxfMode = static_cast<uint16_t>(i % 3);
         base(u.SxfLine1);
         base(u.SxfLine2);
-        for (TEntTen* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
+        for (Point* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
           base(*p);
           p->PenStyle = i % 2 ? kPointWithCodeStyle : 1;
           p->Code = static_cast<uint32_t>(i);
         }
       } else {
-        static_cast<TEntBase&>(u.SxfLine1) = u;
-        static_cast<TEntBase&>(u.SxfLine2) = u;
-        for (TEntTen* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
-          static_cast<TEntBase&>(*p) = u;
+        static_cast<EntityAttributes&>(u.SxfLine1) = u;
+        static_cast<EntityAttributes&>(u.SxfLine2) = u;
+        for (Point* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
+          static_cast<EntityAttributes&>(*p) = u;
           p->PenStyle = 0;
         }
       }
       Append(l, u);
-      TEntSolid so;
+      Solid so;
       base(so);
       if (i % 2) so.PenColor = kSolidWithColor;
       so.SolidColor = so.PenColor == kSolidWithColor ? 0x123456u + i : 0;
       so.X4 = 8 + i;
       Append(l, so);
-      TEntBlock bl;
+      BlockInsert bl;
       base(bl);
       bl.BlockNumber = static_cast<uint32_t>(1 + i % 2);
       bl.ScaleX = bl.ScaleY = 1;
@@ -139,16 +139,16 @@ TJwsData Generated(int32_t version) {
   };
   fill(d, 0);
   for (int k = 1; k <= 2; ++k) {
-    TEntBlockDef def;
+    BlockDefinition def;
     base(def);
     def.Number = static_cast<uint32_t>(k);
     def.Referenced = 1;
     def.Time = k == 1 ? 0x80000000u : 0x7FFFFFFFu;
     def.Name = "block-" + std::to_string(k);
     fill(def, 1000 * k);
-    d.BlockDefs.push_back(def);
+    d.BlockDefinitions.push_back(def);
   }
-  d.BlockDefCount = 2;
+  d.BlockDefinitionCount = 2;
   return d;
 }
 
@@ -170,7 +170,7 @@ std::vector<Case> Cases(const ScratchDir& dir) {
   ref700.ReferenceFile = kData + "/samples/jww/2blocks.jww";
   ref700.ScaleMode = kScaleModeJws;
   // A reference of an old version: no SXF parts, older line types and colours.
-  TJwwData old = testing::NewJwwDrawing();
+  JwwDocument old = testing::NewJwwDrawing();
   old.Header.Version = 351;
   refOld.ReferenceFile = dir.File("old351.jww");
   if (!WriteJwwFile(refOld.ReferenceFile, 351, old)) ADD_FAILURE() << "cannot write the old reference";
@@ -199,8 +199,8 @@ TEST(ConversionGolden, OutputsAreByteIdenticalToThePinnedTable) {
   ScratchDir dir;
   std::map<std::string, std::string> got;
   for (const Case& c : Cases(dir)) {
-    TJwsData jd;
-    TJwwData wd;
+    JwsDocument jd;
+    JwwDocument wd;
     const std::string target = dir.File("out.jww");
     const ConvertOutcome r = ConvertJwsToJww(c.source, target, c.settings, jd, wd);
     ASSERT_EQ(r.Result, ConvertResult::Converted) << c.name;

@@ -29,13 +29,13 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // A JWS document with every kind at top level and in one block definition.
 // Attribute values stay inside what the JWW writer passes unchanged.
-TJwsData SampleJws(int32_t version, double scaleBase = 10.0, double coordBase = 0.0) {
-  TJwsData d;
-  d.Magic = "JwsData";
+JwsDocument SampleJws(int32_t version, double scaleBase = 10.0, double coordBase = 0.0) {
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = version;
   d.LayerGroups.resize(16);
   for (int g = 0; g < 16; ++g) d.LayerGroups[g].Scale = scaleBase + g;
-  auto base = [&](TEntBase& b, int i) {
+  auto base = [&](EntityAttributes& b, int i) {
     b.Group = 7 + i;
     b.PenStyle = 2;
     b.PenColor = 3;
@@ -44,18 +44,18 @@ TJwsData SampleJws(int32_t version, double scaleBase = 10.0, double coordBase = 
     b.LayerGroup = static_cast<uint16_t>((i * 3) % 16);
     b.Flag = 1;
   };
-  auto fill = [&](TEntList& l, double off) {
-    TEntSen s;
+  auto fill = [&](EntityList& l, double off) {
+    Line s;
     base(s, 1);
     s.StartX = coordBase + off + 1.5;
     s.EndY = -2.25;
     Append(l, s);
-    TEntEnko e;
+    Arc e;
     base(e, 2);
     e.Radius = 12.5;
     e.FullCircle = 1;
     Append(l, e);
-    TEntTen t;
+    Point t;
     base(t, 3);
     t.PenStyle = 100;
     t.X = 3;
@@ -63,87 +63,87 @@ TJwsData SampleJws(int32_t version, double scaleBase = 10.0, double coordBase = 
     t.Angle = 45;
     t.Scale = 2;
     Append(l, t);
-    TEntMoji m;
+    Text m;
     base(m, 4);
-    m.Text = "\x90\x7D\x96\xCA text";
+    m.Content = "\x90\x7D\x96\xCA text";
     m.FontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";
     m.SizeX = m.SizeY = 2.5;
     Append(l, m);
-    TEntSunpo u;
+    Dimension u;
     base(u, 5);
-    base(u.Line, 6);
-    u.Line.EndX = 100;
-    base(u.Moji, 7);
-    u.Moji.Text = "100";
+    base(u.MeasureLine, 6);
+    u.MeasureLine.EndX = 100;
+    base(u.ValueText, 7);
+    u.ValueText.Content = "100";
     if (version >= 420) {
       u.SxfMode = 2;
       base(u.SxfLine1, 8);
       u.SxfLine1.EndX = 5;
       base(u.SxfLine2, 8);
-      for (TEntTen* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
+      for (Point* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
         base(*p, 9);
         p->PenStyle = 1;
       }
       u.SxfPoint3.X = 4;
     }
     Append(l, u);
-    TEntSolid so;
+    Solid so;
     base(so, 10);
     so.PenColor = 10;
     so.SolidColor = 0x123456;
     so.X4 = 8;
     Append(l, so);
-    TEntBlock bl;
+    BlockInsert bl;
     base(bl, 11);
     bl.BlockNumber = 1;
     bl.ScaleX = bl.ScaleY = 1;
     Append(l, bl);
   };
   fill(d, 0);
-  TEntBlockDef def;
+  BlockDefinition def;
   base(def, 12);
   def.Number = 1;
   def.Name = "block-1";
   fill(def, 1000);
-  d.BlockDefs.push_back(def);
-  d.BlockDefCount = 1;
+  d.BlockDefinitions.push_back(def);
+  d.BlockDefinitionCount = 1;
   return d;
 }
 
 // Reads a JWW file's entity section back: the object stream after the header
 // has the layout of a JWS file's body, so it is parsed behind a JWS header.
-TJwsData ReadJwwDrawing(const std::string& path) {
+JwsDocument ReadJwwDrawing(const std::string& path) {
   std::vector<uint8_t> bytes = FileBytes(path);
-  TJwwData header;
+  JwwDocument header;
   EXPECT_TRUE(ReadJwwHeaderFile(path, header));
   ByteWriter h;
   WriteJwwHeader(h, header.Header.Version, header);
   const size_t headerSize = h.Buffer().size();
-  TJwsData shell;
-  shell.Magic = "JwsData";
+  JwsDocument shell;
+  shell.Signature = "JwsData";
   shell.Version = header.Header.Version;
   shell.LayerGroups.resize(16);
   std::vector<uint8_t> fake = testing::WriteJws(shell);
   fake.resize(452);  // the JWS header alone
   fake.insert(fake.end(), bytes.begin() + static_cast<long>(headerSize), bytes.end());
   if (header.Header.Version >= kJwwImageVersion) fake.resize(fake.size() - 4);  // image count
-  TJwsData drawing;
+  JwsDocument drawing;
   std::string err;
   EXPECT_TRUE(ParseJws(fake, drawing, &err)) << err;
-  EXPECT_EQ(drawing.Refs.size(), static_cast<size_t>(drawing.EntCount));
+  EXPECT_EQ(drawing.Refs.size(), static_cast<size_t>(drawing.EntityCount));
   return drawing;
 }
 
 // The entity lists of two documents, compared field by field.
-void ExpectSameDrawing(const TEntList& a, const TEntList& b) {
+void ExpectSameDrawing(const EntityList& a, const EntityList& b) {
   EXPECT_EQ(a.Refs, b.Refs);
-  EXPECT_EQ(a.Sens, b.Sens);
-  EXPECT_EQ(a.Enkos, b.Enkos);
-  EXPECT_EQ(a.Tens, b.Tens);
-  EXPECT_EQ(a.Mojis, b.Mojis);
-  EXPECT_EQ(a.Sunpos, b.Sunpos);
+  EXPECT_EQ(a.Lines, b.Lines);
+  EXPECT_EQ(a.Arcs, b.Arcs);
+  EXPECT_EQ(a.Points, b.Points);
+  EXPECT_EQ(a.Texts, b.Texts);
+  EXPECT_EQ(a.Dimensions, b.Dimensions);
   EXPECT_EQ(a.Solids, b.Solids);
-  EXPECT_EQ(a.Blocks, b.Blocks);
+  EXPECT_EQ(a.BlockInserts, b.BlockInserts);
 }
 
 struct Fixture {
@@ -155,29 +155,29 @@ struct Fixture {
     src = dir.Folder() + "src/";
     out = dir.Folder() + "out/";
   }
-  std::string Jws(const std::string& name, const TJwsData& d) const {
+  std::string Jws(const std::string& name, const JwsDocument& d) const {
     return dir.Write("src/" + name, testing::WriteJws(d));
   }
 };
 
 TEST(Convert, EntitiesAndBlockDefinitionsArriveUnchanged) {
   Fixture f;
-  const TJwsData src = SampleJws(420);
+  const JwsDocument src = SampleJws(420);
   const std::string jws = f.Jws("a.jws", src);
-  TJwsData jd;
-  TJwwData wd;
+  JwsDocument jd;
+  JwwDocument wd;
   auto r = ConvertJwsToJww(jws, f.out + "a.jww", ConvertSettings{}, jd, wd);
   ASSERT_EQ(r.Result, ConvertResult::Converted);
   EXPECT_EQ(ConvertingStatusText(jws, f.out + "a.jww"), "ファイル「" + jws + "」→「" + f.out + "a.jww」変換中です。");
   // Both documents are left empty.
-  EXPECT_EQ(jd, TJwsData{});
-  EXPECT_EQ(wd, TJwwData{});
+  EXPECT_EQ(jd, JwsDocument{});
+  EXPECT_EQ(wd, JwwDocument{});
 
-  TJwsData back = ReadJwwDrawing(f.out + "a.jww");
+  JwsDocument back = ReadJwwDrawing(f.out + "a.jww");
   ExpectSameDrawing(back, src);
-  ASSERT_EQ(back.BlockDefs.size(), 1u);
-  ExpectSameDrawing(back.BlockDefs[0], src.BlockDefs[0]);
-  EXPECT_EQ(back.BlockDefs[0].Name, "block-1");
+  ASSERT_EQ(back.BlockDefinitions.size(), 1u);
+  ExpectSameDrawing(back.BlockDefinitions[0], src.BlockDefinitions[0]);
+  EXPECT_EQ(back.BlockDefinitions[0].Name, "block-1");
 }
 
 TEST(Convert, NewDrawingHeaderAndScaleModes) {
@@ -202,40 +202,40 @@ TEST(Convert, NewDrawingHeaderAndScaleModes) {
     s.ScaleMode = c.mode;
     s.ScaleValue = c.value;
     s.ReferenceFile = c.reference;
-    TJwsData jd;
-    TJwwData wd;
+    JwsDocument jd;
+    JwwDocument wd;
     auto r = ConvertJwsToJww(jws, f.out + "a.jww", s, jd, wd);
     ASSERT_EQ(r.Result, ConvertResult::Converted);
     EXPECT_FALSE(r.ReferenceUsed);
-    TJwwData h;
+    JwwDocument h;
     ASSERT_TRUE(ReadJwwHeaderFile(f.out + "a.jww", h));
     EXPECT_EQ(h.Header.Version, 420);
     EXPECT_EQ(h.Header.Signature, "JwwData.");
     EXPECT_EQ(h.LayerGroups[0].Scale, c.expectGroup0) << c.mode;
     EXPECT_EQ(h.LayerGroups[15].Scale, c.expectGroup15) << c.mode;
     // Only the scales differ from a new drawing's header.
-    TJwwData expect = testing::NewJwwDrawing();
+    JwwDocument expect = testing::NewJwwDrawing();
     for (int g = 0; g < 16; ++g) expect.LayerGroups[g].Scale = h.LayerGroups[g].Scale;
     expect.Header.HeaderWord6 = h.Header.HeaderWord6;
     EXPECT_EQ(h.Header, expect.Header);
     EXPECT_EQ(h.LayerGroups, expect.LayerGroups);
-    EXPECT_EQ(h.ColorExNos, expect.ColorExNos);
-    EXPECT_EQ(h.LineTypeExNos, expect.LineTypeExNos);
+    EXPECT_EQ(h.ExtendedColors, expect.ExtendedColors);
+    EXPECT_EQ(h.ExtendedLineTypes, expect.ExtendedLineTypes);
   }
 }
 
 TEST(Convert, EmptyJwsGivesFullHeaderAndEmptyLists) {
   Fixture f;
-  TJwsData empty;
-  empty.Magic = "JwsData";
+  JwsDocument empty;
+  empty.Signature = "JwsData";
   empty.Version = 600;
   empty.LayerGroups.resize(16);
   const std::string jws = f.Jws("e.jws", empty);
-  TJwsData jd;
-  TJwwData wd;
+  JwsDocument jd;
+  JwwDocument wd;
   ASSERT_EQ(ConvertJwsToJww(jws, f.out + "e.jww", {}, jd, wd).Result, ConvertResult::Converted);
   std::vector<uint8_t> bytes = FileBytes(f.out + "e.jww");
-  TJwwData h = testing::NewJwwDrawing();
+  JwwDocument h = testing::NewJwwDrawing();
   for (auto& g : h.LayerGroups) g.Scale = 0;  // the JWS groups' scales
   ByteWriter expect;
   WriteJwwHeader(expect, 420, h);
@@ -246,11 +246,11 @@ TEST(Convert, EmptyJwsGivesFullHeaderAndEmptyLists) {
 TEST(Convert, ReferenceHeaderIsTakenWithItsVersion) {
   Fixture f;
   const std::string jws = f.Jws("a.jws", SampleJws(420, 5.0));
-  TJwwData ref = testing::VariedJwwDrawing(600);
+  JwwDocument ref = testing::VariedJwwDrawing(600);
   ref.Header.Memo = "reference memo";
   const std::string refPath = f.dir.File("ref.jww");
   ASSERT_TRUE(WriteJwwFile(refPath, 600, ref));
-  TJwwData refRead;
+  JwwDocument refRead;
   ASSERT_TRUE(ReadJwwHeaderFile(refPath, refRead));
 
   for (int32_t mode : {kScaleModeReference, kScaleModeFixed}) {
@@ -258,13 +258,13 @@ TEST(Convert, ReferenceHeaderIsTakenWithItsVersion) {
     s.ReferenceFile = refPath;
     s.ScaleMode = mode;
     s.ScaleValue = 25;
-    TJwsData jd;
-    TJwwData wd;
+    JwsDocument jd;
+    JwwDocument wd;
     auto r = ConvertJwsToJww(jws, f.out + "a.jww", s, jd, wd);
     ASSERT_EQ(r.Result, ConvertResult::Converted);
     EXPECT_TRUE(r.ReferenceUsed);
     EXPECT_FALSE(r.ReferenceRefused);
-    TJwwData h;
+    JwwDocument h;
     ASSERT_TRUE(ReadJwwHeaderFile(f.out + "a.jww", h));
     EXPECT_EQ(h.Header, refRead.Header);
     EXPECT_EQ(h.Header.Version, 600);
@@ -278,31 +278,31 @@ TEST(Convert, ReferenceHeaderIsTakenWithItsVersion) {
 
 TEST(Convert, ReferenceBelow420EmptiesSxfPartsEverywhere) {
   ScratchDir dir;
-  TJwwData ref = testing::VariedJwwDrawing(351);
+  JwwDocument ref = testing::VariedJwwDrawing(351);
   const std::string refPath = dir.File("old.jww");
   ASSERT_TRUE(WriteJwwFile(refPath, 351, ref));
   ConvertSettings s;
   s.ReferenceFile = refPath;
-  TJwsData jd = SampleJws(420);
-  ASSERT_NE(jd.Sunpos[0].SxfLine1, TEntSen{});
-  TJwwData wd;
+  JwsDocument jd = SampleJws(420);
+  ASSERT_NE(jd.Dimensions[0].SxfLine1, Line{});
+  JwwDocument wd;
   auto r = BuildJwwDrawing(jd, s, wd);
   EXPECT_TRUE(r.ReferenceUsed);
   EXPECT_EQ(wd.Header.Version, 351);
-  for (const TEntList* l : {static_cast<const TEntList*>(&wd), static_cast<const TEntList*>(&wd.BlockDefs[0])}) {
-    ASSERT_EQ(l->Sunpos.size(), 1u);
-    const TEntSunpo& d = l->Sunpos[0];
-    EXPECT_EQ(d.SxfLine1, TEntSen{});
-    EXPECT_EQ(d.SxfLine2, TEntSen{});
-    EXPECT_EQ(d.SxfPoint3, TEntTen{});
+  for (const EntityList* l : {static_cast<const EntityList*>(&wd), static_cast<const EntityList*>(&wd.BlockDefinitions[0])}) {
+    ASSERT_EQ(l->Dimensions.size(), 1u);
+    const Dimension& d = l->Dimensions[0];
+    EXPECT_EQ(d.SxfLine1, Line{});
+    EXPECT_EQ(d.SxfLine2, Line{});
+    EXPECT_EQ(d.SxfPoint3, Point{});
     EXPECT_EQ(d.SxfMode, 2);           // SxfMode is always carried
-    EXPECT_EQ(d.Line.EndX, 100);       // the rest of the dimension too
+    EXPECT_EQ(d.MeasureLine.EndX, 100);       // the rest of the dimension too
   }
   // A 420 reference keeps them.
-  TJwsData jd2 = SampleJws(420);
-  TJwwData wd2;
+  JwsDocument jd2 = SampleJws(420);
+  JwwDocument wd2;
   BuildJwwDrawing(jd2, {}, wd2);
-  EXPECT_EQ(wd2.Sunpos[0].SxfLine1.EndX, 5);
+  EXPECT_EQ(wd2.Dimensions[0].SxfLine1.EndX, 5);
 }
 
 TEST(Convert, UnreadableReferenceFallsBackToNewDrawing) {
@@ -313,15 +313,15 @@ TEST(Convert, UnreadableReferenceFallsBackToNewDrawing) {
   for (std::string bytes : {std::string("JwwData.\xDB\x00\x00\x00", 12), std::string("not a drawing"),
                             std::string("JwwData.\xA4\x01\x00\x00\x05memo", 17)}) {
     s.ReferenceFile = f.dir.Write("bad.jww", bytes);
-    TJwsData jd;
-    TJwwData wd;
+    JwsDocument jd;
+    JwwDocument wd;
     auto r = ConvertJwsToJww(jws, f.out + "a.jww", s, jd, wd);
     ASSERT_EQ(r.Result, ConvertResult::Converted);
     EXPECT_TRUE(r.ReferenceRefused);
     EXPECT_FALSE(r.ReferenceUsed);
-    TJwwData h;
+    JwwDocument h;
     ASSERT_TRUE(ReadJwwHeaderFile(f.out + "a.jww", h));
-    TJwwData fresh = testing::NewJwwDrawing();
+    JwwDocument fresh = testing::NewJwwDrawing();
     EXPECT_EQ(h.Header, fresh.Header);
     EXPECT_EQ(h.LayerGroups, fresh.LayerGroups);  // mode 2 without a reference: 1.0
   }
@@ -333,8 +333,8 @@ TEST(Convert, ExistingTargetBecomesBakReplacingAnOlderBak) {
   const std::string target = f.out + "Plan.jww";
   f.dir.Write("out/Plan.jww", std::string("previous drawing"));
   f.dir.Write("out/Plan.BAK", std::string("older backup"));
-  TJwsData jd;
-  TJwwData wd;
+  JwsDocument jd;
+  JwwDocument wd;
   ASSERT_EQ(ConvertJwsToJww(jws, target, {}, jd, wd).Result, ConvertResult::Converted);
   EXPECT_EQ(ReadText(f.out + "Plan.BAK"), "previous drawing");
   EXPECT_TRUE(IsJwwFile(target));
@@ -351,12 +351,12 @@ TEST(Convert, UnreadableJwsTouchesNothing) {
   std::vector<uint8_t> cut = testing::WriteJws(SampleJws(420));
   cut.resize(cut.size() - 3);
   const std::string jws = f.dir.Write("src/x.jws", cut);
-  TJwsData jd;
-  TJwwData wd;
+  JwsDocument jd;
+  JwwDocument wd;
   EXPECT_EQ(ConvertJwsToJww(jws, target, {}, jd, wd).Result, ConvertResult::JwsUnreadable);
   EXPECT_EQ(ReadText(target), "keep me");
   EXPECT_FALSE(fs::exists(f.out + "x.BAK"));
-  EXPECT_EQ(jd, TJwsData{});
+  EXPECT_EQ(jd, JwsDocument{});
   EXPECT_EQ(ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd).Result,
             ConvertResult::JwsUnreadable);
 }
@@ -367,8 +367,8 @@ TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
   f.dir.Write("out/z.jww", std::string("keep me"));
   // 460 zero bytes parse as an empty figure; without the signature they are no JWS file.
   const std::string zeros = f.dir.Write("src/z.jws", std::string(460, '\0'));
-  TJwsData jd;
-  TJwwData wd;
+  JwsDocument jd;
+  JwwDocument wd;
   EXPECT_EQ(ConvertJwsToJww(zeros, target, {}, jd, wd, true).Result, ConvertResult::NotJws);
   EXPECT_EQ(ReadText(target), "keep me");
   EXPECT_FALSE(fs::exists(f.out + "z.BAK"));
@@ -383,7 +383,7 @@ TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
   const std::string good = f.Jws("good.jws", SampleJws(420));
   ASSERT_EQ(ConvertJwsToJww(good, target, {}, jd, wd, true).Result, ConvertResult::Converted);
   EXPECT_EQ(ReadText(f.out + "z.BAK"), "keep me");
-  EXPECT_EQ(jd, TJwsData{});
+  EXPECT_EQ(jd, JwsDocument{});
 }
 
 TEST(Convert, FailedWriteLeavesTheSaveFolderAsItWas) {
@@ -392,8 +392,8 @@ TEST(Convert, FailedWriteLeavesTheSaveFolderAsItWas) {
   const std::string target = f.out + "a.jww";
   f.dir.Write("out/a.jww", std::string("previous"));
   f.dir.Write("out/a.BAK", std::string("older backup"));
-  TJwsData jd;
-  TJwwData wd;
+  JwsDocument jd;
+  JwwDocument wd;
   SetJwwWriteFaultForTesting(100);
   auto r = ConvertJwsToJww(jws, target, {}, jd, wd);
   SetJwwWriteFaultForTesting(std::nullopt);
@@ -415,18 +415,18 @@ TEST(Convert, FailedWriteLeavesTheSaveFolderAsItWas) {
 
 TEST(Convert, ConversionsInARowNeverMix) {
   Fixture f;
-  TJwsData a = SampleJws(420, 1.0, 0.0);
-  TJwsData b = SampleJws(351, 2.0, 500.0);
-  b.Sens.resize(1);  // different shape: b has fewer entities
+  JwsDocument a = SampleJws(420, 1.0, 0.0);
+  JwsDocument b = SampleJws(351, 2.0, 500.0);
+  b.Lines.resize(1);  // different shape: b has fewer entities
   const std::string pa = f.Jws("a.jws", a);
   const std::string pb = f.Jws("b.jws", b);
-  TJwsData jd;
-  TJwwData wd;
+  JwsDocument jd;
+  JwwDocument wd;
   ASSERT_EQ(ConvertJwsToJww(pa, f.out + "a.jww", {}, jd, wd).Result, ConvertResult::Converted);
   ASSERT_EQ(ConvertJwsToJww(pb, f.out + "b.jww", {}, jd, wd).Result, ConvertResult::Converted);
   // The second output equals a conversion of b alone with fresh documents.
-  TJwsData jd2;
-  TJwwData wd2;
+  JwsDocument jd2;
+  JwwDocument wd2;
   ASSERT_EQ(ConvertJwsToJww(pb, f.out + "b2.jww", {}, jd2, wd2).Result, ConvertResult::Converted);
   EXPECT_EQ(FileBytes(f.out + "b.jww"), FileBytes(f.out + "b2.jww"));
 }
@@ -438,17 +438,17 @@ TEST(Convert, RealSamplesConvertAndReadBack) {
   for (auto& e : fs::directory_iterator(dir)) {
     if (!HasJwsExtension(e.path().filename().string())) continue;
     const std::string target = out.Folder() + JwwTargetName(e.path().filename().string());
-    TJwsData jd;
-    TJwwData wd;
+    JwsDocument jd;
+    JwwDocument wd;
     ASSERT_EQ(ConvertJwsToJww(e.path().string(), target, {}, jd, wd).Result, ConvertResult::Converted)
         << e.path();
-    TJwsData src;
+    JwsDocument src;
     ASSERT_TRUE(ReadJwsFile(e.path().string(), src));
-    TJwsData back = ReadJwwDrawing(target);
+    JwsDocument back = ReadJwwDrawing(target);
     EXPECT_EQ(back.Refs, src.Refs) << e.path();
-    EXPECT_EQ(back.BlockDefCount, src.BlockDefCount) << e.path();
-    EXPECT_EQ(back.Sens.size(), src.Sens.size());
-    EXPECT_EQ(back.Mojis.size(), src.Mojis.size());
+    EXPECT_EQ(back.BlockDefinitionCount, src.BlockDefinitionCount) << e.path();
+    EXPECT_EQ(back.Lines.size(), src.Lines.size());
+    EXPECT_EQ(back.Texts.size(), src.Texts.size());
     ++n;
   }
   EXPECT_EQ(n, 10u);
@@ -500,7 +500,7 @@ TEST(BatchRun, ParallelRunMatchesSerialAndChainsSharedTargets) {
   fs::create_directory(d.Path() / "o2");
   std::vector<BatchItem> serial, parallel;
   for (int i = 0; i < 12; ++i) {
-    TJwsData doc = SampleJws(i % 2 ? 420 : 351, i, i * 10.0);
+    JwsDocument doc = SampleJws(i % 2 ? 420 : 351, i, i * 10.0);
     const std::string name = "f" + std::to_string(i) + ".jws";
     d.Write("s1/" + name, testing::WriteJws(doc));
     serial.push_back({d.Folder() + "s1/" + name, d.Folder() + "o1/" + JwwTargetName(name)});
@@ -530,7 +530,7 @@ TEST(BatchRun, ParallelRunMatchesSerialAndChainsSharedTargets) {
     const std::string other = (d.Path() / "o2" / e.path().filename()).string();
     EXPECT_EQ(FileBytes(e.path().string()), FileBytes(other)) << e.path();
   }
-  TJwwData h;
+  JwwDocument h;
   ASSERT_TRUE(ReadJwwHeaderFile(d.Folder() + "o2/f3.jww", h));
   EXPECT_EQ(h.LayerGroups[0].Scale, 99.0);
   ASSERT_TRUE(ReadJwwHeaderFile(d.Folder() + "o2/f3.BAK", h));

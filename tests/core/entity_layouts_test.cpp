@@ -20,8 +20,8 @@ using testing::WriteJws;
 
 // Attributes that the JWW writer keeps as they are for the given kind, so
 // that a record goes out with the bytes it came in with.
-TEntBase Attr(uint32_t seed, uint8_t penStyle, uint16_t penColor) {
-  TEntBase b;
+EntityAttributes Attr(uint32_t seed, uint8_t penStyle, uint16_t penColor) {
+  EntityAttributes b;
   b.Group = 7000 + seed;
   b.PenStyle = penStyle;
   b.PenColor = penColor;
@@ -33,14 +33,14 @@ TEntBase Attr(uint32_t seed, uint8_t penStyle, uint16_t penColor) {
 }
 
 template <class Rec>
-Rec With(const TEntBase& b) {
+Rec With(const EntityAttributes& b) {
   Rec r;
-  static_cast<TEntBase&>(r) = b;
+  static_cast<EntityAttributes&>(r) = b;
   return r;
 }
 
-TEntSen Line(uint32_t s) {
-  auto r = With<TEntSen>(Attr(s, 2, 3));
+Line MakeLine(uint32_t s) {
+  auto r = With<Line>(Attr(s, 2, 3));
   r.StartX = s;
   r.StartY = -0.5 * s;
   r.EndX = 1e6 + s;
@@ -48,8 +48,8 @@ TEntSen Line(uint32_t s) {
   return r;
 }
 
-TEntTen Point(uint32_t s, uint8_t penStyle) {
-  auto r = With<TEntTen>(Attr(s, penStyle, 4));
+Point MakePoint(uint32_t s, uint8_t penStyle) {
+  auto r = With<Point>(Attr(s, penStyle, 4));
   r.X = 1.5 * s;
   r.Y = 2.5;
   r.Temporary = s % 2;
@@ -61,8 +61,8 @@ TEntTen Point(uint32_t s, uint8_t penStyle) {
   return r;
 }
 
-TEntMoji Text(uint32_t s, std::string text) {
-  auto r = With<TEntMoji>(Attr(s, 1, 5));
+Text MakeText(uint32_t s, std::string text) {
+  auto r = With<Text>(Attr(s, 1, 5));
   r.StartX = s;
   r.EndX = s + 10.0;
   r.TextKind = s % 10;
@@ -71,66 +71,66 @@ TEntMoji Text(uint32_t s, std::string text) {
   r.Spacing = 0.5;
   r.Angle = 15;
   r.FontName = "Gothic";
-  r.Text = std::move(text);
+  r.Content = std::move(text);
   return r;
 }
 
 // A document of every kind, with both forms of points and solids and, from
 // version 420 on, dimensions with their SXF part.
-TJwsData Doc(int32_t version) {
-  TJwsData d;
-  d.Magic = "JwsData";
+JwsDocument Doc(int32_t version) {
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = version;
-  d.LayerGroups.assign(16, TLayerGroup{});
-  Append(d, Line(1));
-  TEntEnko arc = With<TEntEnko>(Attr(2, 7, 6));
+  d.LayerGroups.assign(16, LayerGroupEntry{});
+  Append(d, MakeLine(1));
+  Arc arc = With<Arc>(Attr(2, 7, 6));
   arc.CenterX = 4;
   arc.Radius = 2;
   arc.ArcAngle = 3;
   arc.Flatness = 1;
   arc.FullCircle = 1;
   Append(d, arc);
-  Append(d, Point(3, kPointWithCodeStyle));
-  Append(d, Point(4, 1));
-  Append(d, Text(5, "plan"));
-  Append(d, Text(6, std::string(400, 'w')));
-  TEntSunpo dim = With<TEntSunpo>(Attr(7, 1, 2));
-  dim.Line = Line(8);
-  dim.Moji = Text(9, "1820");
+  Append(d, MakePoint(3, kPointWithCodeStyle));
+  Append(d, MakePoint(4, 1));
+  Append(d, MakeText(5, "plan"));
+  Append(d, MakeText(6, std::string(400, 'w')));
+  Dimension dim = With<Dimension>(Attr(7, 1, 2));
+  dim.MeasureLine = MakeLine(8);
+  dim.ValueText = MakeText(9, "1820");
   if (version >= kExtVersion) {
     dim.SxfMode = 2;
-    dim.SxfLine1 = Line(10);
-    dim.SxfLine2 = Line(11);
-    dim.SxfPoint1 = Point(12, kPointWithCodeStyle);
-    dim.SxfPoint2 = Point(13, 1);
-    dim.SxfPoint3 = Point(14, kPointWithCodeStyle);
-    dim.SxfPoint4 = Point(15, 1);
+    dim.SxfLine1 = MakeLine(10);
+    dim.SxfLine2 = MakeLine(11);
+    dim.SxfPoint1 = MakePoint(12, kPointWithCodeStyle);
+    dim.SxfPoint2 = MakePoint(13, 1);
+    dim.SxfPoint3 = MakePoint(14, kPointWithCodeStyle);
+    dim.SxfPoint4 = MakePoint(15, 1);
   }
   Append(d, dim);
   for (uint16_t color : {kSolidWithColor, uint16_t{8}}) {
-    TEntSolid solid = With<TEntSolid>(Attr(16, 1, color));
+    Solid solid = With<Solid>(Attr(16, 1, color));
     solid.X1 = 1;
     solid.Y4 = 4;
     if (color == kSolidWithColor) solid.SolidColor = 0x00A0B0C0;
     Append(d, solid);
   }
-  TEntBlock insert = With<TEntBlock>(Attr(17, 3, 9));
+  BlockInsert insert = With<BlockInsert>(Attr(17, 3, 9));
   insert.X = 5;
   insert.ScaleX = insert.ScaleY = 1;
   insert.BlockNumber = 1;
   Append(d, insert);
 
-  TEntBlockDef def;
-  static_cast<TEntBase&>(def) = Attr(20, 1, 1);
+  BlockDefinition def;
+  static_cast<EntityAttributes&>(def) = Attr(20, 1, 1);
   def.Number = 1;
   def.Referenced = 1;
   def.Time = 0x12345678;
   def.Name = "window";
-  Append(def, Line(21));
-  Append(def, Point(22, kPointWithCodeStyle));
+  Append(def, MakeLine(21));
+  Append(def, MakePoint(22, kPointWithCodeStyle));
   Append(def, dim);
-  d.BlockDefs = {def};
-  d.BlockDefCount = 1;
+  d.BlockDefinitions = {def};
+  d.BlockDefinitionCount = 1;
   return d;
 }
 
@@ -141,15 +141,15 @@ TEST(EntityLayouts, JwsBodyWrittenAsJwwBodyIsTheSameBytes) {
   constexpr size_t kJwsHeaderSize = 452;
   for (int32_t version : {300, 350, 351, 419, 420, 600, 700}) {
     SCOPED_TRACE(version);
-    const TJwsData doc = Doc(version);
+    const JwsDocument doc = Doc(version);
     const std::vector<uint8_t> jws = WriteJws(doc);
-    TJwsData read;
+    JwsDocument read;
     std::string error;
     ASSERT_TRUE(ParseJws(jws, read, &error)) << error;
 
-    TJwwData jww;
-    static_cast<TEntList&>(jww) = read;
-    jww.BlockDefs = read.BlockDefs;
+    JwwDocument jww;
+    static_cast<EntityList&>(jww) = read;
+    jww.BlockDefinitions = read.BlockDefinitions;
     ByteWriter out;
     WriteJwwBody(out, version, jww);
     std::vector<uint8_t> body = out.TakeBuffer();
@@ -183,25 +183,25 @@ TEST(EntityLayouts, DerivedSizesMatchRecordsWrittenFieldByField) {
   // and its entity count.
   auto defHead = [] {
     JwsWriter tag(kNarrow);
-    tag.Tag(kBlockDefKind);
+    tag.Tag(kKindBlockDefinition);
     JwsWriter count(kNarrow);
     count.Count(0);
     JwsWriter head(kNarrow);
-    head.BlockDefHead(TEntBlockDef{}, 0);
+    head.BlockDefHead(BlockDefinition{}, 0);
     return head.Bytes().size() - tag.Bytes().size() - count.Bytes().size();
   };
   const Case cases[] = {
-      {"line", bytes(TEntSen{}), entlayout::kLeastSize<TEntSen>},
-      {"arc", bytes(TEntEnko{}), entlayout::kLeastSize<TEntEnko>},
-      {"point", bytes(TEntTen{}), entlayout::kLeastSize<TEntTen>},
-      {"text", bytes(TEntMoji{}), entlayout::kLeastSize<TEntMoji>},
-      {"dimension", bytes(TEntSunpo{}), entlayout::kLeastSize<TEntSunpo>},
-      {"solid", bytes(TEntSolid{}), entlayout::kLeastSize<TEntSolid>},
-      {"block insertion", bytes(TEntBlock{}), entlayout::kLeastSize<TEntBlock>},
-      {"block definition head", defHead(), entlayout::kLeastSize<TEntBlockDef>},
+      {"line", bytes(Line{}), entlayout::kLeastSize<Line>},
+      {"arc", bytes(Arc{}), entlayout::kLeastSize<Arc>},
+      {"point", bytes(Point{}), entlayout::kLeastSize<Point>},
+      {"text", bytes(Text{}), entlayout::kLeastSize<Text>},
+      {"dimension", bytes(Dimension{}), entlayout::kLeastSize<Dimension>},
+      {"solid", bytes(Solid{}), entlayout::kLeastSize<Solid>},
+      {"block insertion", bytes(BlockInsert{}), entlayout::kLeastSize<BlockInsert>},
+      {"block definition head", defHead(), entlayout::kLeastSize<BlockDefinition>},
   };
   for (const Case& c : cases) EXPECT_EQ(c.written, c.derived) << c.what;
-  EXPECT_EQ(entlayout::kLeastEntitySize, bytes(TEntTen{}));
+  EXPECT_EQ(entlayout::kLeastEntitySize, bytes(Point{}));
 }
 
 }  // namespace

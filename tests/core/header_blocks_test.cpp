@@ -31,10 +31,10 @@ std::string NumberLine(int from, int to) {
 }
 
 struct Jwc {
-  using Data = TJwcData;
+  using Data = JwcDocument;
   static constexpr size_t kSize = kJwcHeaderSize;
-  static void Init(Data& d) { InitJwcData(d); }
-  static void Free(Data& d) { FreeJwcData(d); }
+  static void Init(Data& d) { ResetJwcDocument(d); }
+  static void Free(Data& d) { ResetJwcDocument(d); }
   static bool Parse(std::span<const uint8_t> b, Data& d) { return ParseJwcHeader(b, d); }
   static bool Read(const std::string& p, Data& d) { return ReadJwcHeader(p, d); }
   static void Split(Data& d, std::string_view line, size_t n) { SplitJwcFields(d, line, n); }
@@ -57,10 +57,10 @@ struct Jwc {
 };
 
 struct Jwk {
-  using Data = TJwkData;
+  using Data = JwkDocument;
   static constexpr size_t kSize = kJwkHeaderSize;
-  static void Init(Data& d) { InitJwkData(d); }
-  static void Free(Data& d) { FreeJwkData(d); }
+  static void Init(Data& d) { ResetJwkDocument(d); }
+  static void Free(Data& d) { ResetJwkDocument(d); }
   static bool Parse(std::span<const uint8_t> b, Data& d) { return ParseJwkHeader(b, d); }
   static bool Read(const std::string& p, Data& d) { return ReadJwkHeader(p, d); }
   static void Split(Data& d, std::string_view line, size_t n) { SplitJwkFields(d, line, n); }

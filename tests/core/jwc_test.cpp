@@ -22,11 +22,11 @@ std::string Block0(std::string id, std::string memo1, std::string memo2) {
 }
 std::span<const uint8_t> Bytes(const std::string& s) { return testing::BlockBytes(s); }
 
-int32_t Int(const TJwcValue& v) {
+int32_t Int(const JwcValue& v) {
   EXPECT_TRUE(std::holds_alternative<int32_t>(v));
   return std::holds_alternative<int32_t>(v) ? std::get<int32_t>(v) : -999;
 }
-float Single(const TJwcValue& v) {
+float Single(const JwcValue& v) {
   EXPECT_TRUE(std::holds_alternative<float>(v));
   return std::holds_alternative<float>(v) ? std::get<float>(v) : -999.0f;
 }
@@ -53,10 +53,10 @@ TEST(JwcHeader, ParsesMemoLinesAndAllThreeNumberLines) {
   const std::string memo1 = "\x8c\x9a\x95\xa8 plan";  // double-byte text, then ASCII
   ScratchDir dir;
   const std::string path = dir.Write("a.jwc", SampleHeader(memo1, "second\r\nline") + "trailing data");
-  TJwcData jwc;
+  JwcDocument jwc;
   ASSERT_TRUE(ReadJwcHeader(path, jwc));
 
-  const TJwcHeader& h = jwc.Header;
+  const JwcHeader& h = jwc.Header;
   EXPECT_EQ(h.IdText.size(), 40u);
   EXPECT_EQ(h.IdText.substr(0, 27), std::string(kJwcSignature) + "  V2.00");
   // The fixed-width fields keep every byte, blanks and line breaks included.
@@ -67,14 +67,14 @@ TEST(JwcHeader, ParsesMemoLinesAndAllThreeNumberLines) {
 
   // Each field converted by its own type: 1..32 as int or single.
   for (size_t i = 0; i < kJwcLine1Count; ++i) {
-    const TJwcValue& v = h.Line1Values[i];
+    const JwcValue& v = h.Line1Values[i];
     if (kJwcLine1Reset[i][0] == 'i')
       EXPECT_EQ(Int(v), static_cast<int32_t>(i + 1)) << i;
     else
       EXPECT_EQ(Single(v), static_cast<float>(i + 1)) << i;
   }
   for (size_t i = 0; i < kJwcLine2Count; ++i) {
-    const TJwcValue& v = h.Line2Values[i];
+    const JwcValue& v = h.Line2Values[i];
     if (kJwcLine2Reset[i][0] == 'i')
       EXPECT_EQ(Int(v), static_cast<int32_t>(i + 1)) << i;
     else
@@ -102,7 +102,7 @@ TEST(JwcHeader, LastFieldConvertsOnlyWhenNulBytesFollowIt) {
       {"NUL then garbage", Block(fields + std::string(1, '\0') + "zz,9", ' '), 2.0f},
   };
   for (const Case& c : cases) {
-    TJwcData jwc;
+    JwcDocument jwc;
     const std::string header =
         SampleHeader("", "").substr(0, 400) + c.block + SampleHeader("", "").substr(600);
     ASSERT_TRUE(ParseJwcHeader(Bytes(header), jwc)) << c.name;
@@ -116,7 +116,7 @@ TEST(JwcHeader, ReadsAnyFileOfEightHundredBytesWithoutTheSignature) {
   std::string header = Block0("not a jwc file", "the memo", "line two") + Block("") + Block("") +
                        Block("");
   const std::string path = dir.Write("x.jwc", header);
-  TJwcData jwc;
+  JwcDocument jwc;
   ASSERT_TRUE(ReadJwcHeader(path, jwc));
   EXPECT_EQ(jwc.Header.Memo1, "the memo" + std::string(24, ' '));
   EXPECT_EQ(jwc.Header.Memo2, "line two" + std::string(24, ' '));
@@ -177,7 +177,7 @@ TEST(JwcHeader, MalformedNumbersBecomeZeroButTheReadSucceeds) {
   const std::string header = Block0(std::string(kJwcSignature), "", "") +
                              Block("abc,1.5,-3,+4,0x10,2147483648,1e2,.5,5.", '\0') +
                              Block("1,2", '\0') + Block("0060x0010,60:00:00", '\0');
-  TJwcData jwc;
+  JwcDocument jwc;
   ASSERT_TRUE(ParseJwcHeader(Bytes(header), jwc));
   const auto& l1 = jwc.Header.Line1Values;
   EXPECT_EQ(Int(l1[0]), 0);     // "abc"

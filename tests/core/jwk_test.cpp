@@ -21,7 +21,7 @@ std::string Block0(std::string id, std::string memo1, std::string memo2) {
   return testing::HeaderBlock0(std::move(id), std::move(memo1), std::move(memo2), '\0');
 }
 std::span<const uint8_t> Bytes(const std::string& s) { return testing::BlockBytes(s); }
-std::vector<std::string> Describe(const TJwkHeader& h) { return testing::DescribeNumbers(h.Line1Values); }
+std::vector<std::string> Describe(const JwkHeader& h) { return testing::DescribeNumbers(h.Line1Values); }
 
 TEST(JwkHeader, NineNumbersByTheirTypesAndTheBreakAfterTheLast) {
   const std::string line = "1,2,3,4,0.5,0.25,2,7,3.5";
@@ -42,7 +42,7 @@ TEST(JwkHeader, NineNumbersByTheirTypesAndTheBreakAfterTheLast) {
        {"i:1", "i:2", "i:3", "i:4", "s:0.500000", "s:0.250000", "s:2.000000", "i:7", "s:3.500000"}},
   };
   for (const Case& c : cases) {
-    TJwkData jwk;
+    JwkDocument jwk;
     ASSERT_TRUE(ParseJwkHeader(Bytes(Block0("id", "a", "b") + c.block1), jwk)) << c.name;
     EXPECT_EQ(Describe(jwk.Header), c.values) << c.name;
     EXPECT_TRUE(jwk.FieldTexts.empty());
@@ -57,7 +57,7 @@ TEST(JwkHeader, MemoBytesAndBytesAfterTheHeader) {
   const std::string p400 = dir.Write("a.jwk", header);
   const std::string pLong = dir.Write("c.jwk", header + "more bytes after the header");
 
-  TJwkData jwk;
+  JwkDocument jwk;
   ASSERT_TRUE(ReadJwkHeader(p400, jwk));
   EXPECT_EQ(jwk.Header.IdText, "any id" + std::string(34, '.'));
   EXPECT_EQ(jwk.Header.Memo1, memo1 + std::string(32 - memo1.size(), '\0'));
@@ -82,7 +82,7 @@ TEST(JwkHeader, RealSampleFiles) {
        {"i:0", "i:0", "i:0", "i:5", "s:4.000000", "s:4.000000", "s:0.053233", "i:41", "s:100.000000"}},
   };
   for (const Case& c : cases) {
-    TJwkData jwk;
+    JwkDocument jwk;
     ASSERT_TRUE(ReadJwkHeader(std::string(TENZU_TEST_DATA "/samples/jwk/") + c.file, jwk)) << c.file;
     EXPECT_EQ(jwk.Header.IdText.substr(0, 17), "jw_cad(c)sym.....");
     const std::string& m = jwk.Header.Memo1;

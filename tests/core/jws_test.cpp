@@ -26,8 +26,8 @@ using testing::WriteJws;
 // ---------------------------------------------------------------------------
 // Fixtures
 
-TEntBase Attr(uint32_t seed, int32_t version, uint8_t penStyle = 2, uint16_t penColor = 3) {
-  TEntBase b;
+EntityAttributes Attr(uint32_t seed, int32_t version, uint8_t penStyle = 2, uint16_t penColor = 3) {
+  EntityAttributes b;
   b.Group = 1000 + seed;
   b.PenStyle = penStyle;
   b.PenColor = penColor;
@@ -39,14 +39,14 @@ TEntBase Attr(uint32_t seed, int32_t version, uint8_t penStyle = 2, uint16_t pen
 }
 
 template <class Rec>
-Rec WithAttr(const TEntBase& b) {
+Rec WithAttr(const EntityAttributes& b) {
   Rec r;
-  static_cast<TEntBase&>(r) = b;
+  static_cast<EntityAttributes&>(r) = b;
   return r;
 }
 
-TEntSen Line(uint32_t s, int32_t v) {
-  auto r = WithAttr<TEntSen>(Attr(s, v));
+Line MakeLine(uint32_t s, int32_t v) {
+  auto r = WithAttr<Line>(Attr(s, v));
   r.StartX = s + 0.5;
   r.StartY = -1.25 * s;
   r.EndX = 1e9 + s;
@@ -54,8 +54,8 @@ TEntSen Line(uint32_t s, int32_t v) {
   return r;
 }
 
-TEntEnko Arc(uint32_t s, int32_t v) {
-  auto r = WithAttr<TEntEnko>(Attr(s, v, 1, 7));
+Arc MakeArc(uint32_t s, int32_t v) {
+  auto r = WithAttr<Arc>(Attr(s, v, 1, 7));
   r.CenterX = s;
   r.CenterY = 2.0 * s;
   r.Radius = 3.5;
@@ -67,8 +67,8 @@ TEntEnko Arc(uint32_t s, int32_t v) {
   return r;
 }
 
-TEntTen Point(uint32_t s, int32_t v, uint8_t penStyle) {
-  auto r = WithAttr<TEntTen>(Attr(s, v, penStyle));
+Point MakePoint(uint32_t s, int32_t v, uint8_t penStyle) {
+  auto r = WithAttr<Point>(Attr(s, v, penStyle));
   r.X = s * 1.5;
   r.Y = -2.0;
   r.Temporary = s % 2;
@@ -80,8 +80,8 @@ TEntTen Point(uint32_t s, int32_t v, uint8_t penStyle) {
   return r;
 }
 
-TEntMoji Text(uint32_t s, int32_t v, std::string text) {
-  auto r = WithAttr<TEntMoji>(Attr(s, v, 1, 2));
+Text MakeText(uint32_t s, int32_t v, std::string text) {
+  auto r = WithAttr<Text>(Attr(s, v, 1, 2));
   r.StartX = 1;
   r.StartY = 2;
   r.EndX = 3;
@@ -92,37 +92,37 @@ TEntMoji Text(uint32_t s, int32_t v, std::string text) {
   r.Spacing = 0.5;
   r.Angle = 90;
   r.FontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // "ＭＳ ゴシック"
-  r.Text = std::move(text);
+  r.Content = std::move(text);
   return r;
 }
 
-TEntSunpo Dimension(uint32_t s, int32_t v) {
-  auto r = WithAttr<TEntSunpo>(Attr(s, v, 4, 5));
-  r.Line = Line(s + 1, v);
-  r.Moji = Text(s + 2, v, "1,820");
+Dimension MakeDimension(uint32_t s, int32_t v) {
+  auto r = WithAttr<Dimension>(Attr(s, v, 4, 5));
+  r.MeasureLine = MakeLine(s + 1, v);
+  r.ValueText = MakeText(s + 2, v, "1,820");
   if (v >= 420) {
     r.SxfMode = 3;
-    r.SxfLine1 = Line(s + 3, v);
-    r.SxfLine2 = Line(s + 4, v);
-    r.SxfPoint1 = Point(s + 5, v, kPointWithCodeStyle);
-    r.SxfPoint2 = Point(s + 6, v, 1);
-    r.SxfPoint3 = Point(s + 7, v, kPointWithCodeStyle);
-    r.SxfPoint4 = Point(s + 8, v, 0);
+    r.SxfLine1 = MakeLine(s + 3, v);
+    r.SxfLine2 = MakeLine(s + 4, v);
+    r.SxfPoint1 = MakePoint(s + 5, v, kPointWithCodeStyle);
+    r.SxfPoint2 = MakePoint(s + 6, v, 1);
+    r.SxfPoint3 = MakePoint(s + 7, v, kPointWithCodeStyle);
+    r.SxfPoint4 = MakePoint(s + 8, v, 0);
   } else {
     // What a file without SXF parts reads as.
-    const TEntBase& b = r;
-    static_cast<TEntBase&>(r.SxfLine1) = b;
-    static_cast<TEntBase&>(r.SxfLine2) = b;
-    for (TEntTen* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) {
-      static_cast<TEntBase&>(*p) = b;
+    const EntityAttributes& b = r;
+    static_cast<EntityAttributes&>(r.SxfLine1) = b;
+    static_cast<EntityAttributes&>(r.SxfLine2) = b;
+    for (Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) {
+      static_cast<EntityAttributes&>(*p) = b;
       p->PenStyle = 0;
     }
   }
   return r;
 }
 
-TEntSolid Solid(uint32_t s, int32_t v, uint16_t penColor) {
-  auto r = WithAttr<TEntSolid>(Attr(s, v, 1, penColor));
+Solid MakeSolid(uint32_t s, int32_t v, uint16_t penColor) {
+  auto r = WithAttr<Solid>(Attr(s, v, 1, penColor));
   r.X1 = 1;
   r.Y1 = 2;
   r.X2 = 3;
@@ -135,8 +135,8 @@ TEntSolid Solid(uint32_t s, int32_t v, uint16_t penColor) {
   return r;
 }
 
-TEntBlock Insert(uint32_t s, int32_t v, uint32_t number) {
-  auto r = WithAttr<TEntBlock>(Attr(s, v));
+BlockInsert Insert(uint32_t s, int32_t v, uint32_t number) {
+  auto r = WithAttr<BlockInsert>(Attr(s, v));
   r.X = 10;
   r.Y = 20;
   r.ScaleX = 1;
@@ -146,87 +146,87 @@ TEntBlock Insert(uint32_t s, int32_t v, uint32_t number) {
   return r;
 }
 
-TJwsData EmptyDoc(int32_t version) {
-  TJwsData d;
-  d.Magic = "JwsData";
+JwsDocument EmptyDoc(int32_t version) {
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = version;
   d.HeaderReals1 = {1.5, -2.5};
   d.HeaderInts = {1, -2, 3, 4, 5, 0x7FFFFFFF};
   for (size_t i = 0; i < d.HeaderReals2.size(); ++i) d.HeaderReals2[i] = 0.125 * static_cast<double>(i);
-  d.LayerGroups.assign(16, TLayerGroup{});
+  d.LayerGroups.assign(16, LayerGroupEntry{});
   for (size_t g = 0; g < 16; ++g) d.LayerGroups[g].Scale = g == 0 ? 1.0 : 10.0 * static_cast<double>(g);
   return d;
 }
 
 // Every kind at top level and in two block definitions, with both variants
 // of points and solids, in the layout a file of `version` can hold.
-TJwsData MultiKindDoc(int32_t version) {
-  TJwsData d = EmptyDoc(version);
+JwsDocument MultiKindDoc(int32_t version) {
+  JwsDocument d = EmptyDoc(version);
   const int32_t v = version;
-  Append(d, Line(1, v));
-  Append(d, Arc(2, v));
-  Append(d, Point(3, v, kPointWithCodeStyle));
-  Append(d, Point(4, v, 1));
-  Append(d, Text(5, v, "\x95\xBD\x96\xCA\x90\x7D"));  // Shift-JIS text
-  Append(d, Line(6, v));
-  Append(d, Dimension(7, v));
-  Append(d, Solid(8, v, kSolidWithColor));
-  Append(d, Solid(9, v, 1));
+  Append(d, MakeLine(1, v));
+  Append(d, MakeArc(2, v));
+  Append(d, MakePoint(3, v, kPointWithCodeStyle));
+  Append(d, MakePoint(4, v, 1));
+  Append(d, MakeText(5, v, "\x95\xBD\x96\xCA\x90\x7D"));  // Shift-JIS text
+  Append(d, MakeLine(6, v));
+  Append(d, MakeDimension(7, v));
+  Append(d, MakeSolid(8, v, kSolidWithColor));
+  Append(d, MakeSolid(9, v, 1));
   Append(d, Insert(10, v, 2));
-  Append(d, Text(11, v, std::string(300, 'x')));  // long string form
+  Append(d, MakeText(11, v, std::string(300, 'x')));  // long string form
 
-  TEntBlockDef a;
-  static_cast<TEntBase&>(a) = Attr(20, v);
+  BlockDefinition a;
+  static_cast<EntityAttributes&>(a) = Attr(20, v);
   a.Number = 1;
   a.Referenced = 1;
   a.Time = 0x5E000000;
   a.Name = "door";
-  Append(a, Line(21, v));
-  Append(a, Text(22, v, "A"));
-  Append(a, Point(23, v, kPointWithCodeStyle));
-  Append(a, Arc(24, v));
-  TEntBlockDef b;
-  static_cast<TEntBase&>(b) = Attr(30, v);
+  Append(a, MakeLine(21, v));
+  Append(a, MakeText(22, v, "A"));
+  Append(a, MakePoint(23, v, kPointWithCodeStyle));
+  Append(a, MakeArc(24, v));
+  BlockDefinition b;
+  static_cast<EntityAttributes&>(b) = Attr(30, v);
   b.Number = 2;
   b.Name = "";
-  Append(b, Solid(31, v, kSolidWithColor));
+  Append(b, MakeSolid(31, v, kSolidWithColor));
   Append(b, Insert(32, v, 1));
-  Append(b, Dimension(33, v));
-  Append(b, Line(34, v));
-  d.BlockDefs = {a, b};
-  d.BlockDefCount = 2;
+  Append(b, MakeDimension(33, v));
+  Append(b, MakeLine(34, v));
+  d.BlockDefinitions = {a, b};
+  d.BlockDefinitionCount = 2;
   return d;
 }
 
-bool Parse(const std::vector<uint8_t>& bytes, TJwsData& out, std::string* err = nullptr) {
+bool Parse(const std::vector<uint8_t>& bytes, JwsDocument& out, std::string* err = nullptr) {
   return ParseJws(std::span<const uint8_t>(bytes), out, err);
 }
 
-// Checks the invariants of a container: Refs has EntCount entries, each kind's
+// Checks the invariants of a container: Refs has EntityCount entries, each kind's
 // entries index 0, 1, 2 ... in order, and the arrays' lengths match and add up.
-void ExpectConsistent(const TEntList& l, const std::string& where) {
-  ASSERT_EQ(l.Refs.size(), static_cast<size_t>(l.EntCount)) << where;
+void ExpectConsistent(const EntityList& l, const std::string& where) {
+  ASSERT_EQ(l.Refs.size(), static_cast<size_t>(l.EntityCount)) << where;
   std::array<int32_t, 8> next{};
-  for (const TEntRef& r : l.Refs) {
+  for (const EntityRef& r : l.Refs) {
     ASSERT_GE(r.Kind, 1) << where;
     ASSERT_LE(r.Kind, 7) << where;
     EXPECT_EQ(r.Index, next[static_cast<size_t>(r.Kind)]++) << where;
   }
-  const std::array<size_t, 7> counts = {l.Sens.size(),   l.Enkos.size(),  l.Tens.size(), l.Mojis.size(),
-                                        l.Sunpos.size(), l.Solids.size(), l.Blocks.size()};
+  const std::array<size_t, 7> counts = {l.Lines.size(),   l.Arcs.size(),  l.Points.size(), l.Texts.size(),
+                                        l.Dimensions.size(), l.Solids.size(), l.BlockInserts.size()};
   int32_t sum = 0;
   for (size_t k = 0; k < 7; ++k) {
     EXPECT_EQ(counts[k], static_cast<size_t>(next[k + 1])) << where << " kind " << k + 1;
     sum += static_cast<int32_t>(counts[k]);
   }
-  EXPECT_EQ(sum, l.EntCount) << where;
+  EXPECT_EQ(sum, l.EntityCount) << where;
 }
 
-void ExpectConsistent(const TJwsData& d, const std::string& where) {
-  ExpectConsistent(static_cast<const TEntList&>(d), where);
-  ASSERT_EQ(d.BlockDefs.size(), static_cast<size_t>(d.BlockDefCount)) << where;
-  for (size_t i = 0; i < d.BlockDefs.size(); ++i)
-    ExpectConsistent(d.BlockDefs[i], where + " block " + std::to_string(i + 1));
+void ExpectConsistent(const JwsDocument& d, const std::string& where) {
+  ExpectConsistent(static_cast<const EntityList&>(d), where);
+  ASSERT_EQ(d.BlockDefinitions.size(), static_cast<size_t>(d.BlockDefinitionCount)) << where;
+  for (size_t i = 0; i < d.BlockDefinitions.size(); ++i)
+    ExpectConsistent(d.BlockDefinitions[i], where + " block " + std::to_string(i + 1));
   EXPECT_EQ(d.LayerGroups.size(), 16u) << where;
 }
 
@@ -244,12 +244,12 @@ size_t DataSize(int32_t version, const Rec& r) {
 TEST(JwsRead, MultiKindDocumentReadsBackExactly) {
   for (int32_t version : {300, 350, 351, 419, 420, 600, 700}) {
     SCOPED_TRACE(version);
-    const TJwsData doc = MultiKindDoc(version);
+    const JwsDocument doc = MultiKindDoc(version);
     for (bool longForms : {false, true}) {
       JwsWriteOptions opt;
       opt.longCounts = longForms;
       opt.longClassRefs = longForms;
-      TJwsData got;
+      JwsDocument got;
       std::string err;
       ASSERT_TRUE(Parse(WriteJws(doc, opt), got, &err)) << err;
       EXPECT_TRUE(err.empty());
@@ -260,13 +260,13 @@ TEST(JwsRead, MultiKindDocumentReadsBackExactly) {
 }
 
 TEST(JwsRead, EmptyDocumentHasSixteenScales) {
-  TJwsData doc = EmptyDoc(600);
-  TJwsData got;
-  got.BlockDefs.resize(3);  // leftovers from an earlier read are dropped
-  got.Sens.resize(9);
+  JwsDocument doc = EmptyDoc(600);
+  JwsDocument got;
+  got.BlockDefinitions.resize(3);  // leftovers from an earlier read are dropped
+  got.Lines.resize(9);
   ASSERT_TRUE(Parse(WriteJws(doc), got));
   EXPECT_EQ(got, doc);
-  EXPECT_EQ(got.EntCount, 0);
+  EXPECT_EQ(got.EntityCount, 0);
   EXPECT_TRUE(got.Refs.empty());
   EXPECT_EQ(got.LayerGroups[15].Scale, 150.0);
 }
@@ -283,9 +283,9 @@ TEST(JwsRead, HeaderFieldOffsets) {
   for (int i = 0; i < 6; ++i) put(348 + 4 * i, int32_t{-10 - i});
   for (int i = 0; i < 10; ++i) put(372 + 8 * i, 0.5 * i);
   b.insert(b.end(), {0, 0, 0, 0});  // no entities, no block definitions
-  TJwsData d;
+  JwsDocument d;
   ASSERT_TRUE(Parse(b, d));
-  EXPECT_EQ(d.Magic, "JwsData");
+  EXPECT_EQ(d.Signature, "JwsData");
   EXPECT_EQ(d.Version, 351);
   EXPECT_EQ(d.HeaderReals1, (std::array<double, 2>{7.0, 8.0}));
   for (int g = 0; g < 16; ++g) EXPECT_EQ(d.LayerGroups[static_cast<size_t>(g)].Scale, 100.0 + g);
@@ -302,17 +302,17 @@ TEST(JwsLayout, FixedSizesOfVersion420) {
     const char* what;
     size_t got, want;
   };
-  const TEntSunpo dim = Dimension(1, v);
-  const size_t strings = 1 + dim.Moji.FontName.size() + 1 + dim.Moji.Text.size();
-  const TEntMoji text = Text(1, v, "abc");
+  const Dimension dim = MakeDimension(1, v);
+  const size_t strings = 1 + dim.ValueText.FontName.size() + 1 + dim.ValueText.Content.size();
+  const Text text = MakeText(1, v, "abc");
   const Case cases[] = {
-      {"line", DataSize(v, Line(1, v)), 47},
-      {"arc", DataSize(v, Arc(1, v)), 75},
-      {"point", DataSize(v, Point(1, v, 1)), 35},
-      {"point style 100", DataSize(v, Point(1, v, kPointWithCodeStyle)), 55},
+      {"line", DataSize(v, MakeLine(1, v)), 47},
+      {"arc", DataSize(v, MakeArc(1, v)), 75},
+      {"point", DataSize(v, MakePoint(1, v, 1)), 35},
+      {"point style 100", DataSize(v, MakePoint(1, v, kPointWithCodeStyle)), 55},
       {"text", DataSize(v, text), 83 + 1 + text.FontName.size() + 1 + 3},
-      {"solid", DataSize(v, Solid(1, v, 1)), 79},
-      {"solid colour 10", DataSize(v, Solid(1, v, kSolidWithColor)), 83},
+      {"solid", DataSize(v, MakeSolid(1, v, 1)), 79},
+      {"solid colour 10", DataSize(v, MakeSolid(1, v, kSolidWithColor)), 83},
       {"block insertion", DataSize(v, Insert(1, v, 1)), 59},
       // two of its four points carry PenStyle 100
       {"dimension", DataSize(v, dim), 15 + 47 + 83 + strings + 2 + 94 + 35 * 4 + 20 * 2},
@@ -328,57 +328,57 @@ TEST(JwsLayout, AttributeBlockIs13BytesBefore351And15From351) {
   };
   for (const Case& c : {Case{350, 13, 0}, Case{351, 15, 77}, Case{600, 15, 77}}) {
     SCOPED_TRACE(c.version);
-    TJwsData doc = EmptyDoc(c.version);
-    TEntSen line = Line(3, 600);  // carries a PenWidth whatever the version
+    JwsDocument doc = EmptyDoc(c.version);
+    Line line = MakeLine(3, 600);  // carries a PenWidth whatever the version
     line.PenWidth = 77;
     Append(doc, line);
-    TEntBlockDef def;
-    static_cast<TEntBase&>(def) = Attr(4, 600);
+    BlockDefinition def;
+    static_cast<EntityAttributes&>(def) = Attr(4, 600);
     def.PenWidth = 77;
     def.Name = "b";
-    doc.BlockDefs = {def};
-    doc.BlockDefCount = 1;
+    doc.BlockDefinitions = {def};
+    doc.BlockDefinitionCount = 1;
     const auto bytes = WriteJws(doc);
     // header, count, tag "CDataSen", attr + 4 f64, count, tag "CDataList",
     // attr + 12, name, count
     EXPECT_EQ(bytes.size(), 452 + 2 + 14 + c.attrSize + 32 + 2 + 15 + c.attrSize + 12 + 2 + 2);
-    TJwsData got;
+    JwsDocument got;
     ASSERT_TRUE(Parse(bytes, got));
-    ASSERT_EQ(got.Sens.size(), 1u);
-    EXPECT_EQ(got.Sens[0].PenWidth, c.penWidth);
-    EXPECT_EQ(got.Sens[0].Flag, line.Flag);
-    EXPECT_EQ(got.Sens[0].LayerGroup, line.LayerGroup);
-    EXPECT_EQ(got.Sens[0].EndX, line.EndX);
-    EXPECT_EQ(got.BlockDefs.at(0).PenWidth, c.penWidth);
-    EXPECT_EQ(got.BlockDefs.at(0).Flag, def.Flag);
+    ASSERT_EQ(got.Lines.size(), 1u);
+    EXPECT_EQ(got.Lines[0].PenWidth, c.penWidth);
+    EXPECT_EQ(got.Lines[0].Flag, line.Flag);
+    EXPECT_EQ(got.Lines[0].LayerGroup, line.LayerGroup);
+    EXPECT_EQ(got.Lines[0].EndX, line.EndX);
+    EXPECT_EQ(got.BlockDefinitions.at(0).PenWidth, c.penWidth);
+    EXPECT_EQ(got.BlockDefinitions.at(0).Flag, def.Flag);
   }
 }
 
 TEST(JwsLayout, DimensionSxfPartFrom420) {
   for (int32_t version : {351, 419, 420, 600}) {
     SCOPED_TRACE(version);
-    TJwsData doc = EmptyDoc(version);
-    const TEntSunpo full = Dimension(7, 600);  // with SXF parts
+    JwsDocument doc = EmptyDoc(version);
+    const Dimension full = MakeDimension(7, 600);  // with SXF parts
     Append(doc, full);
-    Append(doc, Line(50, version));  // must follow the dimension directly
-    TJwsData got;
+    Append(doc, MakeLine(50, version));  // must follow the dimension directly
+    JwsDocument got;
     ASSERT_TRUE(Parse(WriteJws(doc), got));
-    ASSERT_EQ(got.Sunpos.size(), 1u);
-    ASSERT_EQ(got.Sens.size(), 1u);
-    EXPECT_EQ(got.Sens[0].Group, Line(50, version).Group);
-    const TEntSunpo& s = got.Sunpos[0];
-    EXPECT_EQ(s.Moji.Text, full.Moji.Text);
+    ASSERT_EQ(got.Dimensions.size(), 1u);
+    ASSERT_EQ(got.Lines.size(), 1u);
+    EXPECT_EQ(got.Lines[0].Group, MakeLine(50, version).Group);
+    const Dimension& s = got.Dimensions[0];
+    EXPECT_EQ(s.ValueText.Content, full.ValueText.Content);
     if (version >= 420) {
       EXPECT_EQ(s, full);
       continue;
     }
     EXPECT_EQ(s.SxfMode, 0);
-    for (const TEntSen* l : {&s.SxfLine1, &s.SxfLine2}) {
-      EXPECT_EQ(static_cast<const TEntBase&>(*l), static_cast<const TEntBase&>(s));
+    for (const Line* l : {&s.SxfLine1, &s.SxfLine2}) {
+      EXPECT_EQ(static_cast<const EntityAttributes&>(*l), static_cast<const EntityAttributes&>(s));
       EXPECT_EQ(l->StartX, 0.0);
       EXPECT_EQ(l->EndY, 0.0);
     }
-    for (const TEntTen* p : {&s.SxfPoint1, &s.SxfPoint2, &s.SxfPoint3, &s.SxfPoint4}) {
+    for (const Point* p : {&s.SxfPoint1, &s.SxfPoint2, &s.SxfPoint3, &s.SxfPoint4}) {
       EXPECT_EQ(p->PenStyle, 0);
       EXPECT_EQ(p->Group, s.Group);
       EXPECT_EQ(p->PenColor, s.PenColor);
@@ -411,10 +411,10 @@ TEST(JwsLayout, OptionalTailsOfPointsAndSolids) {
     JwsWriter w(600);
     w.Header(EmptyDoc(600));
     w.Count(2);
-    TEntBase a = Attr(1, 600);
+    EntityAttributes a = Attr(1, 600);
     if (c.point) a.PenStyle = static_cast<uint8_t>(c.value);
     else a.PenColor = static_cast<uint16_t>(c.value);
-    w.Tag(c.point ? ekTen : ekSolid);
+    w.Tag(c.point ? kKindPoint : kKindSolid);
     w.Attr(a);
     for (int i = 0; i < (c.point ? 2 : 8); ++i) w.Out().F64(i + 1.0);
     if (c.point) w.Out().U32(1);
@@ -428,16 +428,16 @@ TEST(JwsLayout, OptionalTailsOfPointsAndSolids) {
       }
     }
     ++w.State().NextIndex;
-    w.Entity(ekSen, Line(2, 600));
+    w.Entity(kKindLine, MakeLine(2, 600));
     w.Count(0);
-    TJwsData got;
+    JwsDocument got;
     std::string err;
     ASSERT_TRUE(Parse(w.Bytes(), got, &err)) << err;
-    ASSERT_EQ(got.Sens.size(), 1u);
-    EXPECT_EQ(got.Sens[0], Line(2, 600));
+    ASSERT_EQ(got.Lines.size(), 1u);
+    EXPECT_EQ(got.Lines[0], MakeLine(2, 600));
     if (c.point) {
-      ASSERT_EQ(got.Tens.size(), 1u);
-      const TEntTen& p = got.Tens[0];
+      ASSERT_EQ(got.Points.size(), 1u);
+      const Point& p = got.Points[0];
       EXPECT_EQ(p.Y, 2.0);
       EXPECT_EQ(p.Temporary, 1u);
       EXPECT_EQ(p.Code, c.tail ? 42u : 0u);
@@ -465,27 +465,27 @@ TEST(JwsLayout, BlockDefinitionTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
-    TJwsData doc = EmptyDoc(420);
-    TEntBlockDef first, second;
+    JwsDocument doc = EmptyDoc(420);
+    BlockDefinition first, second;
     first.Name = "first";
     first.Time = 0x80000001u;  // position 1
     second.Name = "second";
     second.Time = c.time;
-    Append(second, Line(1, 420));
-    doc.BlockDefs = {first, second};
-    doc.BlockDefCount = 2;
+    Append(second, MakeLine(1, 420));
+    doc.BlockDefinitions = {first, second};
+    doc.BlockDefinitionCount = 2;
     const auto bytes = WriteJws(doc);
     JwsWriteOptions noExtra;
     noExtra.timeExtraBytes = false;
     EXPECT_EQ(bytes.size() - WriteJws(doc, noExtra).size(), c.extraBytes ? 16u : 8u);
-    TJwsData got;
+    JwsDocument got;
     ASSERT_TRUE(Parse(bytes, got));
-    ASSERT_EQ(got.BlockDefCount, 2);
-    EXPECT_EQ(got.BlockDefs[0].Time, 1u);
-    EXPECT_EQ(got.BlockDefs[1].Time, c.want);
-    EXPECT_EQ(got.BlockDefs[1].Name, "second");
-    ASSERT_EQ(got.BlockDefs[1].Sens.size(), 1u);
-    EXPECT_EQ(got.BlockDefs[1].Sens[0], Line(1, 420));
+    ASSERT_EQ(got.BlockDefinitionCount, 2);
+    EXPECT_EQ(got.BlockDefinitions[0].Time, 1u);
+    EXPECT_EQ(got.BlockDefinitions[1].Time, c.want);
+    EXPECT_EQ(got.BlockDefinitions[1].Name, "second");
+    ASSERT_EQ(got.BlockDefinitions[1].Lines.size(), 1u);
+    EXPECT_EQ(got.BlockDefinitions[1].Lines[0], MakeLine(1, 420));
   }
 }
 
@@ -512,57 +512,57 @@ TEST(JwsClasses, NumbersAreSharedAcrossBothLists) {
   Stream s;
   s.w.Count(3);
   s.NewClass("CDataSen");
-  s.w.Data(Line(1, 600));
+  s.w.Data(MakeLine(1, 600));
   s.Tag(0x8001);
-  s.w.Data(Line(2, 600));
+  s.w.Data(MakeLine(2, 600));
   s.NewClass("CDataMoji");
-  s.w.Data(Text(3, 600, "t"));
+  s.w.Data(MakeText(3, 600, "t"));
   s.w.Count(2);
   s.NewClass("CDataList");
-  TEntBlockDef def;
+  BlockDefinition def;
   def.Name = "one";
   s.w.Attr(def);
   s.w.Out().Zeros(12);
   WriteArchiveString(s.w.Out(), def.Name);
   s.w.Count(2);
   s.Tag(0x8004);
-  s.w.Data(Text(4, 600, "in block"));
+  s.w.Data(MakeText(4, 600, "in block"));
   s.Tag(0x8001);
-  s.w.Data(Line(5, 600));
+  s.w.Data(MakeLine(5, 600));
   s.Tag(0x8006);  // second definition by reference
   s.w.Attr(def);
   s.w.Out().Zeros(12);
   WriteArchiveString(s.w.Out(), "two");
   s.w.Count(1);
   s.NewClass("CDataTen");  // takes number 11 ...
-  s.w.Data(Point(6, 600, 1));
+  s.w.Data(MakePoint(6, 600, 1));
   // ... which a reference in the same definition must not need: count was 1.
-  TJwsData got;
+  JwsDocument got;
   std::string err;
   ASSERT_TRUE(Parse(s.Bytes(), got, &err)) << err;
-  EXPECT_EQ(got.Refs, (std::vector<TEntRef>{{ekSen, 0}, {ekSen, 1}, {ekMoji, 0}}));
-  ASSERT_EQ(got.BlockDefCount, 2);
-  const TEntBlockDef& b1 = got.BlockDefs[0];
-  EXPECT_EQ(b1.Refs, (std::vector<TEntRef>{{ekMoji, 0}, {ekSen, 0}}));
-  EXPECT_EQ(b1.Mojis.at(0).Text, "in block");
-  EXPECT_EQ(b1.Sens.at(0), Line(5, 600));
-  EXPECT_EQ(got.BlockDefs[1].Name, "two");
-  EXPECT_EQ(got.BlockDefs[1].Tens.at(0), Point(6, 600, 1));
-  EXPECT_EQ(got.Sens.size(), 2u);  // the definitions' entities stay in their own arrays
+  EXPECT_EQ(got.Refs, (std::vector<EntityRef>{{kKindLine, 0}, {kKindLine, 1}, {kKindText, 0}}));
+  ASSERT_EQ(got.BlockDefinitionCount, 2);
+  const BlockDefinition& b1 = got.BlockDefinitions[0];
+  EXPECT_EQ(b1.Refs, (std::vector<EntityRef>{{kKindText, 0}, {kKindLine, 0}}));
+  EXPECT_EQ(b1.Texts.at(0).Content, "in block");
+  EXPECT_EQ(b1.Lines.at(0), MakeLine(5, 600));
+  EXPECT_EQ(got.BlockDefinitions[1].Name, "two");
+  EXPECT_EQ(got.BlockDefinitions[1].Points.at(0), MakePoint(6, 600, 1));
+  EXPECT_EQ(got.Lines.size(), 2u);  // the definitions' entities stay in their own arrays
   ExpectConsistent(got, "shared numbers");
 }
 
 TEST(JwsClasses, WriterNumbersMatchTheFormat) {
   // The writer's own tags for line, line, text: FF FF ... "CDataSen", 01 80, FF FF ... "CDataMoji".
-  TJwsData doc = EmptyDoc(600);
-  Append(doc, Line(1, 600));
-  Append(doc, Line(2, 600));
-  TEntMoji text = Text(3, 600, "");
+  JwsDocument doc = EmptyDoc(600);
+  Append(doc, MakeLine(1, 600));
+  Append(doc, MakeLine(2, 600));
+  Text text = MakeText(3, 600, "");
   text.FontName.clear();
   Append(doc, text);
-  TEntBlockDef def;
-  Append(def, Text(4, 600, ""));
-  doc.BlockDefs = {def};
+  BlockDefinition def;
+  Append(def, MakeText(4, 600, ""));
+  doc.BlockDefinitions = {def};
   const auto b = WriteJws(doc);
   size_t p = 452 + 2;
   EXPECT_EQ(b[p], 0xFF);
@@ -589,18 +589,18 @@ TEST(JwsClasses, ReintroducedClassTakesTheNewNumber) {
     Stream s;
     s.w.Count(4);
     s.NewClass("CDataSen");  // 1
-    s.w.Data(Line(1, 600));  // 2
+    s.w.Data(MakeLine(1, 600));  // 2
     s.Tag(0x8001);
-    s.w.Data(Line(1, 600));  // 3
+    s.w.Data(MakeLine(1, 600));  // 3
     s.NewClass("CDataSen");  // 4
-    s.w.Data(Line(2, 600));  // 5
+    s.w.Data(MakeLine(2, 600));  // 5
     s.Tag(c.laterTag);
-    s.w.Data(Line(3, 600));
+    s.w.Data(MakeLine(3, 600));
     s.w.Count(0);
-    TJwsData got;
+    JwsDocument got;
     EXPECT_EQ(Parse(s.Bytes(), got), c.ok);
     if (c.ok) {
-      EXPECT_EQ(got.Sens.size(), 4u);
+      EXPECT_EQ(got.Lines.size(), 4u);
     }
   }
 }
@@ -609,14 +609,14 @@ TEST(JwsClasses, LongClassReference) {
   Stream s;
   s.w.Count(2);
   s.NewClass("CDataEnko");
-  s.w.Data(Arc(1, 600));
+  s.w.Data(MakeArc(1, 600));
   s.Tag(0x7FFF);
   s.w.Out().U32(0x80000001u);
-  s.w.Data(Arc(2, 600));
+  s.w.Data(MakeArc(2, 600));
   s.w.Count(0);
-  TJwsData got;
+  JwsDocument got;
   ASSERT_TRUE(Parse(s.Bytes(), got));
-  EXPECT_EQ(got.Enkos, (std::vector<TEntEnko>{Arc(1, 600), Arc(2, 600)}));
+  EXPECT_EQ(got.Arcs, (std::vector<Arc>{MakeArc(1, 600), MakeArc(2, 600)}));
 }
 
 TEST(JwsClasses, UnresolvableTagsFail) {
@@ -625,29 +625,29 @@ TEST(JwsClasses, UnresolvableTagsFail) {
     std::function<void(Stream&)> entity;  // writes the second top-level object
   };
   const Case cases[] = {
-      {"unknown class name", [](Stream& s) { s.NewClass("CDataFoo"); s.w.Data(Line(2, 600)); }},
-      {"name differs in case", [](Stream& s) { s.NewClass("CDATASEN"); s.w.Data(Line(2, 600)); }},
+      {"unknown class name", [](Stream& s) { s.NewClass("CDataFoo"); s.w.Data(MakeLine(2, 600)); }},
+      {"name differs in case", [](Stream& s) { s.NewClass("CDATASEN"); s.w.Data(MakeLine(2, 600)); }},
       {"block definition class in the entity list",
-       [](Stream& s) { s.NewClass("CDataList"); s.w.Data(Line(2, 600)); }},
-      {"number of no class", [](Stream& s) { s.Tag(0x8005); s.w.Data(Line(2, 600)); }},
-      {"number of an object", [](Stream& s) { s.Tag(0x8002); s.w.Data(Line(2, 600)); }},
-      {"tag below 0x8000", [](Stream& s) { s.Tag(0x0001); s.w.Data(Line(2, 600)); }},
+       [](Stream& s) { s.NewClass("CDataList"); s.w.Data(MakeLine(2, 600)); }},
+      {"number of no class", [](Stream& s) { s.Tag(0x8005); s.w.Data(MakeLine(2, 600)); }},
+      {"number of an object", [](Stream& s) { s.Tag(0x8002); s.w.Data(MakeLine(2, 600)); }},
+      {"tag below 0x8000", [](Stream& s) { s.Tag(0x0001); s.w.Data(MakeLine(2, 600)); }},
       {"long reference to no class",
-       [](Stream& s) { s.Tag(0x7FFF); s.w.Out().U32(0x80000009u); s.w.Data(Line(2, 600)); }},
+       [](Stream& s) { s.Tag(0x7FFF); s.w.Out().U32(0x80000009u); s.w.Data(MakeLine(2, 600)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Stream s;
     s.w.Count(2);
     s.NewClass("CDataSen");
-    s.w.Data(Line(1, 600));
+    s.w.Data(MakeLine(1, 600));
     c.entity(s);
     s.w.Count(0);
-    TJwsData got;
+    JwsDocument got;
     std::string err;
     EXPECT_FALSE(Parse(s.Bytes(), got, &err));
     EXPECT_FALSE(err.empty());
-    EXPECT_EQ(got.Sens.size(), 1u);  // what precedes the failure is kept
+    EXPECT_EQ(got.Lines.size(), 1u);  // what precedes the failure is kept
   }
 }
 
@@ -668,15 +668,15 @@ TEST(JwsClasses, BlockDefinitionTagMustNameCDataList) {
     Stream s;
     s.w.Count(1);
     s.NewClass("CDataSen");
-    s.w.Data(Line(1, 600));
+    s.w.Data(MakeLine(1, 600));
     s.w.Count(1);
     c.tag(s);
-    TEntBlockDef def;
+    BlockDefinition def;
     s.w.Attr(def);
     s.w.Out().Zeros(12);
     WriteArchiveString(s.w.Out(), "n");
     s.w.Count(0);
-    TJwsData got;
+    JwsDocument got;
     EXPECT_EQ(Parse(s.Bytes(), got), c.ok);
   }
 }
@@ -708,18 +708,18 @@ TEST(JwsCounts, SignedAndOversizedCounts) {
     JwsWriter w(600, opt);
     w.Header(EmptyDoc(600));
     w.Count(c.entCount);
-    w.Entity(ekSen, Line(1, 600));
+    w.Entity(kKindLine, MakeLine(1, 600));
     w.Count(c.defCount);
     const auto bytes = w.Bytes();
     EXPECT_EQ(bytes[452], 0xFF);
     EXPECT_EQ(bytes[453], 0xFF);
-    TJwsData got;
+    JwsDocument got;
     std::string err;
     EXPECT_EQ(Parse(bytes, got, &err), c.ok) << err;
     if (c.ok) {
-      EXPECT_EQ(got.EntCount, 1);
-      EXPECT_EQ(got.BlockDefCount, c.wantDefs);
-      EXPECT_TRUE(got.BlockDefs.empty());
+      EXPECT_EQ(got.EntityCount, 1);
+      EXPECT_EQ(got.BlockDefinitionCount, c.wantDefs);
+      EXPECT_TRUE(got.BlockDefinitions.empty());
     } else {
       EXPECT_FALSE(err.empty());
     }
@@ -727,10 +727,10 @@ TEST(JwsCounts, SignedAndOversizedCounts) {
 }
 
 TEST(JwsCounts, BlockDefinitionEntityCountBeyondTheData) {
-  TJwsData doc = EmptyDoc(600);
-  TEntBlockDef def;
-  Append(def, Line(1, 600));
-  doc.BlockDefs = {def};
+  JwsDocument doc = EmptyDoc(600);
+  BlockDefinition def;
+  Append(def, MakeLine(1, 600));
+  doc.BlockDefinitions = {def};
   auto bytes = WriteJws(doc);
   // The definition's count is the 2 bytes before its one line (2 + 14 + 47).
   const size_t at = bytes.size() - (14 + 47) - 2;
@@ -738,7 +738,7 @@ TEST(JwsCounts, BlockDefinitionEntityCountBeyondTheData) {
   for (uint8_t hi : {0x00, 0x10, 0xFE}) {
     bytes[at] = 2;
     bytes[at + 1] = hi;
-    TJwsData got;
+    JwsDocument got;
     EXPECT_FALSE(Parse(bytes, got)) << int{hi};
   }
 }
@@ -749,9 +749,9 @@ TEST(JwsCounts, BlockDefinitionEntityCountBeyondTheData) {
 TEST(JwsTruncation, EveryCutFails) {
   for (int32_t version : {350, 420}) {
     SCOPED_TRACE(version);
-    const TJwsData doc = MultiKindDoc(version);
+    const JwsDocument doc = MultiKindDoc(version);
     const auto bytes = WriteJws(doc);
-    TJwsData full;
+    JwsDocument full;
     ASSERT_TRUE(Parse(bytes, full));
     // The top-level list ends where the block definition count begins.
     JwsWriter top(version);
@@ -759,14 +759,14 @@ TEST(JwsTruncation, EveryCutFails) {
     top.List(doc);
     const size_t topEnd = top.Out().Buffer().size();
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
-      TJwsData got;
+      JwsDocument got;
       std::string err;
       const std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
       ASSERT_FALSE(Parse(part, got, &err)) << cut;
       ASSERT_FALSE(err.empty()) << cut;
       if (cut > topEnd) {
         // Failing inside the block definitions keeps the whole top-level list.
-        ASSERT_EQ(static_cast<const TEntList&>(got), static_cast<const TEntList&>(doc)) << cut;
+        ASSERT_EQ(static_cast<const EntityList&>(got), static_cast<const EntityList&>(doc)) << cut;
       }
     }
   }
@@ -818,8 +818,8 @@ TEST_F(JwsFiles, IsJwsFile) {
 }
 
 TEST_F(JwsFiles, ReadJwsFile) {
-  const TJwsData doc = MultiKindDoc(600);
-  TJwsData got;
+  const JwsDocument doc = MultiKindDoc(600);
+  JwsDocument got;
   ASSERT_TRUE(ReadJwsFile(Write("doc.jws", WriteJws(doc)), got));
   EXPECT_EQ(got, doc);
   auto bytes = WriteJws(doc);
@@ -831,7 +831,7 @@ TEST_F(JwsFiles, ReadJwsFile) {
   for (const fs::path& p : {dir_ / "missing.jws", dir_ / "folder.jws"}) {
     got = doc;
     EXPECT_FALSE(ReadJwsFile(p.string(), got)) << p;
-    EXPECT_EQ(got.EntCount, 0) << p;  // cleared first
+    EXPECT_EQ(got.EntityCount, 0) << p;  // cleared first
   }
   bytes.resize(bytes.size() - 10);
   EXPECT_FALSE(ReadJwsFile(Write("cut.jws", bytes), got));
@@ -850,17 +850,17 @@ TEST(JwsSamples, RealFilesReadCompletely) {
     SCOPED_TRACE(path);
     ++files;
     EXPECT_TRUE(IsJwsFile(path));
-    TJwsData d;
+    JwsDocument d;
     ASSERT_TRUE(ReadJwsFile(path, d));
     std::vector<uint8_t> raw;
     ASSERT_TRUE(ReadWholeFile(path, raw));
     std::string err;
-    TJwsData again;
+    JwsDocument again;
     ASSERT_TRUE(ParseJws(raw, again, &err)) << err;
     EXPECT_EQ(again, d);
     versions.insert(d.Version);
     ExpectConsistent(d, path);
-    EXPECT_GT(d.EntCount + d.BlockDefCount, 0);
+    EXPECT_GT(d.EntityCount + d.BlockDefinitionCount, 0);
 
     JwsWriter w(d.Version);
     w.Document(d);

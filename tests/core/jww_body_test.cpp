@@ -12,12 +12,12 @@ using testing::Append;
 using testing::Attr;
 using testing::BodyBytes;
 using testing::Bytes;
-using testing::Line;
-using testing::Text;
+using testing::MakeLine;
+using testing::MakeText;
 
-std::vector<uint8_t> AttrBytes(int32_t version, int kind, const TEntBase& b) {
+std::vector<uint8_t> AttrBytes(int32_t version, int kind, const EntityAttributes& b) {
   ByteWriter w;
-  WriteEntBase(w, version, kind, b);
+  WriteAttributes(w, version, kind, b);
   return w.Buffer();
 }
 
@@ -30,26 +30,26 @@ Bytes NewClass(int32_t version, const std::string& name) {
 }
 
 TEST(JwwBody, EmptyDrawingClosingBytes) {
-  TJwwData j = testing::EmptyJwwDrawing(420);
+  JwwDocument j = testing::EmptyJwwDrawing(420);
   EXPECT_EQ(BodyBytes(j, 420), (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(BodyBytes(j, 699), (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(BodyBytes(j, 700), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(JwwBody, ClassTagsAndNumberingOfLinesTextAndBlockDefinition) {
-  TJwwData j = testing::EmptyJwwDrawing(420);
-  Append(j, Line(1, 2, 3, 4));
-  Append(j, Line(5, 6, 7, 8));
-  Append(j, Text("t"));
-  Append(j, Line(9, 10, 11, 12));
-  TEntBlockDef def;
-  static_cast<TEntBase&>(def) = Attr(1, 1);
+  JwwDocument j = testing::EmptyJwwDrawing(420);
+  Append(j, MakeLine(1, 2, 3, 4));
+  Append(j, MakeLine(5, 6, 7, 8));
+  Append(j, MakeText("t"));
+  Append(j, MakeLine(9, 10, 11, 12));
+  BlockDefinition def;
+  static_cast<EntityAttributes&>(def) = Attr(1, 1);
   def.Number = 5;
   def.Name = "blk";
-  Append(def, Line(0, 0, 1, 1));
-  Append(def, Text("u"));
-  j.BlockDefs.push_back(def);
-  j.BlockDefCount = 1;
+  Append(def, MakeLine(0, 0, 1, 1));
+  Append(def, MakeText("u"));
+  j.BlockDefinitions.push_back(def);
+  j.BlockDefinitionCount = 1;
 
   const auto b = BodyBytes(j, 420);
   const size_t line = 2 + 15 + 32;   // tag + attributes + four doubles
@@ -94,18 +94,18 @@ TEST(JwwBody, ClassTagsAndNumberingOfLinesTextAndBlockDefinition) {
 }
 
 TEST(JwwBody, BlockDefinitionAfterTwoLinesAndATextIsClass6Object7) {
-  TJwwData j = testing::EmptyJwwDrawing(420);
-  Append(j, Line(1, 2, 3, 4));
-  Append(j, Line(5, 6, 7, 8));
-  Append(j, Text("t"));
-  TEntBlockDef def;
-  Append(def, Line(0, 0, 1, 1));
-  Append(def, Line(0, 0, 2, 2));
-  j.BlockDefs.push_back(def);
-  TEntBlockDef def2;
-  Append(def2, Text("x"));
-  j.BlockDefs.push_back(def2);
-  j.BlockDefCount = 2;
+  JwwDocument j = testing::EmptyJwwDrawing(420);
+  Append(j, MakeLine(1, 2, 3, 4));
+  Append(j, MakeLine(5, 6, 7, 8));
+  Append(j, MakeText("t"));
+  BlockDefinition def;
+  Append(def, MakeLine(0, 0, 1, 1));
+  Append(def, MakeLine(0, 0, 2, 2));
+  j.BlockDefinitions.push_back(def);
+  BlockDefinition def2;
+  Append(def2, MakeText("x"));
+  j.BlockDefinitions.push_back(def2);
+  j.BlockDefinitionCount = 2;
   // Lines are class 1 and objects 2, 3; "CDataMoji" class 4, the text 5;
   // "CDataList" class 6, the definition 7, its lines 8 and 9.
   const auto b = BodyBytes(j, 420);
@@ -122,26 +122,26 @@ TEST(JwwBody, BlockDefinitionAfterTwoLinesAndATextIsClass6Object7) {
 }
 
 TEST(JwwBody, EveryKindLayoutWith420) {
-  TJwwData j = testing::EmptyJwwDrawing(420);
-  TEntEnko arc;
-  static_cast<TEntBase&>(arc) = Attr(2, 3, 7);
+  JwwDocument j = testing::EmptyJwwDrawing(420);
+  Arc arc;
+  static_cast<EntityAttributes&>(arc) = Attr(2, 3, 7);
   arc.CenterX = 1; arc.CenterY = 2; arc.Radius = 3; arc.StartAngle = 4; arc.ArcAngle = 5;
   arc.TiltAngle = 6; arc.Flatness = 7; arc.FullCircle = 1;
-  TEntTen coded;
-  static_cast<TEntBase&>(coded) = Attr(100, 1);
+  Point coded;
+  static_cast<EntityAttributes&>(coded) = Attr(100, 1);
   coded.X = 1; coded.Y = 2; coded.Temporary = 1; coded.Code = 9; coded.Angle = 45; coded.Scale = 2;
-  TEntTen plain;
-  static_cast<TEntBase&>(plain) = Attr(5, 1);  // not a kept point style: written as 1, no extras
+  Point plain;
+  static_cast<EntityAttributes&>(plain) = Attr(5, 1);  // not a kept point style: written as 1, no extras
   plain.Code = 9;
-  TEntSolid colored;
-  static_cast<TEntBase&>(colored) = Attr(1, 10);
+  Solid colored;
+  static_cast<EntityAttributes&>(colored) = Attr(1, 10);
   colored.X4 = 4;
   colored.SolidColor = 0x123456;
-  TEntSolid solid;
-  static_cast<TEntBase&>(solid) = Attr(1, 3);
+  Solid solid;
+  static_cast<EntityAttributes&>(solid) = Attr(1, 3);
   solid.SolidColor = 0x99;
-  TEntBlock ins;
-  static_cast<TEntBase&>(ins) = Attr(200, 500);  // kind 7 keeps any style and colour
+  BlockInsert ins;
+  static_cast<EntityAttributes&>(ins) = Attr(200, 500);  // kind 7 keeps any style and colour
   ins.X = 1; ins.Y = 2; ins.ScaleX = 3; ins.ScaleY = 4; ins.Angle = 5; ins.BlockNumber = 77;
   Append(j, arc);
   Append(j, coded);
@@ -185,19 +185,19 @@ TEST(JwwBody, EveryKindLayoutWith420) {
   EXPECT_EQ(b, e.Get());
 }
 
-TEntSunpo Dimension() {
-  TEntSunpo d;
-  static_cast<TEntBase&>(d) = Attr(1, 2);
-  d.Line = Line(0, 0, 10, 0, Attr(2, 3));
-  d.Moji = Text("10", Attr(1, 4));
+Dimension MakeDimension() {
+  Dimension d;
+  static_cast<EntityAttributes&>(d) = Attr(1, 2);
+  d.MeasureLine = MakeLine(0, 0, 10, 0, Attr(2, 3));
+  d.ValueText = MakeText("10", Attr(1, 4));
   d.SxfMode = 0x0102;
-  d.SxfLine1 = Line(1, 1, 2, 2);
-  d.SxfLine2 = Line(3, 3, 4, 4);
-  static_cast<TEntBase&>(d.SxfPoint1) = Attr(100, 1);
+  d.SxfLine1 = MakeLine(1, 1, 2, 2);
+  d.SxfLine2 = MakeLine(3, 3, 4, 4);
+  static_cast<EntityAttributes&>(d.SxfPoint1) = Attr(100, 1);
   d.SxfPoint1.Code = 3;
-  static_cast<TEntBase&>(d.SxfPoint2) = Attr(1, 1);
-  static_cast<TEntBase&>(d.SxfPoint3) = Attr(1, 1);
-  static_cast<TEntBase&>(d.SxfPoint4) = Attr(7, 1);
+  static_cast<EntityAttributes&>(d.SxfPoint2) = Attr(1, 1);
+  static_cast<EntityAttributes&>(d.SxfPoint3) = Attr(1, 1);
+  static_cast<EntityAttributes&>(d.SxfPoint4) = Attr(7, 1);
   return d;
 }
 
@@ -205,8 +205,8 @@ TEST(JwwBody, DimensionCarriesSxfPartFrom420) {
   const size_t tag = 2 + 2 + 2 + 11;
   const size_t textBody = 32 + 4 + 32 + (1 + 9) + (1 + 2);
   for (int32_t v : {351, 419, 420, 600}) {
-    TJwwData j = testing::EmptyJwwDrawing(v);
-    Append(j, Dimension());
+    JwwDocument j = testing::EmptyJwwDrawing(v);
+    Append(j, MakeDimension());
     const auto b = BodyBytes(j, v);
     const size_t attr = v >= 351 ? 15 : 13;
     size_t expected = 2 + tag + attr + (attr + 32) + (attr + textBody) + 2;
@@ -275,8 +275,8 @@ TEST(JwwBody, AttributeRewritingByVersion) {
       {420, 8, 255, 9999, 255, 9999},
   };
   for (const Case& c : cases) {
-    TEntBase in = Attr(static_cast<uint8_t>(c.style), static_cast<uint16_t>(c.color));
-    const TEntBase copy = in;
+    EntityAttributes in = Attr(static_cast<uint8_t>(c.style), static_cast<uint16_t>(c.color));
+    const EntityAttributes copy = in;
     const auto b = AttrBytes(c.version, c.kind, in);
     EXPECT_EQ(in, copy);
     EXPECT_EQ(b[4], c.wantStyle) << c.version << " kind " << c.kind << " " << c.style;
@@ -286,7 +286,7 @@ TEST(JwwBody, AttributeRewritingByVersion) {
 }
 
 TEST(JwwBody, AttributeBlockWidthsAndLimits) {
-  TEntBase b = Attr(1, 1, 30001);
+  EntityAttributes b = Attr(1, 1, 30001);
   b.Group = 0x01020304;
   b.Layer = 16;
   b.LayerGroup = 20;
@@ -311,14 +311,14 @@ TEST(JwwBody, AttributeBlockWidthsAndLimits) {
 }
 
 TEST(JwwBody, TextsAreCleaned) {
-  TJwwData j = testing::EmptyJwwDrawing(420);
-  TEntMoji m = Text("a\r\nb");
+  JwwDocument j = testing::EmptyJwwDrawing(420);
+  Text m = MakeText("a\r\nb");
   m.FontName = "";
   Append(j, m);
-  TEntBlockDef def;
+  BlockDefinition def;
   def.Name = "^m";
-  j.BlockDefs.push_back(def);
-  j.BlockDefCount = 1;
+  j.BlockDefinitions.push_back(def);
+  j.BlockDefinitionCount = 1;
   const auto b = BodyBytes(j, 420);
   const size_t strings = 2 + 2 + 2 + 2 + 9 + 15 + 32 + 4 + 32;
   EXPECT_EQ(b[strings], 0);  // empty font name
@@ -331,12 +331,12 @@ TEST(JwwBody, TextsAreCleaned) {
 }
 
 TEST(JwwBody, BrokenReferencesAreLeftOutOfTheCount) {
-  TJwwData j = testing::EmptyJwwDrawing(420);
-  Append(j, Line(1, 2, 3, 4));
-  j.Refs.push_back(TEntRef{1, 5});   // no such line
-  j.Refs.push_back(TEntRef{9, 0});   // no such kind
-  j.Refs.push_back(TEntRef{1, -1});
-  j.EntCount = 4;
+  JwwDocument j = testing::EmptyJwwDrawing(420);
+  Append(j, MakeLine(1, 2, 3, 4));
+  j.Refs.push_back(EntityRef{1, 5});   // no such line
+  j.Refs.push_back(EntityRef{9, 0});   // no such kind
+  j.Refs.push_back(EntityRef{1, -1});
+  j.EntityCount = 4;
   const auto b = BodyBytes(j, 420);
   EXPECT_EQ(testing::At<uint16_t>(b, 0), 1);
   EXPECT_EQ(b.size(), 2 + 14 + 47 + 2u);
@@ -345,10 +345,10 @@ TEST(JwwBody, BrokenReferencesAreLeftOutOfTheCount) {
 TEST(JwwBody, LargeCountsAndLateClassNumbers) {
   // 70,000 lines: the count takes its long form, and a text after them gets a
   // class number above 0x7FFF, written in the long reference form.
-  TJwwData j = testing::EmptyJwwDrawing(420);
-  for (int k = 0; k < 70000; ++k) Append(j, Line(k, 0, 0, 0));
-  Append(j, Text("a"));
-  Append(j, Text("b"));
+  JwwDocument j = testing::EmptyJwwDrawing(420);
+  for (int k = 0; k < 70000; ++k) Append(j, MakeLine(k, 0, 0, 0));
+  Append(j, MakeText("a"));
+  Append(j, MakeText("b"));
   const auto b = BodyBytes(j, 420);
   EXPECT_EQ(testing::At<uint16_t>(b, 0), 0xFFFF);
   EXPECT_EQ(testing::At<uint32_t>(b, 2), 70002u);

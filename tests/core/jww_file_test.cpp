@@ -14,9 +14,9 @@ namespace tenzu {
 namespace {
 
 using testing::Append;
-using testing::Line;
+using testing::MakeLine;
 using testing::ScratchDir;
-using testing::Text;
+using testing::MakeText;
 
 std::vector<std::string> Names(const std::filesystem::path& dir) {
   std::vector<std::string> out;
@@ -26,10 +26,10 @@ std::vector<std::string> Names(const std::filesystem::path& dir) {
 }
 
 // A drawing of several megabytes, so that the file sees more than one block.
-TJwwData BigDrawing() {
-  TJwwData j = testing::NewJwwDrawing();
-  for (int k = 0; k < 200000; ++k) Append(j, Line(k, k, k + 1, k + 1));
-  Append(j, Text("end"));
+JwwDocument BigDrawing() {
+  JwwDocument j = testing::NewJwwDrawing();
+  for (int k = 0; k < 200000; ++k) Append(j, MakeLine(k, k, k + 1, k + 1));
+  Append(j, MakeText("end"));
   return j;
 }
 
@@ -40,9 +40,9 @@ struct FaultGuard {
 
 TEST(JwwFile, HoldsHeaderThenBody) {
   ScratchDir dir;
-  TJwwData j = testing::NewJwwDrawing();
-  Append(j, Line(1, 2, 3, 4));
-  Append(j, Text("t"));
+  JwwDocument j = testing::NewJwwDrawing();
+  Append(j, MakeLine(1, 2, 3, 4));
+  Append(j, MakeText("t"));
   for (int32_t v : {351, 420, 700}) {
     const std::string p = dir.File("out" + std::to_string(v) + ".jww");
     ASSERT_TRUE(WriteJwwFile(p, v, j));
@@ -57,13 +57,13 @@ TEST(JwwFile, HoldsHeaderThenBody) {
 TEST(JwwFile, ReplacesAnExistingFile) {
   ScratchDir dir;
   const std::string p = dir.Write("a.jww", std::string(100000, 'x'));
-  TJwwData j = testing::NewJwwDrawing();
+  JwwDocument j = testing::NewJwwDrawing();
   ASSERT_TRUE(WriteJwwFile(p, 420, j));
   EXPECT_EQ(std::filesystem::file_size(p), testing::HeaderBytes(j, 420).size() + 4);
 }
 
 TEST(JwwFile, FailedWriteLeavesNoFileAndKeepsAnEarlierOne) {
-  const TJwwData big = BigDrawing();
+  const JwwDocument big = BigDrawing();
   for (size_t failAt : {size_t{0}, size_t{1}, size_t{5000}, size_t{20000}, size_t{5} << 20}) {
     ScratchDir dir;
     const std::string fresh = dir.File("fresh.jww");
@@ -84,7 +84,7 @@ TEST(JwwFile, FailedWriteLeavesNoFileAndKeepsAnEarlierOne) {
 
 TEST(JwwFile, FaultSeamBelongsToItsThread) {
   ScratchDir dir;
-  const TJwwData j = testing::NewJwwDrawing();
+  const JwwDocument j = testing::NewJwwDrawing();
   bool otherResult = true;
   std::thread other([&] {
     SetJwwWriteFaultForTesting(100);
@@ -99,7 +99,7 @@ TEST(JwwFile, FaultSeamBelongsToItsThread) {
 
 TEST(JwwFile, TargetsThatCannotBeCreated) {
   ScratchDir dir;
-  const TJwwData j = testing::NewJwwDrawing();
+  const JwwDocument j = testing::NewJwwDrawing();
   EXPECT_FALSE(WriteJwwFile(dir.File("no/such/folder/a.jww"), 420, j));
   EXPECT_FALSE(WriteJwwFile("", 420, j));
   // A folder where no one may create files, the superuser included.
@@ -143,14 +143,14 @@ namespace {
 // must still carry exactly its own header, whatever changed since the last.
 TEST(JwwFileHeaders, EachFileCarriesItsOwnHeaderInASeries) {
   testing::ScratchDir dir;
-  TJwwData doc = testing::NewJwwDrawing();
-  std::vector<std::pair<int32_t, TJwwData>> series;
+  JwwDocument doc = testing::NewJwwDrawing();
+  std::vector<std::pair<int32_t, JwwDocument>> series;
   series.emplace_back(420, doc);
   doc.LayerGroups[3].Scale = 250;  // scales only
   doc.LayerGroups[15].Scale = 0.5;
   series.emplace_back(420, doc);
   series.emplace_back(600, doc);  // another version
-  doc.ColorExNos[200].Name = "my colour";
+  doc.ExtendedColors[200].Name = "my colour";
   series.emplace_back(600, doc);
   doc.Header.Memo = std::string(300, 'm');  // moves the group states
   doc.LayerGroups[0].Scale = 7;

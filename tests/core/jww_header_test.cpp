@@ -16,7 +16,7 @@ constexpr size_t kLayerNamesOffset = 2545;
 constexpr size_t kNameStrings = 272;  // 256 layer names, 16 group names
 
 TEST(JwwHeaderLayout, EveryFieldIsReadAndWrittenAsItsOwnType) {
-  TJwwData doc;
+  JwwDocument doc;
   SizeJwwTables(doc);
   for (const jwwlayout::Row& row : jwwlayout::HeaderRows())
     for (const jwwlayout::Item& item : row.items)
@@ -24,13 +24,13 @@ TEST(JwwHeaderLayout, EveryFieldIsReadAndWrittenAsItsOwnType) {
         EXPECT_TRUE(jwwlayout::PlaceMatchesType(item.fields[k], doc)) << "row " << row.label << ", field " << k;
   // A field declared with another type than its place is caught.
   const jwwlayout::Field wrong{jwwlayout::FieldType::F64,
-                               [](TJwwData& j, size_t, size_t) { return jwwlayout::Place(&j.Header.PaperSize); }, 0};
+                               [](JwwDocument& j, size_t, size_t) { return jwwlayout::Place(&j.Header.PaperSize); }, 0};
   EXPECT_FALSE(jwwlayout::PlaceMatchesType(wrong, doc));
 }
 
 TEST(JwwHeaderLayout, LayerNamesStartAt2545WithEmptyMemoForEveryVersion) {
   for (int32_t v : {220, 223, 225, 230, 252, 299, 300, 351, 420, 600, 700}) {
-    TJwwData j = EmptyJwwDrawing(v);
+    JwwDocument j = EmptyJwwDrawing(v);
     j.Layers[0].Name = "L00";
     j.Layers[1].Name = "L01";
     const auto b = HeaderBytes(j, v);
@@ -55,9 +55,9 @@ TEST(JwwHeaderLayout, DistanceFromLastGroupNameToNextTable) {
                         {252, 940},  {299, 940},  {300, 1140}, {351, 1140}, {420, 1140},
                         {600, 1140}, {700, 1140}};
   for (const Case& c : cases) {
-    TJwwData j = EmptyJwwDrawing(c.version);
+    JwwDocument j = EmptyJwwDrawing(c.version);
     j.Header.ShadowLevel = 12.5;
-    j.ColorExNos[0].Color = 0xC0FFEE01;
+    j.ExtendedColors[0].Color = 0xC0FFEE01;
     j.TextKinds[0].SizeX = 77.25;
     const auto b = HeaderBytes(j, c.version);
     const size_t afterNames = kLayerNamesOffset + kNameStrings;
@@ -86,7 +86,7 @@ TEST(JwwHeaderLayout, JumpEntriesAndAuxFieldsComeWithVersion300) {
   // Row 17 starts after rows 14 (28 bytes), 15 (16 from 300) and 16 (52).
   const size_t afterNames = kLayerNamesOffset + kNameStrings;
   for (int32_t v : {230, 231, 299, 300}) {
-    TJwwData j = EmptyJwwDrawing(v);
+    JwwDocument j = EmptyJwwDrawing(v);
     for (int k = 0; k < 8; ++k) {
       j.Header.JumpScale[k] = 10 + k;
       j.Header.JumpGroup[k] = 20 + k;
@@ -122,7 +122,7 @@ TEST(JwwHeaderLayout, HeaderWord6IsClampedUpTo420) {
                         {-101, 700, -101}, {-100, 420, -100}, {100, 420, 100},
                         {100, 600, 100}};
   for (const Case& c : cases) {
-    TJwwData j = EmptyJwwDrawing(c.version);
+    JwwDocument j = EmptyJwwDrawing(c.version);
     j.Header.HeaderWord6 = c.stored;
     j.Header.HeaderWord5 = 555;
     const auto b = HeaderBytes(j, c.version);
@@ -138,7 +138,7 @@ TEST(JwwHeaderLayout, PrintWordCombinesFromVersion600) {
   const Case cases[] = {{3, 0, 420, 3},  {3, 0, 599, 3},  {3, 0, 600, 13}, {3, 2, 600, 23},
                         {3, -4, 700, 13}, {3, 2, 420, 3},  {0, 0, 600, 10}, {-7, 0, 300, -7}};
   for (const Case& c : cases) {
-    TJwwData j = EmptyJwwDrawing(c.version);
+    JwwDocument j = EmptyJwwDrawing(c.version);
     j.Header.PrintFlag = c.flag;
     j.Header.PrintFlagLevel = c.level;
     j.Header.DrawFlags[9] = 999;
@@ -153,7 +153,7 @@ TEST(JwwHeaderLayout, PrintWordCombinesFromVersion600) {
 }
 
 TEST(JwwHeaderLayout, FixedWordsAndCopiedBytes) {
-  TJwwData j = EmptyJwwDrawing(420);
+  JwwDocument j = EmptyJwwDrawing(420);
   j.Header.Version = 600;  // the stored version is not what is written
   j.Header.Memo = "a\r\nb";  // the memo is written as stored
   j.Header.PaperSize = 4;
@@ -170,7 +170,7 @@ TEST(JwwHeaderLayout, FixedWordsAndCopiedBytes) {
 }
 
 TEST(JwwHeaderLayout, SignatureIsWrittenAsEightBytes) {
-  TJwwData j = EmptyJwwDrawing(420);
+  JwwDocument j = EmptyJwwDrawing(420);
   j.Header.Signature = "Jww";
   auto b = HeaderBytes(j, 420);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 8), std::string("Jww\0\0\0\0\0", 8));
@@ -182,15 +182,15 @@ TEST(JwwHeaderLayout, SignatureIsWrittenAsEightBytes) {
 }
 
 TEST(JwwHeaderLayout, NamesAreCleanedAndTheDocumentIsNot) {
-  TJwwData j = EmptyJwwDrawing(420);
+  JwwDocument j = EmptyJwwDrawing(420);
   j.Layers[0].Name = "\x01\x02\t";   // control bytes only
   j.Layers[1].Name = "";             // empty stays empty
   j.Layers[2].Name = "a^mb";         // "^m" dropped
   j.Layers[3].Name = "A^M";          // capital M kept
   j.LayerGroups[15].Name = "g\r\n";  // last group name
-  j.ColorExNos[256].Name = "^m";
-  j.LineTypeExNos[32].Name = "x^^m";
-  const TJwwData before = j;
+  j.ExtendedColors[256].Name = "^m";
+  j.ExtendedLineTypes[32].Name = "x^^m";
+  const JwwDocument before = j;
   const auto b = HeaderBytes(j, 420);
   EXPECT_EQ(j, before);
   const std::vector<uint8_t> names(b.begin() + kLayerNamesOffset, b.begin() + kLayerNamesOffset + 9);
@@ -217,7 +217,7 @@ TEST(JwwHeaderLayout, NamesAreCleanedAndTheDocumentIsNot) {
 }
 
 TEST(JwwHeaderLayout, ShortTablesAreWrittenAsEmptyEntries) {
-  TJwwData j;
+  JwwDocument j;
   j.Header.Signature = "JwwData.";
   j.Layers.resize(3);
   j.Layers[2].Name = "x";

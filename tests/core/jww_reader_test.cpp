@@ -57,23 +57,23 @@ class JwwRoundTrip : public ::testing::TestWithParam<int32_t> {};
 TEST_P(JwwRoundTrip, WriteReadWriteGivesSameBytes) {
   const int32_t v = GetParam();
   ScratchDir dir;
-  const TJwwData original = VariedJwwDrawing(v);
+  const JwwDocument original = VariedJwwDrawing(v);
   const std::string first = dir.File("first.jww");
   ASSERT_TRUE(WriteJwwFile(first, v, original));
 
-  TJwwData read;
+  JwwDocument read;
   ASSERT_TRUE(ReadJwwHeaderFile(first, read));
   EXPECT_EQ(read.Header.Version, v);
   EXPECT_EQ(read.Header.Signature, "JwwData.");
   EXPECT_TRUE(testing::SameHeaderAndTables(read, testing::WithRowsOfVersion(original, v)));
-  EXPECT_EQ(read.EntCount, 0);
+  EXPECT_EQ(read.EntityCount, 0);
   EXPECT_TRUE(read.Refs.empty());
 
   const std::string second = dir.File("second.jww");
   ASSERT_TRUE(WriteJwwFile(second, read.Header.Version, read));
   EXPECT_EQ(FileBytes(first), FileBytes(second));
 
-  TJwwData list;
+  JwwDocument list;
   ASSERT_TRUE(ReadJwwListInfo(first, list));
   EXPECT_EQ(list.Header.Signature, "JwwData.");
   EXPECT_EQ(list.Header.Version, v);
@@ -100,7 +100,7 @@ TEST(JwwReader, WrittenBackWithTheWritersChanges) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    TJwwData j = VariedJwwDrawing(c.version);
+    JwwDocument j = VariedJwwDrawing(c.version);
     j.Layers[5].Name = "ab";
     const std::string clean = dir.File("clean.jww");
     ASSERT_TRUE(WriteJwwFile(clean, c.version, j));
@@ -135,7 +135,7 @@ TEST(JwwReader, WrittenBackWithTheWritersChanges) {
     ref[name5 + 2] = 0x01;  // "a" and a control byte
     const std::string refPath = dir.Write("ref.jww", ref);
 
-    TJwwData read;
+    JwwDocument read;
     ASSERT_TRUE(ReadJwwHeaderFile(refPath, read)) << c.version;
     EXPECT_EQ(read.Header.HeaderWord6, c.word6);  // stored as read
     EXPECT_EQ(read.Layers[5].Name, std::string("a\x01"));
@@ -161,10 +161,10 @@ TEST(JwwReader, PrintWordSplitKeepsTheSign) {
   };
   const Case cases[] = {{23, 2, 3}, {7, 0, 7}, {-7, 0, -7}, {-23, -2, -3}, {10, 1, 0}};
   for (const Case& c : cases) {
-    TJwwData j = EmptyJwwDrawing(600);
+    JwwDocument j = EmptyJwwDrawing(600);
     j.Header.PrintFlag = c.word;  // below 600 the flag is written alone
     const auto bytes = testing::Cat({testing::HeaderBytes(j, 599), testing::BodyBytes(j, 599)});
-    TJwwData read;
+    JwwDocument read;
     ASSERT_TRUE(ParseJwwHeader(bytes, read));
     EXPECT_EQ(read.Header.PrintFlagLevel, c.level) << c.word;
     EXPECT_EQ(read.Header.PrintFlag, c.flag) << c.word;
@@ -172,14 +172,14 @@ TEST(JwwReader, PrintWordSplitKeepsTheSign) {
 }
 
 TEST(JwwReader, VersionBelow220IsRefused) {
-  TJwwData j = VariedJwwDrawing(219);
+  JwwDocument j = VariedJwwDrawing(219);
   j.Header.Signature = "JwwDat\x01!";
   const auto bytes = testing::HeaderBytes(j, 219);
-  TJwwData read = VariedJwwDrawing(420);  // whatever was there is reset
+  JwwDocument read = VariedJwwDrawing(420);  // whatever was there is reset
   EXPECT_FALSE(ParseJwwHeader(bytes, read));
   EXPECT_EQ(read.Header.Version, 219);
   EXPECT_EQ(read.Header.Signature, "JwwDat\x01!");
-  TJwwData expect;
+  JwwDocument expect;
   SizeJwwTables(expect);
   expect.Header.Signature = read.Header.Signature;
   expect.Header.Version = 219;
@@ -195,12 +195,12 @@ TEST(JwwReader, VersionBelow220IsRefused) {
 
 TEST(JwwReader, CutFilesFailAndKeepWhatWasRead) {
   ScratchDir dir;
-  TJwwData j = VariedJwwDrawing(420);
+  JwwDocument j = VariedJwwDrawing(420);
   const auto bytes = testing::HeaderBytes(j, 420);
   // Cut in the middle of the layer names.
   const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 2700);
   const std::string p = dir.Write("cut.jww", cut);
-  TJwwData read;
+  JwwDocument read;
   EXPECT_FALSE(ReadJwwListInfo(p, read));
   EXPECT_FALSE(ReadJwwHeaderFile(p, read));
   EXPECT_EQ(read.Header.Memo, j.Header.Memo);
@@ -209,13 +209,13 @@ TEST(JwwReader, CutFilesFailAndKeepWhatWasRead) {
   EXPECT_EQ(read.LayerGroups[0].Name, "");   // not reached
   EXPECT_EQ(read.Header.ShadowLevel, 0.0);   // reset value
   EXPECT_EQ(read.Header.JumpGroup[0], -1);   // reset value
-  EXPECT_EQ(read.ColorExNos.size(), kColorExNoCount);
+  EXPECT_EQ(read.ExtendedColors.size(), kExtendedColorCount);
 
   // Cut after row 28: complete for the list, not for the full read.
   size_t listEnd = 0;
   {
     ByteReader in(bytes);
-    TJwwData tmp;
+    JwwDocument tmp;
     ASSERT_TRUE(jwwlayout::ReadListInfoRows(in, tmp));
     listEnd = in.Pos();
   }
@@ -233,7 +233,7 @@ TEST(JwwReader, CutFilesFailAndKeepWhatWasRead) {
 // A header cut short says where it ends: the row, the entry of a repeated
 // row, the field within the entry and the offset at which that field begins.
 TEST(JwwReader, CutHeaderSaysWhereItEnds) {
-  const TJwwData j = VariedJwwDrawing(420);
+  const JwwDocument j = VariedJwwDrawing(420);
   const auto bytes = testing::HeaderBytes(j, 420);
   ASSERT_LT(j.Header.Memo.size(), 255u);
   const size_t memoEnd = 12 + 1 + j.Header.Memo.size();
@@ -260,14 +260,14 @@ TEST(JwwReader, CutHeaderSaysWhereItEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cut);
-    TJwwData read;
+    JwwDocument read;
     std::string error;
     EXPECT_FALSE(ParseJwwHeader(std::span(bytes.data(), c.cut), read, &error));
     EXPECT_EQ(error, "the header ends inside " + c.what);
   }
 
   // The last byte missing: the last field of the last row, named by its row.
-  TJwwData read;
+  JwwDocument read;
   std::string error;
   EXPECT_FALSE(ParseJwwHeader(std::span(bytes.data(), bytes.size() - 1), read, &error));
   const std::string lastRow = jwwlayout::HeaderRows().back().label;
@@ -297,11 +297,11 @@ TEST(JwwReader, CutHeaderSaysWhereItEnds) {
 
 TEST(JwwReader, DamagedEntitySectionDoesNotMatter) {
   ScratchDir dir;
-  TJwwData j = VariedJwwDrawing(600);
+  JwwDocument j = VariedJwwDrawing(600);
   auto bytes = testing::HeaderBytes(j, 600);
   for (int k = 0; k < 5000; ++k) bytes.push_back(static_cast<uint8_t>(k * 31));
   const std::string p = dir.Write("damaged.jww", bytes);
-  TJwwData read;
+  JwwDocument read;
   EXPECT_TRUE(ReadJwwListInfo(p, read));
   EXPECT_TRUE(ReadJwwHeaderFile(p, read));
   EXPECT_EQ(read.TextKinds[9], j.TextKinds[9]);
@@ -312,26 +312,26 @@ TEST(JwwReader, DamagedEntitySectionDoesNotMatter) {
 // read on until complete.
 TEST(JwwReader, LongHeadersAreReadBeyondTheFirstBlock) {
   ScratchDir dir;
-  TJwwData j = VariedJwwDrawing(420);
+  JwwDocument j = VariedJwwDrawing(420);
   j.Header.Memo = std::string(70000, 'm') + "end";  // the u32 length form
   for (size_t k = 0; k < kLayerCount; ++k) j.Layers[k].Name = std::string(1000, 'a' + k % 26);
-  j.LineTypeExNos[32].Name = "last";
+  j.ExtendedLineTypes[32].Name = "last";
   const std::string p = dir.File("long.jww");
   ASSERT_TRUE(WriteJwwFile(p, 420, j));
   ASSERT_GT(std::filesystem::file_size(p), 300000u);
-  TJwwData read;
+  JwwDocument read;
   ASSERT_TRUE(ReadJwwListInfo(p, read));
   EXPECT_EQ(read.Header.Memo, j.Header.Memo);
   ASSERT_TRUE(ReadJwwHeaderFile(p, read));
   EXPECT_EQ(read.Header.Memo, j.Header.Memo);
   EXPECT_EQ(read.Layers[255].Name, j.Layers[255].Name);
-  EXPECT_EQ(read.LineTypeExNos[32].Name, "last");
+  EXPECT_EQ(read.ExtendedLineTypes[32].Name, "last");
   EXPECT_EQ(read.TextKinds, j.TextKinds);
 }
 
 TEST(JwwReader, UnreadablePathsGiveFalse) {
   ScratchDir dir;
-  TJwwData read = VariedJwwDrawing(420);
+  JwwDocument read = VariedJwwDrawing(420);
   EXPECT_FALSE(ReadJwwListInfo(dir.File("none.jww"), read));
   EXPECT_EQ(read.Header.Memo, "");
   EXPECT_FALSE(ReadJwwHeaderFile(dir.File("none.jww"), read));
@@ -347,13 +347,13 @@ TEST(JwwReader, UnreadablePathsGiveFalse) {
 
 TEST(JwwReader, WideStringsAreReadAsCodePage932) {
   // Memo and a layer name in the wide form: FF FE FF, length in characters, UTF-16LE.
-  TJwwData j = EmptyJwwDrawing(700);
+  JwwDocument j = EmptyJwwDrawing(700);
   auto bytes = testing::HeaderBytes(j, 700);
   // Replace the empty memo (one byte at 12) by a wide "図A".
   const std::vector<uint8_t> wide = {0xFF, 0xFE, 0xFF, 2, 0xF3, 0x56, 'A', 0};
   bytes.erase(bytes.begin() + 12);
   bytes.insert(bytes.begin() + 12, wide.begin(), wide.end());
-  TJwwData read;
+  JwwDocument read;
   ASSERT_TRUE(ParseJwwHeader(bytes, read));
   EXPECT_EQ(read.Header.Memo, "\x90\x7d" "A");
   ASSERT_TRUE(ParseJwwListInfo(bytes, read));

@@ -34,12 +34,12 @@ std::string SamplePath(const char* file) {
 // What a header read from a file becomes when written with its own version
 // and read again: names cleaned, HeaderWord6 clamped up to 420, the print
 // word's tens part at least 1 from 600.
-TJwwData AsWrittenBack(TJwwData j) {
+JwwDocument AsWrittenBack(JwwDocument j) {
   const int32_t v = j.Header.Version;
   for (auto& g : j.LayerGroups) g.Name = CleanTextForWrite(g.Name);
   for (auto& l : j.Layers) l.Name = CleanTextForWrite(l.Name);
-  for (auto& c : j.ColorExNos) c.Name = CleanTextForWrite(c.Name);
-  for (auto& t : j.LineTypeExNos) t.Name = CleanTextForWrite(t.Name);
+  for (auto& c : j.ExtendedColors) c.Name = CleanTextForWrite(c.Name);
+  for (auto& t : j.ExtendedLineTypes) t.Name = CleanTextForWrite(t.Name);
   if (v <= 420 && j.Header.HeaderWord6 < -101) j.Header.HeaderWord6 = -101;
   if (v >= 600 && j.Header.PrintFlagLevel <= 0) j.Header.PrintFlagLevel = 1;
   if (v < 600) j.Header.PrintFlagLevel = 0;
@@ -53,19 +53,19 @@ TEST(JwwSamples, EveryRealFileReads) {
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(IsJwwFile(path));
 
-    TJwwData list;
+    JwwDocument list;
     ASSERT_TRUE(ReadJwwListInfo(path, list));
     EXPECT_EQ(list.Header.Signature, "JwwData.");
     EXPECT_EQ(list.Header.Version, s.version);
     EXPECT_EQ(Cp932ToUtf8(list.Header.Memo), s.memo);
 
-    TJwwData full;
+    JwwDocument full;
     ASSERT_TRUE(ReadJwwHeaderFile(path, full));
     EXPECT_EQ(full.Header.Version, s.version);
     EXPECT_EQ(full.Header.Memo, list.Header.Memo);
     // Plausible values where every Jw_cad drawing has them.
     for (const auto& g : full.LayerGroups) EXPECT_GT(g.Scale, 0.0);
-    EXPECT_EQ(full.ColorExNos.size(), kColorExNoCount);
+    EXPECT_EQ(full.ExtendedColors.size(), kExtendedColorCount);
     EXPECT_GE(full.Header.PrintFlagLevel, 0);
   }
 }
@@ -74,11 +74,11 @@ TEST(JwwSamples, HeaderWrittenBackWithItsVersionReadsTheSame) {
   testing::ScratchDir dir;
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.file);
-    TJwwData first;
+    JwwDocument first;
     ASSERT_TRUE(ReadJwwHeaderFile(SamplePath(s.file), first));
     const std::string out = dir.File("back.jww");
     ASSERT_TRUE(WriteJwwFile(out, first.Header.Version, first));
-    TJwwData again;
+    JwwDocument again;
     ASSERT_TRUE(ReadJwwHeaderFile(out, again));
     EXPECT_TRUE(testing::SameHeaderAndTables(again, AsWrittenBack(first)));
     // The header part of the rewritten file equals a second rewrite byte for byte.
@@ -92,13 +92,13 @@ TEST(JwwSamples, HeaderWrittenBackWithItsVersionReadsTheSame) {
 // comes back byte for byte up to the end of the header.
 TEST(JwwSamples, NarrowFileHeaderBytesSurvive) {
   const std::string path = SamplePath("Test2.jww");
-  TJwwData j;
+  JwwDocument j;
   ASSERT_TRUE(ReadJwwHeaderFile(path, j));
   bool clean = true;
   for (const auto& l : j.Layers) clean = clean && IsCleanForWrite(l.Name);
   for (const auto& g : j.LayerGroups) clean = clean && IsCleanForWrite(g.Name);
-  for (const auto& c : j.ColorExNos) clean = clean && IsCleanForWrite(c.Name);
-  for (const auto& t : j.LineTypeExNos) clean = clean && IsCleanForWrite(t.Name);
+  for (const auto& c : j.ExtendedColors) clean = clean && IsCleanForWrite(c.Name);
+  for (const auto& t : j.ExtendedLineTypes) clean = clean && IsCleanForWrite(t.Name);
   if (!clean) GTEST_SKIP() << "names need cleaning";
   const auto header = testing::HeaderBytes(j, j.Header.Version);
   const std::string file = testing::ReadText(path);

@@ -161,9 +161,9 @@ struct HeapWatch {
   size_t PeakAbove() const { return gPeak.load() - start; }
 };
 
-TJwsData Header(int32_t version) {
-  TJwsData d;
-  d.Magic = "JwsData";
+JwsDocument Header(int32_t version) {
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = version;
   d.LayerGroups.resize(16);
   return d;
@@ -189,9 +189,9 @@ std::vector<uint8_t> TextUpToItsString(int32_t version) {
   JwsWriter w(version);
   w.Header(Header(version));
   w.Count(1);
-  TEntMoji m;
+  Text m;
   m.SizeX = m.SizeY = 3.5;
-  w.Entity(ekMoji, m);  // empty FontName and Text: the last byte is Text's length 0
+  w.Entity(kKindText, m);  // empty FontName and Text: the last byte is Text's length 0
   std::vector<uint8_t> bytes = w.Bytes();
   bytes.pop_back();
   return bytes;
@@ -248,7 +248,7 @@ const Case kCases[] = {
        w.Header(Header(600));
        w.Count(0);
        w.Count(static_cast<uint32_t>((size - 1024) / kEmptyDefBytes));
-       for (int k = 0; k < 1000; ++k) w.BlockDef(TEntBlockDef{});
+       for (int k = 0; k < 1000; ++k) w.BlockDef(BlockDefinition{});
        auto b = w.Bytes();
        PadWithJunk(b, size);
        return b;
@@ -267,9 +267,9 @@ const Case kCases[] = {
        JwsWriter w(600);
        w.Header(Header(600));
        w.Count(static_cast<uint32_t>((size - 1024) / kPointBytes));
-       TEntSen line;
+       Line line;
        line.EndX = 1;
-       while (w.Out().Written() < size / 2) w.Entity(ekSen, line);
+       while (w.Out().Written() < size / 2) w.Entity(kKindLine, line);
        auto b = w.Bytes();
        PadWithJunk(b, size);
        return b;
@@ -280,7 +280,7 @@ const Case kCases[] = {
        w.Header(Header(600));
        w.Count(0);
        w.Count(1);
-       TEntBlockDef def;
+       BlockDefinition def;
        def.Name = "hostile";
        w.BlockDefHead(def, static_cast<uint32_t>((size - 1024) / kPointBytes));
        auto b = w.Bytes();
@@ -342,7 +342,7 @@ TEST(ParseMemory, PeakHeapStaysWithinThreeTimesTheInput) {
     HeapWatch heap;
     switch (c.reader) {
       case Reader::Jws: {
-        TJwsData jws;
+        JwsDocument jws;
         std::string error;
         held = bytes.size();
         heap.Restart();
@@ -351,7 +351,7 @@ TEST(ParseMemory, PeakHeapStaysWithinThreeTimesTheInput) {
         break;
       }
       case Reader::JwwHeader: {
-        TJwwData jww;
+        JwwDocument jww;
         held = bytes.size();
         heap.Restart();
         parsed = ParseJwwHeader(bytes, jww);
@@ -359,7 +359,7 @@ TEST(ParseMemory, PeakHeapStaysWithinThreeTimesTheInput) {
       }
       case Reader::JwwFile: {
         const std::string path = dir.Write("hostile.jww", bytes);
-        TJwwData jww;
+        JwwDocument jww;
         heap.Restart();
         parsed = ReadJwwHeaderFile(path, jww);
         break;

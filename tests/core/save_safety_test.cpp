@@ -41,13 +41,13 @@ constexpr uid_t kNobody = 65534;
 
 // A JWS document of `lines` lines: about 47 bytes each in the output.
 std::vector<uint8_t> LinesJws(int lines, double scale = 1.0) {
-  TJwsData d;
-  d.Magic = "JwsData";
+  JwsDocument d;
+  d.Signature = "JwsData";
   d.Version = 420;
   d.LayerGroups.resize(16);
   for (auto& g : d.LayerGroups) g.Scale = scale;
   for (int i = 0; i < lines; ++i) {
-    TEntSen s;
+    Line s;
     s.PenStyle = 1;
     s.PenColor = 2;
     s.EndX = i;
@@ -131,8 +131,8 @@ std::string Describe(const ConvertOutcome& o) {
 }
 
 ConvertOutcome Convert(const std::string& source, const std::string& target) {
-  TJwsData jws;
-  TJwwData jww;
+  JwsDocument jws;
+  JwwDocument jww;
   return ConvertJwsToJww(source, target, {}, jws, jww);
 }
 
@@ -281,8 +281,8 @@ TEST(UnreadableSources, WithoutReadPermissionFailWithTheReason) {
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
   const ChildRun run = InChild(
       [&] {
-        TJwsData jws;
-        TJwwData jww;
+        JwsDocument jws;
+        JwwDocument jww;
         return Describe(ConvertJwsToJww(locked, f.out + "locked.jww", {}, jws, jww, true));
       },
       kNobody);

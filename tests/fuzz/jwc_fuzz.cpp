@@ -13,7 +13,7 @@ using tenzu::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  tenzu::TJwcData jwc;
+  tenzu::JwcDocument jwc;
   const bool ok = tenzu::ParseJwcHeader(bytes, jwc);
   Check(ok == (size >= tenzu::kJwcHeaderSize));
   Check(jwc.FieldTexts.empty());

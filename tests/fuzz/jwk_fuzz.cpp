@@ -9,7 +9,7 @@
 using tenzu::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tenzu::TJwkData jwk;
+  tenzu::JwkDocument jwk;
   const bool ok = tenzu::ParseJwkHeader(std::span<const uint8_t>(data, size), jwk);
   Check(ok == (size >= tenzu::kJwkHeaderSize));
   Check(jwk.FieldTexts.empty());

@@ -11,24 +11,24 @@ namespace {
 
 using tenzu::fuzz::Check;
 
-void CheckList(const tenzu::TEntList& l) {
-  Check(l.Refs.size() == static_cast<size_t>(l.EntCount));
-  Check(l.Sens.size() + l.Enkos.size() + l.Tens.size() + l.Mojis.size() + l.Sunpos.size() +
-            l.Solids.size() + l.Blocks.size() == static_cast<size_t>(l.EntCount));
+void CheckList(const tenzu::EntityList& l) {
+  Check(l.Refs.size() == static_cast<size_t>(l.EntityCount));
+  Check(l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() + l.Dimensions.size() +
+            l.Solids.size() + l.BlockInserts.size() == static_cast<size_t>(l.EntityCount));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tenzu::TJwsData jws;
+  tenzu::JwsDocument jws;
   std::string error;
   const bool ok = tenzu::ParseJws(std::span<const uint8_t>(data, size), jws, &error);
   Check(ok == error.empty());
   Check(jws.LayerGroups.size() == 16);
   if (ok) {
     CheckList(jws);
-    Check(jws.BlockDefs.size() == static_cast<size_t>(jws.BlockDefCount));
-    for (const auto& d : jws.BlockDefs) CheckList(d);
+    Check(jws.BlockDefinitions.size() == static_cast<size_t>(jws.BlockDefinitionCount));
+    for (const auto& d : jws.BlockDefinitions) CheckList(d);
   }
   return 0;
 }

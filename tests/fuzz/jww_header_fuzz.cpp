@@ -14,20 +14,20 @@
 namespace {
 using tenzu::fuzz::Check;
 
-std::vector<uint8_t> Write(const tenzu::TJwwData& j) {
+std::vector<uint8_t> Write(const tenzu::JwwDocument& j) {
   tenzu::ByteWriter w;
   tenzu::WriteJwwHeader(w, j.Header.Version, j);
   tenzu::WriteJwwBody(w, j.Header.Version, j);
   return w.TakeBuffer();
 }
 
-tenzu::TJwwData AsWrittenBack(tenzu::TJwwData j) {
+tenzu::JwwDocument AsWrittenBack(tenzu::JwwDocument j) {
   using tenzu::CleanTextForWrite;
   const int32_t v = j.Header.Version;
   for (auto& g : j.LayerGroups) g.Name = CleanTextForWrite(g.Name);
   for (auto& l : j.Layers) l.Name = CleanTextForWrite(l.Name);
-  for (auto& c : j.ColorExNos) c.Name = CleanTextForWrite(c.Name);
-  for (auto& t : j.LineTypeExNos) t.Name = CleanTextForWrite(t.Name);
+  for (auto& c : j.ExtendedColors) c.Name = CleanTextForWrite(c.Name);
+  for (auto& t : j.ExtendedLineTypes) t.Name = CleanTextForWrite(t.Name);
   if (v <= 420 && j.Header.HeaderWord6 < -101) j.Header.HeaderWord6 = -101;
   int32_t word = j.Header.PrintFlag;
   if (v >= 600) {
@@ -39,9 +39,9 @@ tenzu::TJwwData AsWrittenBack(tenzu::TJwwData j) {
   return j;
 }
 
-bool SameHeader(const tenzu::TJwwData& a, const tenzu::TJwwData& b) {
+bool SameHeader(const tenzu::JwwDocument& a, const tenzu::JwwDocument& b) {
   // Doubles compared by bits: a NaN read from a file must come back as the same NaN.
-  auto bits = [](const tenzu::TJwwData& j) {
+  auto bits = [](const tenzu::JwwDocument& j) {
     tenzu::ByteWriter w;
     tenzu::WriteJwwHeader(w, j.Header.Version, j);
     return w.TakeBuffer();
@@ -55,25 +55,25 @@ bool SameHeader(const tenzu::TJwwData& a, const tenzu::TJwwData& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tenzu::TJwwData j;
+  tenzu::JwwDocument j;
   if (!tenzu::ParseJwwHeader(std::span<const uint8_t>(data, size), j)) {
     // Whatever a failed read left must still be writable.
     Write(j);
     return 0;
   }
   const std::vector<uint8_t> once = Write(j);
-  tenzu::TJwwData again;
+  tenzu::JwwDocument again;
   Check(tenzu::ParseJwwHeader(once, again));
   Check(again.Header.Version == j.Header.Version);
-  const tenzu::TJwwData want = AsWrittenBack(j);
+  const tenzu::JwwDocument want = AsWrittenBack(j);
   Check(again.Layers == want.Layers);
   for (size_t k = 0; k < want.LayerGroups.size(); ++k)
     Check(again.LayerGroups[k].Name == want.LayerGroups[k].Name);
-  Check(again.ColorExNos.size() == want.ColorExNos.size());
-  for (size_t k = 0; k < want.ColorExNos.size(); ++k)
-    Check(again.ColorExNos[k].Name == want.ColorExNos[k].Name);
-  for (size_t k = 0; k < want.LineTypeExNos.size(); ++k)
-    Check(again.LineTypeExNos[k].Name == want.LineTypeExNos[k].Name);
+  Check(again.ExtendedColors.size() == want.ExtendedColors.size());
+  for (size_t k = 0; k < want.ExtendedColors.size(); ++k)
+    Check(again.ExtendedColors[k].Name == want.ExtendedColors[k].Name);
+  for (size_t k = 0; k < want.ExtendedLineTypes.size(); ++k)
+    Check(again.ExtendedLineTypes[k].Name == want.ExtendedLineTypes[k].Name);
   Check(SameHeader(again, want));
   return 0;
 }

@@ -12,9 +12,9 @@ using tenzu::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  tenzu::TJwwData list;
+  tenzu::JwwDocument list;
   const bool listed = tenzu::ParseJwwListInfo(bytes, list);
-  tenzu::TJwwData full;
+  tenzu::JwwDocument full;
   const bool read = tenzu::ParseJwwHeader(bytes, full);
   // The full read walks the same rows and more: it cannot succeed where the list read fails.
   if (read) {

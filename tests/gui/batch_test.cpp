@@ -213,8 +213,8 @@ class BatchTest : public QObject {
     // Byte for byte what one conversion with the same settings writes.
     for (const QString& name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("c")}) {
       const QString source = FilesIn(list_).filter(QRegularExpression("^" + name + "\\.")).first();
-      TJwsData jws;
-      TJwwData jww;
+      JwsDocument jws;
+      JwwDocument jww;
       const QString expected = refOut_ + "/" + name + ".jww";
       QVERIFY(ConvertJwsToJww(B(list_ + "/" + source), B(expected), form.Settings(), jws, jww).Result ==
               ConvertResult::Converted);
@@ -521,8 +521,8 @@ class BatchTest : public QObject {
       QCOMPARE(form.StatusText(), kFinished);
       QCOMPARE(FilesIn(save_), QStringList{"A.jww"});
       // The drawing is the one the defaults give.
-      TJwsData jws;
-      TJwwData jww;
+      JwsDocument jws;
+      JwwDocument jww;
       const QString expected = refOut_ + "/defaults.jww";
       QVERIFY(ConvertJwsToJww(B(list_ + "/A.jws"), B(expected), c.used, jws, jww).Result == ConvertResult::Converted);
       QVERIFY2(ReadText(B(save_ + "/A.jww")) == ReadText(B(expected)), c.name);

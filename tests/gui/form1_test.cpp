@@ -59,7 +59,7 @@ std::string OldHeader(size_t size, const std::string& id, const std::string& mem
 }
 
 void WriteJww(const QString& path, const std::string& memo) {
-  TJwwData j = tenzu::testing::NewJwwDrawing();
+  JwwDocument j = tenzu::testing::NewJwwDrawing();
   j.Header.Memo = memo;
   QVERIFY(WriteJwwFile(QFile::encodeName(path).toStdString(), 420, j));
 }

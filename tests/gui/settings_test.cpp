@@ -100,20 +100,20 @@ class SettingsTest : public QObject {
   // The layer-group scales of `jwsFile_` converted with the window's settings.
   std::vector<double> ConvertedScales(const ConvertSettings& settings) {
     const std::string target = dir_.File("scaled.jww");
-    TJwsData jws;
-    TJwwData jww;
+    JwsDocument jws;
+    JwwDocument jww;
     if (ConvertJwsToJww(jwsFile_, target, settings, jws, jww).Result != ConvertResult::Converted) return {};
-    TJwwData read;
+    JwwDocument read;
     if (!ReadJwwHeaderFile(target, read)) return {};
     std::vector<double> scales;
-    for (const TLayerGroup& g : read.LayerGroups) scales.push_back(g.Scale);
+    for (const LayerGroupEntry& g : read.LayerGroups) scales.push_back(g.Scale);
     return scales;
   }
 
  private slots:
   void initTestCase() {
-    TJwsData d;
-    d.Magic = "JwsData";
+    JwsDocument d;
+    d.Signature = "JwsData";
     d.Version = 420;
     d.LayerGroups.resize(16);
     for (auto& g : d.LayerGroups) g.Scale = 30;

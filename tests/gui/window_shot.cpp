@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     const QDir folder(samples.filePath(kind));
     for (const QString& name : folder.entryList(QDir::Files)) QFile::copy(folder.filePath(name), list + "/" + name);
   }
-  tenzu::TJwwData jww = tenzu::testing::NewJwwDrawing();
+  tenzu::JwwDocument jww = tenzu::testing::NewJwwDrawing();
   jww.Header.Memo = "\x88\xea\x8a\x4b\x95\xbd\x96\xca\x90\x7d";  // 一階平面図
   tenzu::WriteJwwFile(QFile::encodeName(list + "/plan1F.jww").toStdString(), 420, jww);
   WriteBytes(list + "/old.jwc", OldHeader(800, "jw_cad(c)data.......", "\x8b\x8c\x90\x7d\x96\xca", "1998"));

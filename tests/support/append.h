@@ -6,10 +6,10 @@
 namespace tenzu::testing {
 
 template <class Rec>
-void Append(TEntList& list, Rec rec) {
+void Append(EntityList& list, Rec rec) {
   list.Refs.emplace_back();
-  AddEntity(list, list.EntCount, std::move(rec));
-  ++list.EntCount;
+  AddEntity(list, list.EntityCount, std::move(rec));
+  ++list.EntityCount;
 }
 
 }  // namespace tenzu::testing

@@ -38,7 +38,7 @@ inline std::span<const uint8_t> BlockBytes(const std::string& s) {
 template <class Values>
 std::vector<std::string> DescribeNumbers(const Values& values) {
   std::vector<std::string> out;
-  for (const THeaderValue& v : values) {
+  for (const HeaderValue& v : values) {
     if (std::holds_alternative<int32_t>(v))
       out.push_back("i:" + std::to_string(std::get<int32_t>(v)));
     else

@@ -35,13 +35,13 @@ class JwsWriter {
   explicit JwsWriter(int32_t version, JwsWriteOptions opt = {}) : version_(version), opt_(opt) {}
 
   ByteWriter& Out() { return out_; }
-  TArchiveState& State() { return state_; }
+  ArchiveState& State() { return state_; }
   std::vector<uint8_t> Bytes() { return out_.TakeBuffer(); }
 
   // The 452-byte header: signature, 193 uninterpreted bytes, version, the
   // header values and the 16 layer-group scales.
-  void Header(const TJwsData& d) {
-    std::string magic = d.Magic.empty() ? std::string("JwsData") : d.Magic;
+  void Header(const JwsDocument& d) {
+    std::string magic = d.Signature.empty() ? std::string("JwsData") : d.Signature;
     magic.resize(7, '\0');
     out_.Bytes(magic);
     out_.Zeros(193);
@@ -65,7 +65,7 @@ class JwsWriter {
   void Tag(int slot) {
     const int32_t n = state_.ClassIndex[static_cast<size_t>(slot)];
     if (n == 0) {
-      const char* name = slot == 8 ? kBlockDefClassName : kEntClassNames[static_cast<size_t>(slot)];
+      const char* name = slot == 8 ? kBlockDefinitionClassName : kEntityClassNames[static_cast<size_t>(slot)];
       WriteNewClass(out_, state_, slot, name, opt_.schema ? opt_.schema : static_cast<uint16_t>(version_));
     } else if (opt_.longClassRefs) {
       out_.U16(0x7FFF);
@@ -84,7 +84,7 @@ class JwsWriter {
     ++state_.NextIndex;
   }
 
-  void Attr(const TEntBase& b) {
+  void Attr(const EntityAttributes& b) {
     out_.U32(b.Group);
     out_.U8(b.PenStyle);
     out_.U16(b.PenColor);
@@ -95,17 +95,17 @@ class JwsWriter {
   }
 
   // Entity data without tag.
-  void Data(const TEntSen& e) {
+  void Data(const Line& e) {
     Attr(e);
     for (double v : {e.StartX, e.StartY, e.EndX, e.EndY}) out_.F64(v);
   }
-  void Data(const TEntEnko& e) {
+  void Data(const Arc& e) {
     Attr(e);
     for (double v : {e.CenterX, e.CenterY, e.Radius, e.StartAngle, e.ArcAngle, e.TiltAngle, e.Flatness})
       out_.F64(v);
     out_.U32(e.FullCircle);
   }
-  void Data(const TEntTen& e) {
+  void Data(const Point& e) {
     Attr(e);
     out_.F64(e.X);
     out_.F64(e.Y);
@@ -116,31 +116,31 @@ class JwsWriter {
       out_.F64(e.Scale);
     }
   }
-  void Data(const TEntMoji& e) {
+  void Data(const Text& e) {
     Attr(e);
     for (double v : {e.StartX, e.StartY, e.EndX, e.EndY}) out_.F64(v);
     out_.U32(e.TextKind);
     for (double v : {e.SizeX, e.SizeY, e.Spacing, e.Angle}) out_.F64(v);
     WriteArchiveString(out_, e.FontName);
-    WriteArchiveString(out_, e.Text);
+    WriteArchiveString(out_, e.Content);
   }
-  void Data(const TEntSunpo& e) {
+  void Data(const Dimension& e) {
     Attr(e);
-    Data(e.Line);
-    Data(e.Moji);
+    Data(e.MeasureLine);
+    Data(e.ValueText);
     if (version_ >= 420) {
       out_.U16(e.SxfMode);
       Data(e.SxfLine1);
       Data(e.SxfLine2);
-      for (const TEntTen* p : {&e.SxfPoint1, &e.SxfPoint2, &e.SxfPoint3, &e.SxfPoint4}) Data(*p);
+      for (const Point* p : {&e.SxfPoint1, &e.SxfPoint2, &e.SxfPoint3, &e.SxfPoint4}) Data(*p);
     }
   }
-  void Data(const TEntSolid& e) {
+  void Data(const Solid& e) {
     Attr(e);
     for (double v : {e.X1, e.Y1, e.X2, e.Y2, e.X3, e.Y3, e.X4, e.Y4}) out_.F64(v);
     if (e.PenColor == 10) out_.U32(e.SolidColor);
   }
-  void Data(const TEntBlock& e) {
+  void Data(const BlockInsert& e) {
     Attr(e);
     for (double v : {e.X, e.Y, e.ScaleX, e.ScaleY, e.Angle}) out_.F64(v);
     out_.U32(e.BlockNumber);
@@ -155,23 +155,23 @@ class JwsWriter {
   }
 
   // A container's entities in Refs order (its count not included).
-  void Entities(const TEntList& l) {
-    for (const TEntRef& r : l.Refs) {
+  void Entities(const EntityList& l) {
+    for (const EntityRef& r : l.Refs) {
       const auto i = static_cast<size_t>(r.Index);
       switch (r.Kind) {
-        case ekSen: Entity(ekSen, l.Sens.at(i)); break;
-        case ekEnko: Entity(ekEnko, l.Enkos.at(i)); break;
-        case ekTen: Entity(ekTen, l.Tens.at(i)); break;
-        case ekMoji: Entity(ekMoji, l.Mojis.at(i)); break;
-        case ekSunpo: Entity(ekSunpo, l.Sunpos.at(i)); break;
-        case ekSolid: Entity(ekSolid, l.Solids.at(i)); break;
-        case ekBlock: Entity(ekBlock, l.Blocks.at(i)); break;
+        case kKindLine: Entity(kKindLine, l.Lines.at(i)); break;
+        case kKindArc: Entity(kKindArc, l.Arcs.at(i)); break;
+        case kKindPoint: Entity(kKindPoint, l.Points.at(i)); break;
+        case kKindText: Entity(kKindText, l.Texts.at(i)); break;
+        case kKindDimension: Entity(kKindDimension, l.Dimensions.at(i)); break;
+        case kKindSolid: Entity(kKindSolid, l.Solids.at(i)); break;
+        case kKindBlockInsert: Entity(kKindBlockInsert, l.BlockInserts.at(i)); break;
         default: break;
       }
     }
   }
 
-  void List(const TEntList& l) {
+  void List(const EntityList& l) {
     Count(static_cast<uint32_t>(l.Refs.size()));
     Entities(l);
   }
@@ -179,14 +179,14 @@ class JwsWriter {
   // Block definition: tag, attributes, Number, Referenced, Time (plus 8 bytes
   // when its bit 31 is set), Name, then its entity list. Its object number
   // comes after its count, before its entities.
-  void BlockDef(const TEntBlockDef& d) {
+  void BlockDef(const BlockDefinition& d) {
     BlockDefHead(d, static_cast<uint32_t>(d.Refs.size()));
     Entities(d);
   }
 
   // A block definition up to its entity count of `entCount`; its entities
   // are written next by the caller.
-  void BlockDefHead(const TEntBlockDef& d, uint32_t entCount) {
+  void BlockDefHead(const BlockDefinition& d, uint32_t entCount) {
     Tag(8);
     Attr(d);
     out_.U32(d.Number);
@@ -201,22 +201,22 @@ class JwsWriter {
     ++state_.NextIndex;
   }
 
-  void Document(const TJwsData& d) {
+  void Document(const JwsDocument& d) {
     Header(d);
     List(d);
-    Count(static_cast<uint32_t>(d.BlockDefs.size()));
-    for (const TEntBlockDef& b : d.BlockDefs) BlockDef(b);
+    Count(static_cast<uint32_t>(d.BlockDefinitions.size()));
+    for (const BlockDefinition& b : d.BlockDefinitions) BlockDef(b);
   }
 
  private:
   int32_t version_;
   JwsWriteOptions opt_;
   ByteWriter out_;
-  TArchiveState state_;
+  ArchiveState state_;
 };
 
 // The bytes of a JWS file holding `d`, in the layout of d.Version.
-inline std::vector<uint8_t> WriteJws(const TJwsData& d, JwsWriteOptions opt = {}) {
+inline std::vector<uint8_t> WriteJws(const JwsDocument& d, JwsWriteOptions opt = {}) {
   JwsWriter w(d.Version, opt);
   w.Document(d);
   return w.Bytes();

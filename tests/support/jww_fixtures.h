@@ -17,15 +17,15 @@
 namespace tenzu::testing {
 
 // A new drawing as the conversion builds it: reset, sized, defaults, "JwwData." and 420.
-inline TJwwData NewJwwDrawing() {
-  TJwwData j;
+inline JwwDocument NewJwwDrawing() {
+  JwwDocument j;
   SetNewDrawing(j);
   return j;
 }
 
 // Sized tables with every name and memo empty and every value zero or reset.
-inline TJwwData EmptyJwwDrawing(int32_t version) {
-  TJwwData j;
+inline JwwDocument EmptyJwwDrawing(int32_t version) {
+  JwwDocument j;
   SizeJwwTables(j);
   j.Header.Signature = "JwwData.";
   j.Header.Version = version;
@@ -37,8 +37,8 @@ inline TJwwData EmptyJwwDrawing(int32_t version) {
 // Values stay inside what the writer passes unchanged: HeaderWord6 above
 // -101, the print word split as the reader splits it for this version, and
 // names that CleanTextForWrite keeps.
-inline TJwwData VariedJwwDrawing(int32_t version) {
-  TJwwData j = EmptyJwwDrawing(version);
+inline JwwDocument VariedJwwDrawing(int32_t version) {
+  JwwDocument j = EmptyJwwDrawing(version);
   int32_t n = 1000;
   auto I = [&n]() { return n++; };
   auto U = [&n]() { return static_cast<uint32_t>(n++) * 2654435761u; };
@@ -51,7 +51,7 @@ inline TJwwData VariedJwwDrawing(int32_t version) {
     if (k % 97 == 0) s.append(300, 'x');
     return s;
   };
-  THeader& h = j.Header;
+  JwwHeader& h = j.Header;
   h.Memo = "memo \x90\x7d\x96\xca";  // "memo 図面"
   h.PaperSize = I();
   h.WriteGroup = I();
@@ -87,18 +87,18 @@ inline TJwwData VariedJwwDrawing(int32_t version) {
   for (auto& v : h.TextShiftX) v = D();
   for (auto& v : h.TextShiftY) v = D();
 
-  for (auto& g : j.LayerGroups) g = TLayerGroup{U(), U(), D(), U(), Name("group")};
-  for (auto& l : j.Layers) l = TLayer{U(), U(), Name("layer")};
-  for (auto& p : j.Pens) p = TPen{U(), U(), U(), U(), D()};
-  for (auto& t : j.LineTypes) t = TLineType{U(), U(), U(), U()};
-  for (auto& r : j.RandomLines) r = TRandomLine{U(), U(), U(), U(), U()};
-  for (auto& t : j.DoubleLineTypes) t = TLineType{U(), U(), U(), U()};
-  for (auto& t : j.TextKinds) t = TTextKind{D(), D(), D(), I()};
-  for (auto& c : j.ColorExNos) {
+  for (auto& g : j.LayerGroups) g = LayerGroupEntry{U(), U(), D(), U(), Name("group")};
+  for (auto& l : j.Layers) l = LayerEntry{U(), U(), Name("layer")};
+  for (auto& p : j.Pens) p = PenEntry{U(), U(), U(), U(), D()};
+  for (auto& t : j.LineTypes) t = LineTypeEntry{U(), U(), U(), U()};
+  for (auto& r : j.RandomLines) r = RandomLineEntry{U(), U(), U(), U(), U()};
+  for (auto& t : j.DoubleLineTypes) t = LineTypeEntry{U(), U(), U(), U()};
+  for (auto& t : j.TextKinds) t = TextKindEntry{D(), D(), D(), I()};
+  for (auto& c : j.ExtendedColors) {
     c.Color = U(); c.Width = U(); c.Name = Name("color"); c.Color2 = U(); c.Width2 = U();
     c.LineWidth = D();
   }
-  for (auto& t : j.LineTypeExNos) {
+  for (auto& t : j.ExtendedLineTypes) {
     t.Pattern = U(); t.PatternBits = U(); t.Value1 = U(); t.Value2 = U();
     t.Name = Name("ltype"); t.SegmentCount = U();
     for (auto& s : t.Segments) s = D();
@@ -108,9 +108,9 @@ inline TJwwData VariedJwwDrawing(int32_t version) {
 
 // What the header holds after the version's rows were read from a file:
 // the fields of rows the version lacks keep their reset values.
-inline TJwwData WithRowsOfVersion(TJwwData j, int32_t version) {
-  const THeader reset;
-  THeader& h = j.Header;
+inline JwwDocument WithRowsOfVersion(JwwDocument j, int32_t version) {
+  const JwwHeader reset;
+  JwwHeader& h = j.Header;
   if (version < kJwwSkyVersion) {
     h.SkyLevel = reset.SkyLevel;
     h.SkyDiameter = reset.SkyDiameter;
@@ -132,27 +132,27 @@ inline TJwwData WithRowsOfVersion(TJwwData j, int32_t version) {
   if (version < kJww225) h.Ext225Reals = {};
   if (version < kJww230) h.Ext230Words = {};
   if (version < kJwwExtVersion) {
-    j.ColorExNos.assign(kColorExNoCount, TColorExNo{});
-    j.LineTypeExNos.assign(kLineTypeExNoCount, TLineTypeExNo{});
+    j.ExtendedColors.assign(kExtendedColorCount, ExtendedColorEntry{});
+    j.ExtendedLineTypes.assign(kExtendedLineTypeCount, ExtendedLineTypeEntry{});
   }
   return j;
 }
 
 // Header fields and tables of two documents, ignoring the drawing.
-inline bool SameHeaderAndTables(const TJwwData& a, const TJwwData& b) {
+inline bool SameHeaderAndTables(const JwwDocument& a, const JwwDocument& b) {
   return a.Header == b.Header && a.LayerGroups == b.LayerGroups && a.Layers == b.Layers &&
          a.Pens == b.Pens && a.LineTypes == b.LineTypes && a.RandomLines == b.RandomLines &&
          a.DoubleLineTypes == b.DoubleLineTypes && a.TextKinds == b.TextKinds &&
-         a.ColorExNos == b.ColorExNos && a.LineTypeExNos == b.LineTypeExNos;
+         a.ExtendedColors == b.ExtendedColors && a.ExtendedLineTypes == b.ExtendedLineTypes;
 }
 
-inline std::vector<uint8_t> HeaderBytes(const TJwwData& j, int32_t version) {
+inline std::vector<uint8_t> HeaderBytes(const JwwDocument& j, int32_t version) {
   ByteWriter w;
   WriteJwwHeader(w, version, j);
   return w.Buffer();
 }
 
-inline std::vector<uint8_t> BodyBytes(const TJwwData& j, int32_t version) {
+inline std::vector<uint8_t> BodyBytes(const JwwDocument& j, int32_t version) {
   ByteWriter w;
   WriteJwwBody(w, version, j);
   return w.Buffer();
@@ -196,8 +196,8 @@ class Bytes {
 };
 
 // Entity helpers: an attribute block with the given style and colour, layer 0.
-inline TEntBase Attr(uint8_t style, uint16_t color, uint16_t width = 0) {
-  TEntBase b;
+inline EntityAttributes Attr(uint8_t style, uint16_t color, uint16_t width = 0) {
+  EntityAttributes b;
   b.Group = 0;
   b.PenStyle = style;
   b.PenColor = color;
@@ -205,21 +205,21 @@ inline TEntBase Attr(uint8_t style, uint16_t color, uint16_t width = 0) {
   return b;
 }
 
-inline TEntSen Line(double x1, double y1, double x2, double y2, TEntBase b = Attr(1, 1)) {
-  TEntSen s;
-  static_cast<TEntBase&>(s) = b;
+inline Line MakeLine(double x1, double y1, double x2, double y2, EntityAttributes b = Attr(1, 1)) {
+  Line s;
+  static_cast<EntityAttributes&>(s) = b;
   s.StartX = x1; s.StartY = y1; s.EndX = x2; s.EndY = y2;
   return s;
 }
 
-inline TEntMoji Text(const std::string& text, TEntBase b = Attr(1, 1)) {
-  TEntMoji m;
-  static_cast<TEntBase&>(m) = b;
+inline Text MakeText(const std::string& text, EntityAttributes b = Attr(1, 1)) {
+  Text m;
+  static_cast<EntityAttributes&>(m) = b;
   m.StartX = 1; m.StartY = 2; m.EndX = 3; m.EndY = 4;
   m.TextKind = 2;
   m.SizeX = 3; m.SizeY = 3; m.Spacing = 0.5; m.Angle = 0;
   m.FontName = "MS Gothic";
-  m.Text = text;
+  m.Content = text;
   return m;
 }
 
