@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "formats/jwsunit.h"
+#include "formats/jws.h"
 #include "support/jws_writer.h"
 
 namespace {

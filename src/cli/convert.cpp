@@ -13,8 +13,8 @@
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
 #include "convert/convert_settings.h"
-#include "formats/jwwunit.h"
-#include "util/displaytext.h"
+#include "formats/jww.h"
+#include "util/display_text.h"
 
 namespace fs = std::filesystem;
 

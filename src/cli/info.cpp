@@ -9,12 +9,12 @@
 #include "archive/archive.h"
 #include "cli/commands.h"
 #include "cli/info.h"
-#include "formats/jwcunit.h"
-#include "formats/jwsunit.h"
-#include "formats/jwwunit.h"
+#include "formats/jwc.h"
+#include "formats/jws.h"
+#include "formats/jww.h"
 #include "io/file_read.h"
-#include "util/displaytext.h"
-#include "util/pathtext.h"
+#include "util/display_text.h"
+#include "util/path_text.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {

@@ -3,10 +3,10 @@
 #include <variant>
 
 #include "cli/info.h"
-#include "convert/filelist.h"
-#include "formats/jwcunit.h"
-#include "formats/jwkunit.h"
-#include "util/displaytext.h"
+#include "convert/file_list.h"
+#include "formats/jwc.h"
+#include "formats/jwk.h"
+#include "util/display_text.h"
 #include "util/text.h"
 #include "util/sjis.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "cli/info.h"
-#include "formats/jwwunit.h"
-#include "util/displaytext.h"
+#include "formats/jww.h"
+#include "util/display_text.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include "cli/commands.h"
-#include "convert/filelist.h"
-#include "util/displaytext.h"
+#include "convert/file_list.h"
+#include "util/display_text.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "formats/jwsunit.h"
+#include "formats/jws.h"
 
 namespace tenzu {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "util/pathtext.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "formats/jwwunit.h"
-#include "model/jwwdata.h"
-#include "util/displaytext.h"
+#include "formats/jww.h"
+#include "model/jww_document.h"
+#include "util/display_text.h"
 
 namespace tenzu {
 namespace {

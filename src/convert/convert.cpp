@@ -4,8 +4,8 @@
 
 
 #include "convert/defaults.h"
-#include "formats/jwsunit.h"
-#include "formats/jwwunit.h"
+#include "formats/jws.h"
+#include "formats/jww.h"
 
 namespace tenzu {
 namespace {

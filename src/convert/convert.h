@@ -5,9 +5,9 @@
 
 #include "convert/convert_settings.h"
 #include "io/staged_file.h"
-#include "model/jwsdata.h"
-#include "model/jwwdata.h"
-#include "util/pathtext.h"
+#include "model/jws_document.h"
+#include "model/jww_document.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 

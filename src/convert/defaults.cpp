@@ -1,6 +1,6 @@
 #include "convert/defaults.h"
 
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 
 #include <string>
 

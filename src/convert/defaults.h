@@ -1,7 +1,7 @@
 // The default tables of a new JWW drawing.
 #pragma once
 
-#include "model/jwwdata.h"
+#include "model/jww_document.h"
 
 namespace tenzu {
 

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "model/jwtype.h"
+#include "model/entities.h"
 
 namespace tenzu {
 

@@ -12,7 +12,7 @@
 #include <new>
 #include <utility>
 
-#include "io/syserror.h"
+#include "io/system_error.h"
 
 namespace tenzu {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <utility>
 
-#include "io/syserror.h"
-#include "util/pathtext.h"
+#include "io/system_error.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 namespace {

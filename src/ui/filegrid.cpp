@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "convert/rowsort.h"
+#include "convert/row_sort.h"
 #include "util/sjis.h"
 
 namespace tenzu {

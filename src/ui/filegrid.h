@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/filelist.h"
+#include "convert/file_list.h"
 
 namespace tenzu {
 

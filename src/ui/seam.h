@@ -9,7 +9,7 @@
 #include <QString>
 #include <string>
 
-#include "ui/settingsfile.h"
+#include "settings/settings_file.h"
 
 class QWidget;
 

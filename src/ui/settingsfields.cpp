@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "ui/settingsfile.h"
-#include "util/pathtext.h"
+#include "settings/settings_file.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 

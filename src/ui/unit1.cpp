@@ -22,16 +22,16 @@
 
 #include "convert/batch_report.h"
 #include "convert/batch_plan.h"
-#include "convert/filelist.h"
+#include "convert/file_list.h"
 #include "ui/batchcmd.h"
 #include "ui/batchcontroller.h"
 #include "ui/foldertreeitems.h"
 #include "ui/form1widgets.h"
-#include "ui/settingsfile.h"
+#include "settings/settings_file.h"
 #include "ui/uifonts.h"
-#include "ui/windowsettings.h"
+#include "settings/window_settings.h"
 #include "ui/unit2.h"
-#include "util/foldertree.h"
+#include "util/folder_tree.h"
 
 namespace tenzu {
 

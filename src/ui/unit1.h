@@ -11,15 +11,15 @@
 #include <string>
 
 #include "convert/convert_settings.h"
-#include "formats/jwcunit.h"
-#include "formats/jwkunit.h"
-#include "model/jwsdata.h"
-#include "model/jwwdata.h"
+#include "formats/jwc.h"
+#include "formats/jwk.h"
+#include "model/jws_document.h"
+#include "model/jww_document.h"
 #include "ui/batchcmd.h"
 #include "ui/filegrid.h"
 #include "ui/form1widgets.h"
 #include "ui/seam.h"
-#include "ui/windowsettings.h"
+#include "settings/window_settings.h"
 
 class QTreeWidgetItem;
 

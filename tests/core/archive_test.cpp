@@ -146,8 +146,8 @@ TEST(ArchiveClassTag, OverlongNameAndTruncationFail) {
 
 #include <sys/stat.h>
 
-#include "formats/jwsunit.h"
-#include "formats/jwwunit.h"
+#include "formats/jws.h"
+#include "formats/jww.h"
 #include "io/file_read.h"
 #include "support/scratchdir.h"
 

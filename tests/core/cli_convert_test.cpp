@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "convert/batch_plan.h"
-#include "formats/jwsunit.h"
-#include "formats/jwwunit.h"
+#include "formats/jws.h"
+#include "formats/jww.h"
 #include "io/file_read.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"

@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "convert/convert.h"
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 #include "io/file_read.h"
 #include "support/jws_writer.h"
 #include "support/jww_fixtures.h"

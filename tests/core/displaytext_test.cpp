@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "util/displaytext.h"
+#include "util/display_text.h"
 
 namespace tenzu {
 namespace {

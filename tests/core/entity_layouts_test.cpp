@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formats/entity_layouts.h"
-#include "formats/jwsunit.h"
-#include "formats/jwwunit.h"
+#include "formats/jws.h"
+#include "formats/jww.h"
 #include "support/jws_writer.h"
 
 namespace tenzu {

@@ -11,8 +11,8 @@
 #include <fcntl.h>
 #include <time.h>
 
-#include "convert/filelist.h"
-#include "formats/jwcunit.h"
+#include "convert/file_list.h"
+#include "formats/jwc.h"
 #include "support/scratchdir.h"
 
 namespace tenzu {

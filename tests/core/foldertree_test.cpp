@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "support/scratchdir.h"
-#include "util/foldertree.h"
+#include "util/folder_tree.h"
 
 namespace tenzu {
 namespace {

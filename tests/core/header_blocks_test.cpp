@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/jwcunit.h"
-#include "formats/jwkunit.h"
+#include "formats/jwc.h"
+#include "formats/jwk.h"
 #include "support/header_blocks.h"
 #include "support/scratchdir.h"
 

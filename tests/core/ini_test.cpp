@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "support/scratchdir.h"
-#include "ui/ini/unitini.h"
+#include "settings/ini_file.h"
 
 namespace tenzu {
 namespace {

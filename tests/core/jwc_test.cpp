@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/jwcunit.h"
+#include "formats/jwc.h"
 #include "support/header_blocks.h"
 #include "support/scratchdir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/jwkunit.h"
+#include "formats/jwk.h"
 #include "support/header_blocks.h"
 #include "support/scratchdir.h"
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "formats/jwsunit.h"
+#include "formats/jws.h"
 #include "io/file_read.h"
 #include "support/jws_writer.h"
 

@@ -2,7 +2,7 @@
 // version holds, the computed words and the cleaning of names.
 #include <gtest/gtest.h>
 
-#include "formats/jww_layout.h"
+#include "formats/jww_header_layout.h"
 #include "support/jww_fixtures.h"
 
 namespace tenzu {

@@ -10,7 +10,7 @@
 #include "io/file_read.h"
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
-#include "formats/jww_layout.h"
+#include "formats/jww_header_layout.h"
 
 namespace tenzu {
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "formats/jwsunit.h"
-#include "formats/jwwunit.h"
+#include "formats/jws.h"
+#include "formats/jww.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "util/pathtext.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 namespace {

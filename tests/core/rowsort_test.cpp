@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/rowsort.h"
+#include "convert/row_sort.h"
 
 namespace tenzu {
 namespace {

@@ -23,7 +23,7 @@
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
 #include "convert/convert.h"
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 #include "io/folder_lock.h"
 #include "io/staged_file.h"
 #include "support/jws_writer.h"

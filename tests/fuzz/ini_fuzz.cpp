@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "ui/ini/unitini.h"
+#include "settings/ini_file.h"
 
 namespace {
 using tenzu::fuzz::Check;

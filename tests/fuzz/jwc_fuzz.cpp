@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "formats/jwcunit.h"
+#include "formats/jwc.h"
 
 using tenzu::fuzz::Check;
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "fuzz/fuzz_check.h"
-#include "formats/jwkunit.h"
+#include "formats/jwk.h"
 
 using tenzu::fuzz::Check;
 

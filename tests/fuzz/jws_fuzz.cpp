@@ -5,7 +5,7 @@
 #include <span>
 
 #include "fuzz/fuzz_check.h"
-#include "formats/jwsunit.h"
+#include "formats/jws.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "fuzz/fuzz_check.h"
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 #include "util/text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "fuzz/fuzz_check.h"
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 
 using tenzu::fuzz::Check;
 

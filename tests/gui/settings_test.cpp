@@ -18,12 +18,12 @@
 #include <cmath>
 
 #include "convert/convert.h"
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 #include "gui/fake_seam.h"
 #include "gui/form_parts.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
-#include "ui/settingsfile.h"
+#include "settings/settings_file.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 #include "util/numbers.h"

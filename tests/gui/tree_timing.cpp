@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "convert/rowsort.h"
+#include "convert/row_sort.h"
 #include "gui/fake_seam.h"
 #include "gui/form_parts.h"
 #include "ui/unit1.h"

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "support/scratchdir.h"
-#include "ui/settingsfile.h"
-#include "ui/windowsettings.h"
+#include "settings/settings_file.h"
+#include "settings/window_settings.h"
 
 using namespace tenzu;
 using tenzu::testing::ReadText;

@@ -1,7 +1,7 @@
 // Appends an entity to a container the way the readers do (Refs grows by one).
 #pragma once
 
-#include "model/jwtype.h"
+#include "model/entities.h"
 
 namespace tenzu::testing {
 

@@ -14,7 +14,7 @@
 
 #include "archive/archive.h"
 #include "support/append.h"
-#include "model/jwsdata.h"
+#include "model/jws_document.h"
 
 namespace tenzu::testing {
 

@@ -10,9 +10,9 @@
 
 #include "archive/archive.h"
 #include "convert/defaults.h"
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 #include "support/append.h"
-#include "model/jwwdata.h"
+#include "model/jww_document.h"
 
 namespace tenzu::testing {
 

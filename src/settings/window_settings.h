@@ -2,7 +2,7 @@
 // settings dialog's place, the pane and column widths, the folders, the file
 // type and the conversion settings, as plain values. Loading changes only the
 // values whose keys the file holds; saving writes every key (see
-// settingsfile.h for the keys, their order and their text forms).
+// settings_file.h for the keys, their order and their text forms).
 #pragma once
 
 #include <array>

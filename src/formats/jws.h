@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "model/jwsdata.h"
+#include "model/jws_document.h"
 
 namespace tenzu {
 

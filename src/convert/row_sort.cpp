@@ -1,4 +1,4 @@
-#include "convert/rowsort.h"
+#include "convert/row_sort.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "util/text.h"
-#include "util/pathtext.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 

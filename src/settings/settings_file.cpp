@@ -1,4 +1,4 @@
-#include "ui/settingsfile.h"
+#include "settings/settings_file.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "convert/batch_plan.h"
-#include "ui/ini/unitini.h"
+#include "settings/ini_file.h"
 
 namespace tenzu {
 

@@ -1,7 +1,7 @@
 // The JWW document: header record, header tables and the drawing.
 #pragma once
 
-#include "model/jwtype.h"
+#include "model/entities.h"
 
 namespace tenzu {
 

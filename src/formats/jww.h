@@ -8,7 +8,7 @@
 
 #include "archive/archive.h"
 #include "formats/entity_layouts.h"
-#include "model/jwwdata.h"
+#include "model/jww_document.h"
 
 namespace tenzu {
 

@@ -1,6 +1,6 @@
-#include "model/jwtype.h"
+#include "model/entities.h"
 
-#include "model/jwsdata.h"
+#include "model/jws_document.h"
 
 namespace tenzu {
 namespace {
@@ -27,7 +27,7 @@ void ClearJwsDocument(JwsDocument& jws) { jws = JwsDocument{}; }
 
 }  // namespace tenzu
 
-#include "model/jwwdata.h"
+#include "model/jww_document.h"
 
 namespace tenzu {
 

@@ -1,7 +1,7 @@
 // The JWS document: what a JWS figure file holds.
 #pragma once
 
-#include "model/jwtype.h"
+#include "model/entities.h"
 
 namespace tenzu {
 

@@ -1,4 +1,4 @@
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 
 #include <array>
 #include <cerrno>
@@ -7,12 +7,12 @@
 #include <cstring>
 #include <memory>
 
-#include "formats/jww_layout.h"
+#include "formats/jww_header_layout.h"
 #include "io/block_sink.h"
 #include "io/file_read.h"
 #include "io/staged_file.h"
-#include "io/syserror.h"
-#include "util/pathtext.h"
+#include "io/system_error.h"
+#include "util/path_text.h"
 #include "util/text.h"
 
 namespace tenzu {

@@ -1,4 +1,4 @@
-#include "formats/jwcunit.h"
+#include "formats/jwc.h"
 
 #include "archive/archive.h"
 #include "io/file_read.h"

@@ -1,4 +1,4 @@
-#include "formats/jwkunit.h"
+#include "formats/jwk.h"
 
 #include "archive/archive.h"
 #include "io/file_read.h"

@@ -1,9 +1,9 @@
-#include "formats/jww_layout.h"
+#include "formats/jww_header_layout.h"
 
 #include <climits>
 #include <string>
 
-#include "formats/jwwunit.h"
+#include "formats/jww.h"
 #include "util/text.h"
 
 namespace tenzu::jwwlayout {

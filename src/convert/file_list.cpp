@@ -1,4 +1,4 @@
-#include "convert/filelist.h"
+#include "convert/file_list.h"
 
 #include <cstdio>
 #include <ctime>
@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include "archive/archive.h"
-#include "formats/jwcunit.h"
-#include "formats/jwkunit.h"
-#include "formats/jwwunit.h"
+#include "formats/jwc.h"
+#include "formats/jwk.h"
+#include "formats/jww.h"
 #include "io/file_read.h"
-#include "model/jwwdata.h"
+#include "model/jww_document.h"
 #include "util/text.h"
-#include "util/pathtext.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 

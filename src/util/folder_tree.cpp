@@ -1,4 +1,4 @@
-#include "util/foldertree.h"
+#include "util/folder_tree.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

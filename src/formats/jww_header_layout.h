@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "archive/archive.h"
-#include "model/jwwdata.h"
+#include "model/jww_document.h"
 
 namespace tenzu::jwwlayout {
 

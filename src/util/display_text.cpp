@@ -1,4 +1,4 @@
-#include "util/displaytext.h"
+#include "util/display_text.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "util/pathtext.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 

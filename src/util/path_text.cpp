@@ -1,4 +1,4 @@
-#include "util/pathtext.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 

@@ -1,6 +1,6 @@
-#include "ui/windowsettings.h"
+#include "settings/window_settings.h"
 
-#include "ui/settingsfile.h"
+#include "settings/settings_file.h"
 #include "util/numbers.h"
 
 namespace tenzu {

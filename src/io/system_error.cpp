@@ -1,4 +1,4 @@
-#include "io/syserror.h"
+#include "io/system_error.h"
 
 #include <string.h>
 

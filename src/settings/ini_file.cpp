@@ -1,4 +1,4 @@
-#include "ui/ini/unitini.h"
+#include "settings/ini_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,7 +14,7 @@
 #include "io/file_read.h"
 #include "io/staged_file.h"
 #include "util/text.h"
-#include "util/pathtext.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 

@@ -1,4 +1,4 @@
-#include "formats/jwsunit.h"
+#include "formats/jws.h"
 
 #include <algorithm>
 #include <cstring>
