@@ -51,23 +51,23 @@ bool SameName(std::string_view a, std::string_view b) {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // One line of the file: its text without the line end, and the line end.
-struct TLine {
+struct IniLine {
   std::string_view Text;
   std::string_view Eol;  // "\r\n", "\n" or "" for a last line without one
 };
 
-enum class TLineKind { Other, Section, Key };
+enum class IniLineKind { Other, Section, Key };
 
-struct TLineInfo {
-  TLineKind Kind = TLineKind::Other;
+struct IniLineInfo {
+  IniLineKind Kind = IniLineKind::Other;
   std::string_view Name;   // section or key name, trimmed
   std::string_view Value;  // key value, trimmed
   size_t ValueStart = 0;   // offset in Text where the value part starts (after "=")
   bool HasEquals = false;
 };
 
-std::vector<TLine> SplitLines(std::string_view content) {
-  std::vector<TLine> lines;
+std::vector<IniLine> SplitLines(std::string_view content) {
+  std::vector<IniLine> lines;
   size_t pos = 0;
   while (pos < content.size()) {
     const size_t nl = content.find('\n', pos);
@@ -83,8 +83,8 @@ std::vector<TLine> SplitLines(std::string_view content) {
   return lines;
 }
 
-TLineInfo Classify(std::string_view text, bool first) {
-  TLineInfo info;
+IniLineInfo Classify(std::string_view text, bool first) {
+  IniLineInfo info;
   size_t start = 0;
   if (first && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) start = kUtf8Bom.size();
   while (start < text.size() && IsBlank(text[start])) ++start;
@@ -93,12 +93,12 @@ TLineInfo Classify(std::string_view text, bool first) {
   if (t.front() == '[') {
     const size_t close = t.rfind(']');
     if (close != std::string_view::npos) {
-      info.Kind = TLineKind::Section;
+      info.Kind = IniLineKind::Section;
       info.Name = Trim(t.substr(1, close - 1));
       return info;
     }
   }
-  info.Kind = TLineKind::Key;
+  info.Kind = IniLineKind::Key;
   const size_t eq = t.find('=');
   if (eq == std::string_view::npos) {
     info.Name = Trim(t);
@@ -113,29 +113,29 @@ TLineInfo Classify(std::string_view text, bool first) {
 }
 
 // Where a key sits in the file, by line numbers.
-struct TLookup {
+struct KeyLookup {
   bool SectionFound = false;
   size_t SectionLine = 0;
   size_t LastFilledLine = 0;  // last non-blank line of the section (its header at least)
   bool KeyFound = false;
   size_t KeyLine = 0;
-  TLineInfo Key;
+  IniLineInfo Key;
 };
 
 // The first section of that name, and the first key of that name in it.
-TLookup Find(const std::vector<TLine>& lines, std::string_view section, std::string_view key) {
-  TLookup r;
+KeyLookup Find(const std::vector<IniLine>& lines, std::string_view section, std::string_view key) {
+  KeyLookup r;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const TLineInfo info = Classify(lines[i].Text, i == 0);
+    const IniLineInfo info = Classify(lines[i].Text, i == 0);
     if (!r.SectionFound) {
-      if (info.Kind == TLineKind::Section && SameName(info.Name, section)) {
+      if (info.Kind == IniLineKind::Section && SameName(info.Name, section)) {
         r.SectionFound = true;
         r.SectionLine = r.LastFilledLine = i;
       }
       continue;
     }
-    if (info.Kind == TLineKind::Section) break;
-    if (info.Kind == TLineKind::Other) continue;
+    if (info.Kind == IniLineKind::Section) break;
+    if (info.Kind == IniLineKind::Other) continue;
     r.LastFilledLine = i;
     if (!r.KeyFound && SameName(info.Name, key)) {
       r.KeyFound = true;
@@ -149,7 +149,7 @@ TLookup Find(const std::vector<TLine>& lines, std::string_view section, std::str
 bool HoldsBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
 // The line end this file uses: that of its first line, "\r\n" for a new file.
-std::string_view FileEol(const std::vector<TLine>& lines) {
+std::string_view FileEol(const std::vector<IniLine>& lines) {
   if (!lines.empty() && !lines.front().Eol.empty()) return lines.front().Eol;
   return "\r\n";
 }
@@ -173,8 +173,8 @@ bool IniReadText(std::string_view content, std::string_view section, std::string
                  std::string& value, size_t size) {
   value.clear();
   if (size == 0) return false;
-  const std::vector<TLine> lines = SplitLines(content);
-  const TLookup found = Find(lines, Trim(section), Trim(key));
+  const std::vector<IniLine> lines = SplitLines(content);
+  const KeyLookup found = Find(lines, Trim(section), Trim(key));
   if (!found.KeyFound) return false;
   std::string_view v = found.Key.Value;
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
@@ -191,9 +191,9 @@ bool IniWriteText(std::string& content, std::string_view section, std::string_vi
   if (section.empty() || key.empty()) return false;
   if (key.find('=') != std::string_view::npos || key.front() == '[') return false;
 
-  const std::vector<TLine> lines = SplitLines(content);
+  const std::vector<IniLine> lines = SplitLines(content);
   const std::string_view eol = FileEol(lines);
-  const TLookup found = Find(lines, section, key);
+  const KeyLookup found = Find(lines, section, key);
 
   std::string out;
   out.reserve(content.size() + section.size() + key.size() + value.size() + 8);
@@ -217,7 +217,7 @@ bool IniWriteText(std::string& content, std::string_view section, std::string_vi
   }
 
   for (size_t i = 0; i < lines.size(); ++i) {
-    const TLine& line = lines[i];
+    const IniLine& line = lines[i];
     if (found.KeyFound && i == found.KeyLine) {
       // Keep the line up to its "=" (the key as the file spells it), replace the rest.
       if (found.Key.HasEquals) {

@@ -10,9 +10,9 @@
 
 namespace tenzu {
 
-const std::array<TIniKeyDef, kIniKeyCount>& SettingsKeys() {
-  using K = TIniValueKind;
-  static const std::array<TIniKeyDef, kIniKeyCount> keys{{
+const std::array<SettingsKey, kSettingsKeyCount>& SettingsKeys() {
+  using K = SettingsValueKind;
+  static const std::array<SettingsKey, kSettingsKeyCount> keys{{
       {"Form", "F1_X", K::Integer}, {"Form", "F1_Y", K::Integer}, {"Form", "F1_W", K::Integer},
       {"Form", "F1_H", K::Integer}, {"Form", "F2_X", K::Integer}, {"Form", "F2_Y", K::Integer},
       {"Comp", "F1P1", K::Integer}, {"Comp", "F1S0", K::Integer}, {"Comp", "F1S1", K::Integer},
@@ -28,7 +28,7 @@ void ReadSettingsFile(const std::string& file,
                       const std::function<void(size_t key, const std::string& value)>& apply) {
   const auto& keys = SettingsKeys();
   for (size_t k = 0; k < keys.size(); ++k) {
-    const size_t size = keys[k].Kind == TIniValueKind::Text ? kIniTextSize : kIniNumberSize;
+    const size_t size = keys[k].Kind == SettingsValueKind::Text ? kIniTextSize : kIniNumberSize;
     std::string value;
     if (IniRead(keys[k].Section, keys[k].Key, value, size, file)) apply(k, value);
   }
@@ -38,7 +38,7 @@ void WriteSettingsFile(const std::string& file, const std::function<std::string(
   const auto& keys = SettingsKeys();
   for (size_t k = 0; k < keys.size(); ++k) {
     std::string value = valueOf(k);
-    if (keys[k].Kind == TIniValueKind::Text) value = '"' + value + '"';
+    if (keys[k].Kind == SettingsValueKind::Text) value = '"' + value + '"';
     IniWrite(keys[k].Section, keys[k].Key, value, file);
   }
 }
@@ -74,7 +74,7 @@ std::string ScaleValueText(double value) {
 
 bool HasJwwExtension(const std::string& name) { return UpperExtension(name) == ".JWW"; }
 
-TIniLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
+SettingsFileLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
                                 const std::string& userFolder) {
   const std::string beside = WithTrailingSeparator(programFolder) + "tenzu.ini";
   if (programFolderWritable || userFolder.empty()) return {beside, beside};

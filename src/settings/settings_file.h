@@ -13,24 +13,24 @@
 
 namespace tenzu {
 
-enum class TIniValueKind { Integer, Text, Decimal };
+enum class SettingsValueKind { Integer, Text, Decimal };
 
-struct TIniKeyDef {
+struct SettingsKey {
   const char* Section;
   const char* Key;
-  TIniValueKind Kind;
+  SettingsValueKind Kind;
 };
 
 // Positions of the keys in SettingsKeys().
-enum TIniKeyIndex : size_t {
-  kIniF1X, kIniF1Y, kIniF1W, kIniF1H, kIniF2X, kIniF2Y,
-  kIniF1P1, kIniF1S0, kIniF1S1, kIniF1S2, kIniF1S3, kIniF1S4, kIniF1S5,
-  kIniFLD1, kIniFLD2, kIniFTYP,
-  kIniFILE, kIniSCAL, kIniSCAV,
-  kIniKeyCount
+enum SettingsKeyIndex : size_t {
+  kKeyWindowLeft, kKeyWindowTop, kKeyWindowWidth, kKeyWindowHeight, kKeyDialogLeft, kKeyDialogTop,
+  kKeyTreeWidth, kKeyColumnWidth0, kKeyColumnWidth1, kKeyColumnWidth2, kKeyColumnWidth3, kKeyColumnWidth4, kKeyColumnWidth5,
+  kKeySearchFolder, kKeySaveFolder, kKeyFileType,
+  kKeyReferenceFile, kKeyScaleMode, kKeyScaleValue,
+  kSettingsKeyCount
 };
 
-const std::array<TIniKeyDef, kIniKeyCount>& SettingsKeys();
+const std::array<SettingsKey, kSettingsKeyCount>& SettingsKeys();
 
 // Numbers are read into 22 characters, texts into 512 (values are cut to one
 // less).
@@ -57,7 +57,7 @@ std::string ScaleValueText(double value);
 bool HasJwwExtension(const std::string& name);
 
 // Where the settings are read from and written to.
-struct TIniLocation {
+struct SettingsFileLocation {
   std::string ReadPath;
   std::string WritePath;
 };
@@ -66,7 +66,7 @@ struct TIniLocation {
 // installed program's folder usually cannot: then the file in the user's
 // configuration folder is written, and read when it exists; before it exists
 // the file beside the executable is read when there is one.
-TIniLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
+SettingsFileLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
                                 const std::string& userFolder);
 
 }  // namespace tenzu

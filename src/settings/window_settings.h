@@ -17,7 +17,7 @@ namespace tenzu {
 // The items of the file type box.
 constexpr int kFileTypeCount = 4;
 
-struct TWindowSettings {
+struct WindowSettings {
   int X = 0, Y = 0, Width = 0, Height = 0;  // the main window's outer place and size
   int DialogX = 0, DialogY = 0;             // the settings dialog's place
   // The left pane's width; when loaded, only when the file holds it.
@@ -31,15 +31,15 @@ struct TWindowSettings {
 };
 
 // Applies one key's value as read (a non-empty text).
-void ApplySettingsValue(TWindowSettings& settings, size_t key, const std::string& value);
+void ApplySettingsValue(WindowSettings& settings, size_t key, const std::string& value);
 
 // The text written for one key.
-std::string SettingsValueText(const TWindowSettings& settings, size_t key);
+std::string SettingsValueText(const WindowSettings& settings, size_t key);
 
 // Reads the file into `settings`; keys it does not hold keep their values.
-void LoadWindowSettings(const std::string& file, TWindowSettings& settings);
+void LoadWindowSettings(const std::string& file, WindowSettings& settings);
 
 // Writes every key into the file (its folder must exist).
-void SaveWindowSettings(const std::string& file, const TWindowSettings& settings);
+void SaveWindowSettings(const std::string& file, const WindowSettings& settings);
 
 }  // namespace tenzu

@@ -30,7 +30,7 @@ struct RawNode {
 
 class Scanner {
  public:
-  explicit Scanner(const TFolderScanHooks& hooks) : hooks_(hooks) {}
+  explicit Scanner(const FolderScanHooks& hooks) : hooks_(hooks) {}
 
   bool Stopped() {
     if (!stopped_ && hooks_.Stop && hooks_.Stop()) stopped_ = true;
@@ -59,13 +59,13 @@ class Scanner {
   }
 
  private:
-  const TFolderScanHooks& hooks_;
+  const FolderScanHooks& hooks_;
   bool stopped_ = false;
 };
 
 }  // namespace
 
-TFolderTree ScanFolderTree(const std::string& root, const TFolderScanHooks& hooks) {
+FolderTree ScanFolderTree(const std::string& root, const FolderScanHooks& hooks) {
   std::vector<RawNode> raw;
   raw.push_back({root, root, {}});
   Scanner scanner(hooks);
@@ -85,7 +85,7 @@ TFolderTree ScanFolderTree(const std::string& root, const TFolderScanHooks& hook
   const auto less = [&hooks](const std::string& a, const std::string& b) {
     return hooks.Less ? hooks.Less(a, b) : a < b;
   };
-  TFolderTree tree;
+  FolderTree tree;
   tree.Aborted = scanner.WasStopped();
   tree.Nodes.reserve(raw.size());
   std::vector<std::pair<size_t, int>> stack{{0, -1}};  // raw node, parent in the result

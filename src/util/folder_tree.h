@@ -9,20 +9,20 @@
 
 namespace tenzu {
 
-struct TFolderNode {
+struct FolderNode {
   int Parent = -1;   // index of the parent node; -1 for the root
   std::string Name;  // the folder's name as the file system gives it; the root holds the whole folder
   std::string Path;  // the full path, ending with "/"
 };
 
-struct TFolderTree {
+struct FolderTree {
   // Depth-first pre-order: the root first, each node's children right after
   // it in their sorted order. Never empty once scanned.
-  std::vector<TFolderNode> Nodes;
+  std::vector<FolderNode> Nodes;
   bool Aborted = false;  // the scan was stopped; the tree holds what was read until then
 };
 
-struct TFolderScanHooks {
+struct FolderScanHooks {
   // Asked between folders and between the entries of one folder (not before
   // the first entry of a folder); returning true stops the scan. Once it has
   // stopped the scan it is not asked again.
@@ -34,6 +34,6 @@ struct TFolderScanHooks {
 
 // Scans `root` (bytes, ending with "/"). Folders that cannot be read, or that
 // vanish during the scan, are kept without children.
-TFolderTree ScanFolderTree(const std::string& root, const TFolderScanHooks& hooks = {});
+FolderTree ScanFolderTree(const std::string& root, const FolderScanHooks& hooks = {});
 
 }  // namespace tenzu

@@ -25,9 +25,9 @@ void MakeDirs(const ScratchDir& dir, const std::vector<std::string>& subs) {
 }
 
 // Each node as "parent-index:name", in the tree's order.
-std::vector<std::string> Shape(const TFolderTree& tree) {
+std::vector<std::string> Shape(const FolderTree& tree) {
   std::vector<std::string> out;
-  for (const TFolderNode& n : tree.Nodes) out.push_back(std::to_string(n.Parent) + ":" + n.Name);
+  for (const FolderNode& n : tree.Nodes) out.push_back(std::to_string(n.Parent) + ":" + n.Name);
   return out;
 }
 
@@ -36,13 +36,13 @@ TEST(FolderTree, ListsFoldersInPreOrderWithParentsAndPaths) {
   MakeDirs(dir, {"b/b2", "a/a1/deep", "a/.hid/inner", "c", ".git/objects", "empty"});
   dir.Write("file.txt", "text");
   dir.Write("a/a1/note.jww", "x");
-  const TFolderTree tree = ScanFolderTree(dir.Folder());
+  const FolderTree tree = ScanFolderTree(dir.Folder());
   EXPECT_FALSE(tree.Aborted);
   const std::string root = dir.Folder();
   EXPECT_EQ(Shape(tree), (std::vector<std::string>{"-1:" + root, "0:a", "1:a1", "2:deep", "0:b", "4:b2", "0:c",
                                                    "0:empty"}));
   std::vector<std::string> paths;
-  for (const TFolderNode& n : tree.Nodes) paths.push_back(n.Path);
+  for (const FolderNode& n : tree.Nodes) paths.push_back(n.Path);
   EXPECT_EQ(paths, (std::vector<std::string>{root, root + "a/", root + "a/a1/", root + "a/a1/deep/", root + "b/",
                                              root + "b/b2/", root + "c/", root + "empty/"}));
 }
@@ -54,7 +54,7 @@ TEST(FolderTree, SymbolicLinksAreNeverEntered) {
   MakeDirs(dir, {"a/inner", "b"});
   fs::create_directory_symlink(dir.Path(), dir.Path() / "a" / "loop");
   fs::create_directory_symlink(dir.Path() / "b", dir.Path() / "to-b");
-  const TFolderTree tree = ScanFolderTree(dir.Folder());
+  const FolderTree tree = ScanFolderTree(dir.Folder());
   EXPECT_EQ(Shape(tree), (std::vector<std::string>{"-1:" + dir.Folder(), "0:a", "1:inner", "0:b"}));
 }
 
@@ -81,9 +81,9 @@ TEST(FolderTree, SiblingsFollowTheGivenOrder) {
        {"9", "10", "B", "C", "a", "b", "x"}, {"Z", "y"}},
   };
   for (const Case& c : cases) {
-    const TFolderTree tree = ScanFolderTree(dir.Folder(), {{}, c.less});
+    const FolderTree tree = ScanFolderTree(dir.Folder(), {{}, c.less});
     std::vector<std::string> top, underX;
-    for (const TFolderNode& n : tree.Nodes) {
+    for (const FolderNode& n : tree.Nodes) {
       if (n.Parent == 0) top.push_back(n.Name);
       if (n.Parent > 0 && tree.Nodes[static_cast<size_t>(n.Parent)].Name == "x") underX.push_back(n.Name);
     }
@@ -115,9 +115,9 @@ TEST(FolderTree, StopIsAskedBetweenFoldersAndBetweenEntries) {
     ScratchDir dir;
     MakeDirs(dir, c.dirs);
     int calls = 0;
-    TFolderScanHooks hooks;
+    FolderScanHooks hooks;
     hooks.Stop = [&] { return ++calls == c.stopAt; };
-    const TFolderTree tree = ScanFolderTree(dir.Folder(), hooks);
+    const FolderTree tree = ScanFolderTree(dir.Folder(), hooks);
     EXPECT_EQ(tree.Aborted, c.stopAt > 0) << c.what;
     EXPECT_EQ(tree.Nodes.size(), c.nodes) << c.what;
     EXPECT_EQ(calls, c.calls) << c.what;  // not asked again after the stop
@@ -130,24 +130,24 @@ TEST(FolderTree, FoldersThatCannotBeReadHaveNoChildren) {
   ScratchDir dir;
   MakeDirs(dir, {"a/a1", "b/b1", "c/c1"});
   // "b" vanishes after the root was read, before it is read itself.
-  TFolderScanHooks hooks;
+  FolderScanHooks hooks;
   hooks.Stop = [&] {
     std::error_code ec;
     fs::remove_all(dir.Path() / "b", ec);
     return false;
   };
-  const TFolderTree tree = ScanFolderTree(dir.Folder(), hooks);
+  const FolderTree tree = ScanFolderTree(dir.Folder(), hooks);
   EXPECT_EQ(Shape(tree), (std::vector<std::string>{"-1:" + dir.Folder(), "0:a", "1:a1", "0:b", "0:c", "4:c1"}));
 
   // A search folder that does not exist: the root alone.
-  const TFolderTree gone = ScanFolderTree(dir.Folder() + "nothing/");
+  const FolderTree gone = ScanFolderTree(dir.Folder() + "nothing/");
   EXPECT_EQ(Shape(gone), (std::vector<std::string>{"-1:" + dir.Folder() + "nothing/"}));
   EXPECT_FALSE(gone.Aborted);
 
   // A folder without read permission (permissions do not bind the superuser).
   if (::geteuid() == 0) return;
   ASSERT_EQ(::chmod((dir.Path() / "c").c_str(), 0), 0);
-  const TFolderTree locked = ScanFolderTree(dir.Folder());
+  const FolderTree locked = ScanFolderTree(dir.Folder());
   ::chmod((dir.Path() / "c").c_str(), 0755);
   EXPECT_EQ(Shape(locked), (std::vector<std::string>{"-1:" + dir.Folder(), "0:a", "1:a1", "0:c"}));
 }

@@ -19,21 +19,21 @@
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 
-#include "gui/fake_seam.h"
+#include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
+#include "ui/main_window.h"
+#include "ui/conversion_settings_dialog.h"
 
 namespace {
 
 // Boxes are answered by script; the report is the real dialog, photographed
 // from the screen and then closed.
-class ShotSeam : public tenzu::testing::FakeSeam {
+class ShotDesktop : public tenzu::testing::FakeDesktop {
  public:
   QString reportShot;
   void ShowReport(QWidget* parent, const QString& title, const QString& summary,
                   const QString& details) override {
-    FakeSeam::ShowReport(parent, title, summary, details);
+    FakeDesktop::ShowReport(parent, title, summary, details);
     if (reportShot.isEmpty()) return;
     QTimer::singleShot(800, [this] {
       QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), reportShot});
@@ -43,7 +43,7 @@ class ShotSeam : public tenzu::testing::FakeSeam {
   }
 
  private:
-  tenzu::TDesktopSeam desktop_;
+  tenzu::SystemDesktop desktop_;
 };
 
 }  // namespace
@@ -59,35 +59,35 @@ int main(int argc, char** argv) {
   const QString prefix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp/tenzu-batch");
   QTemporaryDir save;
 
-  ShotSeam seam;
-  seam.iniFile = QFile::encodeName(save.path() + "/tenzu.ini").toStdString();
-  tenzu::TForm1 form(seam);
+  ShotDesktop desktop;
+  desktop.iniFile = QFile::encodeName(save.path() + "/tenzu.ini").toStdString();
+  tenzu::MainWindow form(desktop);
   form.show();
   QApplication::processEvents();
 
   // The settings dialog with a reference file and the fixed scale.
   // Typed into the dialog and cancelled, so the batch runs with the defaults.
   using tenzu::testing::Part;
-  auto* dialog = Part<tenzu::TForm2>(form, "Form2");
+  auto* dialog = Part<tenzu::ConversionSettingsDialog>(form, "ConversionSettingsDialog");
   dialog->show();
-  seam.fileAnswer = source + "/reference.jww";
-  Part<QPushButton>(*dialog, "Button1")->click();
-  Part<QRadioButton>(*dialog, "RadioItem0")->click();
-  Part<QLineEdit>(*dialog, "Edit2")->setText(QStringLiteral("2.5"));
+  desktop.fileAnswer = source + "/reference.jww";
+  Part<QPushButton>(*dialog, "chooseReferenceButton")->click();
+  Part<QRadioButton>(*dialog, "scaleMode0")->click();
+  Part<QLineEdit>(*dialog, "fixedScaleEdit")->setText(QStringLiteral("2.5"));
   QApplication::processEvents();
   dialog->grab().save(prefix + "-dialog.png");
-  Part<QPushButton>(*dialog, "Button4")->click();
+  Part<QPushButton>(*dialog, "cancelButton")->click();
 
   // The parent of the JWS folder as search folder, the JWS folder clicked.
-  seam.folderAnswer = QFileInfo(source).path();
-  tenzu::testing::Choose(form, "MnuFileSFolder");
+  desktop.folderAnswer = QFileInfo(source).path();
+  tenzu::testing::Choose(form, "chooseSearchFolderAction");
   tenzu::testing::ClickNode(form, QFileInfo(source).fileName());
-  tenzu::testing::Click(form, "Button2");
-  seam.folderAnswer = save.path();
-  tenzu::testing::Click(form, "Button3");
-  seam.answer = tenzu::TMsgAnswer::Yes;
+  tenzu::testing::Click(form, "selectAllButton");
+  desktop.folderAnswer = save.path();
+  tenzu::testing::Click(form, "chooseSaveFolderButton");
+  desktop.answer = tenzu::MessageAnswer::Yes;
 
-  const int total = tenzu::testing::Grid(form)->FileRowCount();
+  const int total = tenzu::testing::FileList(form)->FileRowCount();
   bool shot = false;
   form.OnBatchFileDone = [&](size_t done) {
     if (shot || static_cast<int>(done) < total / 3) return;
@@ -100,15 +100,15 @@ int main(int argc, char** argv) {
         },
         Qt::BlockingQueuedConnection);
   };
-  tenzu::testing::Click(form, "Button4");
+  tenzu::testing::Click(form, "convertButton");
   QApplication::processEvents();
   form.grab().save(prefix + "-after.png");
   std::printf("%s-dialog.png\n%s-during.png\n%s-after.png\n%d files, %d written\n", qPrintable(prefix),
               qPrintable(prefix), qPrintable(prefix), total,
               static_cast<int>(QDir(save.path()).entryList({"*.jww"}, QDir::Files).size()));
 
-  seam.reportShot = qEnvironmentVariable("REPORT_SHOT");
-  if (seam.reportShot.isEmpty()) return 0;
+  desktop.reportShot = qEnvironmentVariable("REPORT_SHOT");
+  if (desktop.reportShot.isEmpty()) return 0;
   // A second batch from a copy of the folder's first three files, plus a
   // file that is no JWS file, one removed after the listing, and a target
   // whose earlier drawing cannot be kept because a folder has its ".BAK" name.
@@ -127,16 +127,16 @@ int main(int argc, char** argv) {
   if (older.open(QIODevice::WriteOnly)) older.write("older drawing");
   older.close();
   QDir().mkpath(out + "/" + kept + ".BAK");
-  seam.folderAnswer = work.path();
-  tenzu::testing::Choose(form, "MnuFileSFolder");
+  desktop.folderAnswer = work.path();
+  tenzu::testing::Choose(form, "chooseSearchFolderAction");
   tenzu::testing::ClickNode(form, QStringLiteral("図面"));
-  tenzu::testing::Click(form, "Button2");
+  tenzu::testing::Click(form, "selectAllButton");
   QFile::remove(list + "/消えた図面.jws");
-  seam.folderAnswer = out;
-  tenzu::testing::Click(form, "Button3");
+  desktop.folderAnswer = out;
+  tenzu::testing::Click(form, "chooseSaveFolderButton");
   form.OnBatchFileDone = {};
-  tenzu::testing::Click(form, "Button4");
-  std::printf("%s\n%s\n", qPrintable(seam.reportShot), qPrintable(form.StatusText()));
-  if (!seam.reports.empty()) std::printf("%s\n", qPrintable(seam.reports.back().details));
+  tenzu::testing::Click(form, "convertButton");
+  std::printf("%s\n%s\n", qPrintable(desktop.reportShot), qPrintable(form.StatusText()));
+  if (!desktop.reports.empty()) std::printf("%s\n", qPrintable(desktop.reports.back().details));
   return 0;
 }

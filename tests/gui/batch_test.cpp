@@ -19,22 +19,22 @@
 #include <thread>
 
 #include "convert/convert.h"
-#include "gui/fake_seam.h"
+#include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "io/folder_lock.h"
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
-#include "ui/batchcmd.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
+#include "ui/batch_commands.h"
+#include "ui/main_window.h"
+#include "ui/conversion_settings_dialog.h"
 
 using namespace tenzu;
 using tenzu::testing::Choose;
 using tenzu::testing::Click;
 using tenzu::testing::ClickHeader;
 using tenzu::testing::ClickRow;
-using tenzu::testing::FakeSeam;
-using tenzu::testing::Grid;
+using tenzu::testing::FakeDesktop;
+using tenzu::testing::FileList;
 using tenzu::testing::Part;
 using tenzu::testing::ReadText;
 using tenzu::testing::ScratchDir;
@@ -68,37 +68,37 @@ void WriteBytes(const QString& path, const std::string& bytes) {
 }
 
 // A click on a tree node, as the user makes it.
-void ClickNode(TForm1& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
+void ClickNode(MainWindow& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
 
 // Row `top` clicked, row `bottom` Shift-clicked.
-void SelectRows(TForm1& form, int top, int bottom) {
+void SelectRows(MainWindow& form, int top, int bottom) {
   ClickRow(form, top);
   ClickRow(form, bottom, Qt::ShiftModifier);
 }
 
 // The list sorted by name, ascending, by a click on the header of the name
 // column of a window that has not sorted yet.
-void SortByName(TForm1& form) {
+void SortByName(MainWindow& form) {
   QVERIFY(!form.SortDescending());
-  QHeaderView* header = Part<QTableView>(form, "StringGrid1")->horizontalHeader();
+  QHeaderView* header = Part<QTableView>(form, "fileTable")->horizontalHeader();
   ClickHeader(form, header->sectionViewportPosition(ColName) + header->sectionSize(ColName) / 2, 2);
   QVERIFY(form.SortDescending());
 }
 
 // The settings dialog, shown and confirmed with a fixed scale of `scale` or,
 // with a reference file, that file picked (no fixed scale typed).
-void SetSettings(TForm1& form, FakeSeam& seam, int mode, const QString& scale, const QString& reference = QString()) {
-  auto* dialog = Part<TForm2>(form, "Form2");
+void SetSettings(MainWindow& form, FakeDesktop& desktop, int mode, const QString& scale, const QString& reference = QString()) {
+  auto* dialog = Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
   dialog->show();
   if (!reference.isEmpty()) {
-    seam.fileAnswer = reference;
-    Click(*dialog, "Button1");
-    QCOMPARE(Part<QLineEdit>(*dialog, "Edit1")->text(), reference);
+    desktop.fileAnswer = reference;
+    Click(*dialog, "chooseReferenceButton");
+    QCOMPARE(Part<QLineEdit>(*dialog, "referenceFileEdit")->text(), reference);
   }
-  QTest::mouseClick(Part<QRadioButton>(*dialog, QStringLiteral("RadioItem%1").arg(mode).toLatin1().constData()),
+  QTest::mouseClick(Part<QRadioButton>(*dialog, QStringLiteral("scaleMode%1").arg(mode).toLatin1().constData()),
                     Qt::LeftButton);
-  if (!scale.isEmpty()) Part<QLineEdit>(*dialog, "Edit2")->setText(scale);
-  Click(*dialog, "Button3");
+  if (!scale.isEmpty()) Part<QLineEdit>(*dialog, "fixedScaleEdit")->setText(scale);
+  Click(*dialog, "okButton");
   QVERIFY(!dialog->isVisible());
   QCOMPARE(form.Settings().ScaleMode, mode);
 }
@@ -118,10 +118,10 @@ class BatchTest : public QObject {
 
   // A shown window with the search folder's tree, the list folder clicked and
   // its rows sorted by name.
-  void OpenList(TForm1& form, FakeSeam& seam, const QString& node = QStringLiteral("src")) {
+  void OpenList(MainWindow& form, FakeDesktop& desktop, const QString& node = QStringLiteral("src")) {
     form.show();
-    seam.folderAnswer = search_;
-    Choose(form, "MnuFileSFolder");
+    desktop.folderAnswer = search_;
+    Choose(form, "chooseSearchFolderAction");
     QVERIFY(form.FolderReady());
     ClickNode(form, node);
     QVERIFY(form.ListShown());
@@ -165,48 +165,48 @@ class BatchTest : public QObject {
   void ConvertsTheSelectedRangeIntoTheSaveFolder() {
     // An older drawing of one target name waits in the save folder.
     WriteBytes(save_ + "/A.jww", "older drawing");
-    FakeSeam seam;
-    TForm1 form(seam);
-    OpenList(form, seam);
-    QCOMPARE(Grid(form)->CellText(0, ColName), QStringLiteral("A.jws"));
-    QCOMPARE(Grid(form)->CellText(6, ColName), QStringLiteral("z.jws"));
+    FakeDesktop desktop;
+    MainWindow form(desktop);
+    OpenList(form, desktop);
+    QCOMPARE(FileList(form)->CellText(0, ColName), QStringLiteral("A.jws"));
+    QCOMPARE(FileList(form)->CellText(6, ColName), QStringLiteral("z.jws"));
     // A through notes.txt: JWS rows, a JWW row, a text row and a JWS-named
     // file that is no figure file; z.jws stays outside the range.
     SelectRows(form, 0, 5);
-    QCOMPARE(Part<QTableView>(form, "StringGrid1")->selectionModel()->selectedRows().size(), 6);
+    QCOMPARE(Part<QTableView>(form, "fileTable")->selectionModel()->selectedRows().size(), 6);
 
-    seam.folderAnswer = save_;
-    Click(form, "Button3");
-    QCOMPARE(Part<QLineEdit>(form, "Edit2")->text(), save_ + "/");
-    QCOMPARE(seam.lastTitle, QStringLiteral("保存先フォルダの指定"));
+    desktop.folderAnswer = save_;
+    Click(form, "chooseSaveFolderButton");
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), save_ + "/");
+    QCOMPARE(desktop.lastTitle, QStringLiteral("保存先フォルダの指定"));
     // The picker opens in the current save folder.
-    seam.folderAnswer.clear();
-    Click(form, "Button3");
-    QCOMPARE(seam.lastStart, save_ + "/");
-    QCOMPARE(Part<QLineEdit>(form, "Edit2")->text(), save_ + "/");
+    desktop.folderAnswer.clear();
+    Click(form, "chooseSaveFolderButton");
+    QCOMPARE(desktop.lastStart, save_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), save_ + "/");
 
-    SetSettings(form, seam, kScaleModeFixed, QStringLiteral("50"));
+    SetSettings(form, desktop, kScaleModeFixed, QStringLiteral("50"));
     QCOMPARE(form.Settings().ScaleValue, 50.0);
     std::vector<int> progress;
-    connect(&form, &TForm1::BatchProgress, this, [&](int done, int total) {
+    connect(&form, &MainWindow::BatchProgress, this, [&](int done, int total) {
       QCOMPARE(total, 3);
       progress.push_back(done);
     });
-    seam.answer = TMsgAnswer::Yes;
-    Click(form, "Button4");
+    desktop.answer = MessageAnswer::Yes;
+    Click(form, "convertButton");
 
-    QCOMPARE(seam.beeps, 0);
-    QCOMPARE(seam.boxes.size(), size_t(1));
-    QCOMPARE(seam.boxes[0].text,
+    QCOMPARE(desktop.beeps, 0);
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QCOMPARE(desktop.boxes[0].text,
              QStringLiteral("3 件のファイルを変換して、保存先フォルダ「") + save_ + QStringLiteral("/」に保存します。\n") +
                  QStringLiteral("保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
                                 "JWS形式ではないファイル 1 件は変換しません。\n") +
                  kAsk);
-    QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Question && seam.boxes[0].buttons == TMsgButtons::YesNo);
+    QVERIFY(desktop.boxes[0].symbol == MessageIcon::Question && desktop.boxes[0].buttons == MessageButtons::YesNo);
     // fake.jws is skipped: the final text counts it and the report names it.
     QCOMPARE(form.StatusText(), kFinished + Counts(3, 0, 1));
-    QCOMPARE(seam.reports.size(), size_t(1));
-    QCOMPARE(seam.reports[0].details, QStringLiteral("【スキップ】") + list_ + QStringLiteral("/fake.jws　理由：JWS形式のファイルではありません"));
+    QCOMPARE(desktop.reports.size(), size_t(1));
+    QCOMPARE(desktop.reports[0].details, QStringLiteral("【スキップ】") + list_ + QStringLiteral("/fake.jws　理由：JWS形式のファイルではありません"));
     QCOMPARE(progress, (std::vector<int>{1, 2, 3}));
     QCOMPARE(FilesIn(save_), (QStringList{"A.BAK", "A.jww", "B.jww", "c.jww"}));
     QCOMPARE(Q(ReadText(B(save_ + "/A.BAK"))), QStringLiteral("older drawing"));
@@ -224,24 +224,24 @@ class BatchTest : public QObject {
     }
     // The window is given back.
     QVERIFY(!form.Converting());
-    QVERIFY(Part<QSplitter>(form, "Splitter1")->isEnabled() && Part<QMenuBar>(form, "MainMenu1")->isEnabled());
-    QVERIFY(Part<QProgressBar>(form, "ProgressBar1")->isHidden() && Part<QPushButton>(form, "CancelButton")->isHidden());
+    QVERIFY(Part<QSplitter>(form, "splitter")->isEnabled() && Part<QMenuBar>(form, "mainMenu")->isEnabled());
+    QVERIFY(Part<QProgressBar>(form, "batchProgressBar")->isHidden() && Part<QPushButton>(form, "cancelBatchButton")->isHidden());
     for (const QString& name : FilesIn(save_)) QFile::remove(save_ + "/" + name);
   }
 
   void ChecksRefuseInTheirOrder() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
     struct Expect {
-      TMsgSymbol symbol;
+      MessageIcon symbol;
       QString text;
     };
     const auto refused = [&](const Expect& e, const QString& status) {
-      QCOMPARE(seam.beeps, 1);
-      QCOMPARE(seam.boxes.size(), size_t(1));
-      QVERIFY(seam.boxes[0].symbol == e.symbol && seam.boxes[0].buttons == TMsgButtons::Ok);
-      QCOMPARE(seam.boxes[0].text, e.text);
+      QCOMPARE(desktop.beeps, 1);
+      QCOMPARE(desktop.boxes.size(), size_t(1));
+      QVERIFY(desktop.boxes[0].symbol == e.symbol && desktop.boxes[0].buttons == MessageButtons::Ok);
+      QCOMPARE(desktop.boxes[0].text, e.text);
       QCOMPARE(form.StatusText(), status);
       QVERIFY(FilesIn(save_).isEmpty());
     };
@@ -249,73 +249,73 @@ class BatchTest : public QObject {
 
     // No folder (and no save folder either): only the first check speaks.
     form.SetStatusText(marker);
-    Click(form, "Button4");
-    refused({TMsgSymbol::Error, QStringLiteral("検索フォルダを指定して下さい。")},
+    Click(form, "convertButton");
+    refused({MessageIcon::Error, QStringLiteral("検索フォルダを指定して下さい。")},
             QStringLiteral("検索フォルダを指定して下さい。"));
 
     // A tree but no list: the status bar keeps its text.
-    seam.folderAnswer = search_;
-    Choose(form, "MnuFileSFolder");
-    seam.Reset();
+    desktop.folderAnswer = search_;
+    Choose(form, "chooseSearchFolderAction");
+    desktop.Reset();
     form.SetStatusText(marker);
-    Click(form, "Button4");
-    refused({TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。")}, marker);
+    Click(form, "convertButton");
+    refused({MessageIcon::Error, QStringLiteral("ファイル一覧が表示されていません。")}, marker);
 
     // A list but no save folder.
     ClickNode(form, QStringLiteral("src"));
     SortByName(form);
-    Click(form, "Button2");  // all rows
-    seam.Reset();
+    Click(form, "selectAllButton");  // all rows
+    desktop.Reset();
     form.SetStatusText(marker);
-    Click(form, "Button4");
-    refused({TMsgSymbol::Question, QStringLiteral("保存先フォルダを指定して下さい。")}, marker);
+    Click(form, "convertButton");
+    refused({MessageIcon::Question, QStringLiteral("保存先フォルダを指定して下さい。")}, marker);
 
     // The save folder is the listed folder.
-    seam.folderAnswer = list_;
-    Click(form, "Button3");
-    seam.Reset();
-    Click(form, "Button4");
-    refused({TMsgSymbol::Question, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
+    desktop.folderAnswer = list_;
+    Click(form, "chooseSaveFolderButton");
+    desktop.Reset();
+    Click(form, "convertButton");
+    refused({MessageIcon::Question, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
 
     // A save folder that differs only in letter case passes that check; the
     // answer No ends the command with its status text and converts nothing.
     QVERIFY(QDir().mkpath(search_ + "/SRC"));
-    seam.folderAnswer = search_ + "/SRC";
-    Click(form, "Button3");
-    seam.Reset();
-    seam.answer = TMsgAnswer::No;
-    Click(form, "Button4");
-    QCOMPARE(seam.beeps, 0);
-    QCOMPARE(seam.boxes.size(), size_t(1));
-    QVERIFY(seam.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + search_ + "/SRC/」"));
-    QVERIFY(seam.boxes[0].text.endsWith("\n" + kAsk));
+    desktop.folderAnswer = search_ + "/SRC";
+    Click(form, "chooseSaveFolderButton");
+    desktop.Reset();
+    desktop.answer = MessageAnswer::No;
+    Click(form, "convertButton");
+    QCOMPARE(desktop.beeps, 0);
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QVERIFY(desktop.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + search_ + "/SRC/」"));
+    QVERIFY(desktop.boxes[0].text.endsWith("\n" + kAsk));
     QCOMPARE(form.StatusText(), kCancelled);
-    QVERIFY(seam.reports.empty());
+    QVERIFY(desktop.reports.empty());
     QVERIFY(FilesIn(search_ + "/SRC").isEmpty());
     QDir(search_ + "/SRC").removeRecursively();
 
     // A range without a JWS file still ends with the final text, which
     // says that nothing was converted.
-    seam.folderAnswer = save_;
-    Click(form, "Button3");
+    desktop.folderAnswer = save_;
+    Click(form, "chooseSaveFolderButton");
     SelectRows(form, 3, 5);  // d.jww, fake.jws, notes.txt
-    seam.Reset();
-    seam.answer = TMsgAnswer::Yes;
-    Click(form, "Button4");
+    desktop.Reset();
+    desktop.answer = MessageAnswer::Yes;
+    Click(form, "convertButton");
     QCOMPARE(form.StatusText(), kFinished + Counts(0, 0, 1));
-    QCOMPARE(seam.reports.size(), size_t(1));
+    QCOMPARE(desktop.reports.size(), size_t(1));
     QVERIFY(FilesIn(save_).isEmpty());
   }
 
   void CancelStopsAfterTheFilesBeingConverted() {
-    FakeSeam seam;
-    TForm1 form(seam);
-    OpenList(form, seam, QStringLiteral("many"));
-    QCOMPARE(Grid(form)->FileRowCount(), 40);
-    Click(form, "Button2");
-    seam.folderAnswer = save_;
-    Click(form, "Button3");
-    seam.answer = TMsgAnswer::Yes;
+    FakeDesktop desktop;
+    MainWindow form(desktop);
+    OpenList(form, desktop, QStringLiteral("many"));
+    QCOMPARE(FileList(form)->FileRowCount(), 40);
+    Click(form, "selectAllButton");
+    desktop.folderAnswer = save_;
+    Click(form, "chooseSaveFolderButton");
+    desktop.answer = MessageAnswer::Yes;
 
     // After the first finished file, the user presses Cancel; the worker
     // waits until the window has handled the press, so the count is exact.
@@ -331,16 +331,16 @@ class BatchTest : public QObject {
       QMetaObject::invokeMethod(
           &form,
           [&] {
-            seen.blocked = !Part<QSplitter>(form, "Splitter1")->isEnabled() && !Part<QMenuBar>(form, "MainMenu1")->isEnabled();
-            seen.barShown = Part<QProgressBar>(form, "ProgressBar1")->isVisible();
-            seen.cancelShown = Part<QPushButton>(form, "CancelButton")->isVisible() && Part<QPushButton>(form, "CancelButton")->isEnabled();
-            seen.barMax = Part<QProgressBar>(form, "ProgressBar1")->maximum();
+            seen.blocked = !Part<QSplitter>(form, "splitter")->isEnabled() && !Part<QMenuBar>(form, "mainMenu")->isEnabled();
+            seen.barShown = Part<QProgressBar>(form, "batchProgressBar")->isVisible();
+            seen.cancelShown = Part<QPushButton>(form, "cancelBatchButton")->isVisible() && Part<QPushButton>(form, "cancelBatchButton")->isEnabled();
+            seen.barMax = Part<QProgressBar>(form, "batchProgressBar")->maximum();
             seen.status = form.StatusText();
-            Click(form, "CancelButton");
+            Click(form, "cancelBatchButton");
           },
           Qt::BlockingQueuedConnection);
     };
-    Click(form, "Button4");
+    Click(form, "convertButton");
 
     QVERIFY(seen.blocked);
     QVERIFY(seen.barShown && seen.cancelShown);
@@ -354,36 +354,36 @@ class BatchTest : public QObject {
     QCOMPARE(form.StatusText(), kCancelled + QStringLiteral("（変換 %1 件、失敗 0 件、スキップ 0 件、未処理 %2 件）")
                                                  .arg(written.size())
                                                  .arg(40 - written.size()));
-    QVERIFY(seam.reports.empty());
+    QVERIFY(desktop.reports.empty());
     QCOMPARE(written.size(), reports.load());
     QVERIFY(written.size() >= 1 && written.size() <= jobs);
     QVERIFY(written.size() < 40);
     for (const QString& name : written) QVERIFY(name.startsWith("car") && name.endsWith(".jww"));
-    QVERIFY(Part<QSplitter>(form, "Splitter1")->isEnabled() && Part<QMenuBar>(form, "MainMenu1")->isEnabled() && Part<QProgressBar>(form, "ProgressBar1")->isHidden());
+    QVERIFY(Part<QSplitter>(form, "splitter")->isEnabled() && Part<QMenuBar>(form, "mainMenu")->isEnabled() && Part<QProgressBar>(form, "batchProgressBar")->isHidden());
     for (const QString& name : written) QFile::remove(save_ + "/" + name);
   }
 
   void ClosingDuringABatchStopsItThenCloses() {
-    FakeSeam seam;
-    seam.iniFile = dir_.File("close.ini");
-    TForm1 form(seam);
-    OpenList(form, seam, QStringLiteral("many"));
-    Click(form, "Button2");
-    seam.folderAnswer = save_;
-    Click(form, "Button3");
-    seam.answer = TMsgAnswer::Yes;
+    FakeDesktop desktop;
+    desktop.iniFile = dir_.File("close.ini");
+    MainWindow form(desktop);
+    OpenList(form, desktop, QStringLiteral("many"));
+    Click(form, "selectAllButton");
+    desktop.folderAnswer = save_;
+    Click(form, "chooseSaveFolderButton");
+    desktop.answer = MessageAnswer::Yes;
     bool stayedOpen = false;
     form.OnBatchFileDone = [&](size_t done) {
       if (done != 1) return;
       QMetaObject::invokeMethod(
           &form, [&] { stayedOpen = !form.close() && form.isVisible(); }, Qt::BlockingQueuedConnection);
     };
-    Click(form, "Button4");
+    Click(form, "convertButton");
     QVERIFY(stayedOpen);  // the close waited for the batch
     QVERIFY(form.StatusText().startsWith(kCancelled + QStringLiteral("（変換 ")));
     QVERIFY(FilesIn(save_).size() < 40);
     QTRY_VERIFY(!form.isVisible());
-    QVERIFY(ReadText(seam.iniFile).find("SCAV=1") != std::string::npos);  // closed with its settings saved
+    QVERIFY(ReadText(desktop.iniFile).find("SCAV=1") != std::string::npos);  // closed with its settings saved
   }
 
   // Two files convert (one keeps the earlier drawing as ".BAK"); one cannot
@@ -398,27 +398,27 @@ class BatchTest : public QObject {
     WriteBytes(save + "A.jww", "older A");
     WriteBytes(save + "B.jww", "older B");
     QVERIFY(QDir().mkpath(save + "B.BAK"));
-    FakeSeam seam;
-    TForm1 form(seam);
-    OpenList(form, seam, QStringLiteral("mixed"));
+    FakeDesktop desktop;
+    MainWindow form(desktop);
+    OpenList(form, desktop, QStringLiteral("mixed"));
     QStringList rows;
-    for (int r = 0; r < Grid(form)->FileRowCount(); ++r) rows << Grid(form)->CellText(r, ColName);
+    for (int r = 0; r < FileList(form)->FileRowCount(); ++r) rows << FileList(form)->CellText(r, ColName);
     // The two names of one target sort alike; their rows keep the listing's order.
     const QString d1 = rows.value(3), d2 = rows.value(4);
     QCOMPARE(QStringList({d1, d2}).join(' ').toLower(), QStringLiteral("d.jws d.jws"));
     QVERIFY(d1 != d2);
     QCOMPARE(rows, (QStringList{"A.jws", "B.jws", "c.jws", d1, d2, "e.jws", "fake.jws"}));
     QVERIFY(QFile::remove(list + "c.jws"));  // gone after the listing
-    Click(form, "Button2");
-    seam.folderAnswer = mixedSave_;
-    Click(form, "Button3");
-    seam.answer = TMsgAnswer::Yes;
-    Click(form, "Button4");
+    Click(form, "selectAllButton");
+    desktop.folderAnswer = mixedSave_;
+    Click(form, "chooseSaveFolderButton");
+    desktop.answer = MessageAnswer::Yes;
+    Click(form, "convertButton");
 
-    QCOMPARE(seam.beeps, 0);
-    QCOMPARE(seam.boxes.size(), size_t(1));
-    QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Question && seam.boxes[0].buttons == TMsgButtons::YesNo);
-    QCOMPARE(seam.boxes[0].text,
+    QCOMPARE(desktop.beeps, 0);
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QVERIFY(desktop.boxes[0].symbol == MessageIcon::Question && desktop.boxes[0].buttons == MessageButtons::YesNo);
+    QCOMPARE(desktop.boxes[0].text,
              QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + save + QStringLiteral("」に保存します。\n") +
                  QStringLiteral("保存先にある同じ名前のファイル 2 件は、拡張子を「.BAK」に変えて残します。\n"
                                 "保存先で同じ名前になるため、次の 2 件は変換しません。\n"
@@ -428,9 +428,9 @@ class BatchTest : public QObject {
 
     const QString status = kFinished + Counts(2, 2, 3);
     QCOMPARE(form.StatusText(), status);
-    QCOMPARE(seam.reports.size(), size_t(1));
-    QCOMPARE(seam.reports[0].title, QStringLiteral("変換結果"));
-    QCOMPARE(seam.reports[0].summary, status + QStringLiteral("\n変換できなかったファイルとその理由："));
+    QCOMPARE(desktop.reports.size(), size_t(1));
+    QCOMPARE(desktop.reports[0].title, QStringLiteral("変換結果"));
+    QCOMPARE(desktop.reports[0].summary, status + QStringLiteral("\n変換できなかったファイルとその理由："));
     const QStringList expected{
         "【失敗】" + list + "B.jws → " + save + "B.jww　理由：保存できません（cannot keep the earlier file as B.BAK: Is a directory）",
         "【失敗】" + list + "c.jws → " + save + "c.jww　理由：JWSファイルとして読み込めません（No such file or directory）",
@@ -438,7 +438,7 @@ class BatchTest : public QObject {
         "【スキップ】" + list + d2 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" + list + d1 + "）",
         "【スキップ】" + list + "fake.jws　理由：JWS形式のファイルではありません",
     };
-    QCOMPARE(seam.reports[0].details.split('\n'), expected);
+    QCOMPARE(desktop.reports[0].details.split('\n'), expected);
 
     // The failed target is as it was, its ".BAK" folder too; nothing of the
     // refused, vanished or foreign files was written.
@@ -465,7 +465,7 @@ class BatchTest : public QObject {
       QString reference;
       int32_t mode;
       std::string ini;  // the settings file; empty: none
-      TMsgAnswer answer;
+      MessageAnswer answer;
       QString warning;  // the question before the confirmation
       ConvertSettings used;  // the settings the written drawing must match
     };
@@ -480,44 +480,44 @@ class BatchTest : public QObject {
                                 QStringLiteral("」はJWW形式ファイルとして読み込めません。\n");
     const QString badScale = QStringLiteral("設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n");
     const Case cases[] = {
-        {"missing, yes", missing, kScaleModeJws, "", TMsgAnswer::Yes, missingText + defaults + kGoOn, plain},
-        {"missing, no", missing, kScaleModeJws, "", TMsgAnswer::No, missingText + defaults + kGoOn, plain},
-        {"missing, reference scales", missing, kScaleModeReference, "", TMsgAnswer::Yes,
+        {"missing, yes", missing, kScaleModeJws, "", MessageAnswer::Yes, missingText + defaults + kGoOn, plain},
+        {"missing, no", missing, kScaleModeJws, "", MessageAnswer::No, missingText + defaults + kGoOn, plain},
+        {"missing, reference scales", missing, kScaleModeReference, "", MessageAnswer::Yes,
          missingText + defaults + QStringLiteral("縮尺は 1/1 になります。\n") + kGoOn, referenceMode},
-        {"foreign, yes", foreign, kScaleModeJws, "", TMsgAnswer::Yes, foreignText + defaults + kGoOn, plain},
-        {"foreign, no", foreign, kScaleModeJws, "", TMsgAnswer::No, foreignText + defaults + kGoOn, plain},
-        {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", TMsgAnswer::Yes,
+        {"foreign, yes", foreign, kScaleModeJws, "", MessageAnswer::Yes, foreignText + defaults + kGoOn, plain},
+        {"foreign, no", foreign, kScaleModeJws, "", MessageAnswer::No, foreignText + defaults + kGoOn, plain},
+        {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", MessageAnswer::Yes,
          badScale + kGoOn, fixedOne},
-        {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", TMsgAnswer::No,
+        {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", MessageAnswer::No,
          badScale + kGoOn, fixedOne},
     };
     for (const Case& c : cases) {
       for (const QString& name : FilesIn(save_)) QVERIFY(QFile::remove(save_ + "/" + name));
-      FakeSeam seam;
-      if (!c.ini.empty()) seam.iniFile = dir_.Write("told.ini", c.ini);
-      TForm1 form(seam);
-      OpenList(form, seam);
+      FakeDesktop desktop;
+      if (!c.ini.empty()) desktop.iniFile = dir_.Write("told.ini", c.ini);
+      MainWindow form(desktop);
+      OpenList(form, desktop);
       SelectRows(form, 0, 0);  // A.jws
-      seam.folderAnswer = save_;
-      Click(form, "Button3");
+      desktop.folderAnswer = save_;
+      Click(form, "chooseSaveFolderButton");
       if (c.ini.empty()) {
-        SetSettings(form, seam, c.mode, QString(), c.reference);
+        SetSettings(form, desktop, c.mode, QString(), c.reference);
         QCOMPARE(form.Settings().ReferenceFile, B(c.reference));
       }
-      seam.answers = {c.answer, TMsgAnswer::Yes};
-      Click(form, "Button4");
+      desktop.answers = {c.answer, MessageAnswer::Yes};
+      Click(form, "convertButton");
 
-      QVERIFY2(!seam.boxes.empty(), c.name);
-      QVERIFY2(seam.boxes[0].symbol == TMsgSymbol::Question && seam.boxes[0].buttons == TMsgButtons::YesNo, c.name);
-      QCOMPARE(seam.boxes[0].text, c.warning);
-      if (c.answer == TMsgAnswer::No) {
-        QCOMPARE(seam.boxes.size(), size_t(1));
+      QVERIFY2(!desktop.boxes.empty(), c.name);
+      QVERIFY2(desktop.boxes[0].symbol == MessageIcon::Question && desktop.boxes[0].buttons == MessageButtons::YesNo, c.name);
+      QCOMPARE(desktop.boxes[0].text, c.warning);
+      if (c.answer == MessageAnswer::No) {
+        QCOMPARE(desktop.boxes.size(), size_t(1));
         QCOMPARE(form.StatusText(), kCancelled);
         QVERIFY2(FilesIn(save_).isEmpty(), c.name);
         continue;
       }
-      QCOMPARE(seam.boxes.size(), size_t(2));
-      QVERIFY2(seam.boxes[1].text.endsWith(kAsk), c.name);
+      QCOMPARE(desktop.boxes.size(), size_t(2));
+      QVERIFY2(desktop.boxes[1].text.endsWith(kAsk), c.name);
       QCOMPARE(form.StatusText(), kFinished);
       QCOMPARE(FilesIn(save_), QStringList{"A.jww"});
       // The drawing is the one the defaults give.
@@ -529,12 +529,12 @@ class BatchTest : public QObject {
       // The user settings are kept for the next batch, which asks again
       // about a reference file; a value of the settings file is told once.
       QCOMPARE(form.Settings().ReferenceFile, B(c.reference));
-      seam.boxes.clear();
-      seam.answers = {TMsgAnswer::No};
-      Click(form, "Button4");
-      QCOMPARE(seam.boxes.size(), size_t(1));
-      QCOMPARE(seam.boxes[0].text.endsWith(kAsk), !c.ini.empty());
-      seam.iniFile.clear();  // nothing written back
+      desktop.boxes.clear();
+      desktop.answers = {MessageAnswer::No};
+      Click(form, "convertButton");
+      QCOMPARE(desktop.boxes.size(), size_t(1));
+      QCOMPARE(desktop.boxes[0].text.endsWith(kAsk), !c.ini.empty());
+      desktop.iniFile.clear();  // nothing written back
     }
   }
 
@@ -542,29 +542,29 @@ class BatchTest : public QObject {
   // and the batch waits; Cancel ends the wait, and so does the other batch.
   void WaitsWhileAnotherBatchHoldsTheSaveFolder() {
     for (const bool cancel : {true, false}) {
-      FakeSeam seam;
-      TForm1 form(seam);
-      OpenList(form, seam);
+      FakeDesktop desktop;
+      MainWindow form(desktop);
+      OpenList(form, desktop);
       SelectRows(form, 0, 0);  // A.jws
-      seam.folderAnswer = save_;
-      Click(form, "Button3");
-      seam.answer = TMsgAnswer::Yes;
+      desktop.folderAnswer = save_;
+      Click(form, "chooseSaveFolderButton");
+      desktop.answer = MessageAnswer::Yes;
       FolderLock other;
       QVERIFY(other.Acquire(B(save_ + "/")) == FolderLock::Result::Locked);
       QString seen;
       bool cancelOffered = false;
       bool nothingWritten = false;
-      connect(Part<QStatusBar>(form, "StatusBar1"), &QStatusBar::messageChanged, &form, [&](const QString& message) {
+      connect(Part<QStatusBar>(form, "statusLine"), &QStatusBar::messageChanged, &form, [&](const QString& message) {
         if (message != kWaiting || !seen.isEmpty()) return;
         seen = message;
-        cancelOffered = Part<QPushButton>(form, "CancelButton")->isVisible() && Part<QPushButton>(form, "CancelButton")->isEnabled();
+        cancelOffered = Part<QPushButton>(form, "cancelBatchButton")->isVisible() && Part<QPushButton>(form, "cancelBatchButton")->isEnabled();
         nothingWritten = FilesIn(save_).isEmpty();
         if (cancel)
-          Click(form, "CancelButton");
+          Click(form, "cancelBatchButton");
         else
           other.Release();
       });
-      Click(form, "Button4");
+      Click(form, "convertButton");
       QCOMPARE(seen, kWaiting);
       QVERIFY(cancelOffered && nothingWritten);
       if (cancel) {
@@ -574,13 +574,13 @@ class BatchTest : public QObject {
         QCOMPARE(form.StatusText(), kFinished);
         QCOMPARE(FilesIn(save_), QStringList{"A.jww"});
       }
-      QVERIFY(seam.reports.empty());
-      QVERIFY(!form.Converting() && Part<QProgressBar>(form, "ProgressBar1")->isHidden());
+      QVERIFY(desktop.reports.empty());
+      QVERIFY(!form.Converting() && Part<QProgressBar>(form, "batchProgressBar")->isHidden());
     }
   }
 
   void TrackerNamesTheLowestUnfinishedFile() {
-    TBatchTracker t(4);
+    BatchTracker t(4);
     QCOMPARE(t.Current(), size_t(0));
     QCOMPARE(t.Finish(1), size_t(0));  // a later file finished first
     QCOMPARE(t.Finish(0), size_t(2));  // both first files done
@@ -595,21 +595,21 @@ class BatchTest : public QObject {
 
   void EachRefusalHasItsMessage() {
     struct Case {
-      TBatchRefusal refusal;
-      TMsgSymbol symbol;
+      BatchRefusal refusal;
+      MessageIcon symbol;
       QString text;
       bool inStatus;
     };
     const Case cases[] = {
-        {TBatchRefusal::NoFolder, TMsgSymbol::Error, QStringLiteral("検索フォルダを指定して下さい。"), true},
-        {TBatchRefusal::NoList, TMsgSymbol::Error, QStringLiteral("ファイル一覧が表示されていません。"), false},
-        {TBatchRefusal::NoSaveFolder, TMsgSymbol::Question, QStringLiteral("保存先フォルダを指定して下さい。"), false},
-        {TBatchRefusal::SameFolder, TMsgSymbol::Question,
+        {BatchRefusal::NoFolder, MessageIcon::Error, QStringLiteral("検索フォルダを指定して下さい。"), true},
+        {BatchRefusal::NoList, MessageIcon::Error, QStringLiteral("ファイル一覧が表示されていません。"), false},
+        {BatchRefusal::NoSaveFolder, MessageIcon::Question, QStringLiteral("保存先フォルダを指定して下さい。"), false},
+        {BatchRefusal::SameFolder, MessageIcon::Question,
          QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。"), false},
-        {TBatchRefusal::None, TMsgSymbol::Information, QString(), false},
+        {BatchRefusal::None, MessageIcon::Information, QString(), false},
     };
     for (const Case& c : cases) {
-      const TRefusalMessage message = BatchRefusalMessage(c.refusal);
+      const RefusalMessage message = BatchRefusalMessage(c.refusal);
       QVERIFY2(message.Symbol == c.symbol, qPrintable(c.text));
       QCOMPARE(QString::fromUtf8(message.Text), c.text);
       QCOMPARE(message.InStatus, c.inStatus);

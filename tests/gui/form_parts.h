@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <type_traits>
 
-#include "ui/filegrid.h"
+#include "ui/file_list_model.h"
 
 namespace tenzu::testing {
 
@@ -40,8 +40,8 @@ inline void Click(const QWidget& window, const char* name) {
 }
 
 // The file list's rows.
-inline TFileGridModel* Grid(const QWidget& window) {
-  return qobject_cast<TFileGridModel*>(Part<QTableView>(window, "StringGrid1")->model());
+inline FileListModel* FileList(const QWidget& window) {
+  return qobject_cast<FileListModel*>(Part<QTableView>(window, "fileTable")->model());
 }
 
 inline QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
@@ -53,7 +53,7 @@ inline QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {
 // A click on the tree node with that text, its parents opened first as the
 // user would open them. False when there is no such node.
 inline bool ClickNode(const QWidget& window, const QString& text) {
-  auto* tree = Part<QTreeWidget>(window, "TreeView1");
+  auto* tree = Part<QTreeWidget>(window, "folderTree");
   QTreeWidgetItem* node = FindNode(tree, text);
   if (!node) return false;
   tree->scrollToItem(node);
@@ -63,7 +63,7 @@ inline bool ClickNode(const QWidget& window, const QString& text) {
 
 // A click on the middle of a grid row's first cell, with `modifiers`.
 inline void ClickRow(const QWidget& window, int row, Qt::KeyboardModifiers modifiers = {}) {
-  auto* grid = Part<QTableView>(window, "StringGrid1");
+  auto* grid = Part<QTableView>(window, "fileTable");
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
                     grid->visualRect(grid->model()->index(row, 0)).center());
 }
@@ -71,7 +71,7 @@ inline void ClickRow(const QWidget& window, int row, Qt::KeyboardModifiers modif
 // A double click on a grid row's first cell, as the mouse delivers it: a
 // click, then the double click and its release.
 inline void DoubleClickRow(const QWidget& window, int row) {
-  auto* grid = Part<QTableView>(window, "StringGrid1");
+  auto* grid = Part<QTableView>(window, "fileTable");
   const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -80,7 +80,7 @@ inline void DoubleClickRow(const QWidget& window, int row) {
 
 // A click at (x, y) in the grid's header row coordinates.
 inline void ClickHeader(const QWidget& window, int x, int y) {
-  QHeaderView* header = Part<QTableView>(window, "StringGrid1")->horizontalHeader();
+  QHeaderView* header = Part<QTableView>(window, "fileTable")->horizontalHeader();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
 }
 

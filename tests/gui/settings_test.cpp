@@ -19,19 +19,19 @@
 
 #include "convert/convert.h"
 #include "formats/jww.h"
-#include "gui/fake_seam.h"
+#include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
 #include "settings/settings_file.h"
-#include "ui/unit1.h"
-#include "ui/unit2.h"
+#include "ui/main_window.h"
+#include "ui/conversion_settings_dialog.h"
 #include "util/numbers.h"
 
 using namespace tenzu;
 using tenzu::testing::Choose;
 using tenzu::testing::Click;
-using tenzu::testing::FakeSeam;
+using tenzu::testing::FakeDesktop;
 using tenzu::testing::Part;
 using tenzu::testing::ReadText;
 using tenzu::testing::ScratchDir;
@@ -89,11 +89,11 @@ class SettingsTest : public QObject {
   std::string Ini(const char* name) const { return dir_.File(name); }
 
   // The reference file picked in the shown dialog and confirmed.
-  static void PickReference(TForm2& f, FakeSeam& seam, const char* file) {
+  static void PickReference(ConversionSettingsDialog& f, FakeDesktop& desktop, const char* file) {
     f.show();
-    seam.fileAnswer = QString::fromUtf8(file);
-    Part<QPushButton>(f, "Button1")->click();
-    Part<QPushButton>(f, "Button3")->click();
+    desktop.fileAnswer = QString::fromUtf8(file);
+    Part<QPushButton>(f, "chooseReferenceButton")->click();
+    Part<QPushButton>(f, "okButton")->click();
     QVERIFY(!f.isVisible());
   }
 
@@ -123,35 +123,35 @@ class SettingsTest : public QObject {
   // ---- the dialog ----
 
   void DialogLayoutAndStartState() {
-    FakeSeam seam;
-    seam.iniFile = Ini("none.ini");  // no file yet
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    desktop.iniFile = Ini("none.ini");  // no file yet
+    MainWindow form(desktop);
     form.show();
-    TForm2& f = *Part<TForm2>(form, "Form2");
+    ConversionSettingsDialog& f = *Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
     f.show();
     QCOMPARE(f.windowTitle(), QStringLiteral("変換設定"));
     QCOMPARE(f.size(), QSize(431, 202));
     QCOMPARE(f.minimumSize(), f.maximumSize());
     // Start state: no reference file, the second item, scale 1.
-    QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), QString());
-    QVERIFY(Part<QLineEdit>(f, "Edit1")->isReadOnly());
-    QCOMPARE(f.ItemIndex(), 1);
-    QCOMPARE(Part<QLineEdit>(f, "Edit2")->text(), QStringLiteral("1"));
-    QCOMPARE(Part<QLineEdit>(f, "Edit2")->maxLength(), 6);
-    QVERIFY(!Part<QLineEdit>(f, "Edit2")->testAttribute(Qt::WA_InputMethodEnabled));
+    QCOMPARE(Part<QLineEdit>(f, "referenceFileEdit")->text(), QString());
+    QVERIFY(Part<QLineEdit>(f, "referenceFileEdit")->isReadOnly());
+    QCOMPARE(f.ScaleModeIndex(), 1);
+    QCOMPARE(Part<QLineEdit>(f, "fixedScaleEdit")->text(), QStringLiteral("1"));
+    QCOMPARE(Part<QLineEdit>(f, "fixedScaleEdit")->maxLength(), 6);
+    QVERIFY(!Part<QLineEdit>(f, "fixedScaleEdit")->testAttribute(Qt::WA_InputMethodEnabled));
     struct Control {
       QWidget* w;
       QString text;
       QRect place;
     };
     const std::vector<Control> controls{
-        {Part<QPushButton>(f, "Button1"), "参照", {152, 4, 41, 25}},
-        {Part<QPushButton>(f, "Button2"), "クリア", {216, 4, 57, 25}},
-        {Part<QLineEdit>(f, "Edit1"), "", {8, 32, 417, 21}},
-        {Part<QGroupBox>(f, "RadioGroup1"), "縮尺", {8, 96, 161, 81}},
-        {Part<QLineEdit>(f, "Edit2"), "1", {104, 110, 57, 21}},
-        {Part<QPushButton>(f, "Button3"), "ＯＫ (&Y)", {184, 112, 105, 25}},
-        {Part<QPushButton>(f, "Button4"), "キャンセル (&N)", {304, 112, 121, 25}},
+        {Part<QPushButton>(f, "chooseReferenceButton"), "参照", {152, 4, 41, 25}},
+        {Part<QPushButton>(f, "clearReferenceButton"), "クリア", {216, 4, 57, 25}},
+        {Part<QLineEdit>(f, "referenceFileEdit"), "", {8, 32, 417, 21}},
+        {Part<QGroupBox>(f, "scaleModeBox"), "縮尺", {8, 96, 161, 81}},
+        {Part<QLineEdit>(f, "fixedScaleEdit"), "1", {104, 110, 57, 21}},
+        {Part<QPushButton>(f, "okButton"), "ＯＫ (&Y)", {184, 112, 105, 25}},
+        {Part<QPushButton>(f, "cancelButton"), "キャンセル (&N)", {304, 112, 121, 25}},
     };
     for (const Control& c : controls) {
       QCOMPARE(c.w->geometry(), c.place);
@@ -161,49 +161,49 @@ class SettingsTest : public QObject {
       if (auto* g = qobject_cast<QGroupBox*>(c.w)) text = g->title();
       QCOMPARE(text, c.text);
     }
-    QCOMPARE(Part<QRadioButton>(f, "RadioItem0")->text(), QStringLiteral("固定値　1/"));
-    QCOMPARE(Part<QRadioButton>(f, "RadioItem1")->text(), QStringLiteral("JWS内の設定を利用"));
-    QCOMPARE(Part<QRadioButton>(f, "RadioItem2")->text(), QStringLiteral("参照JWWを利用"));
+    QCOMPARE(Part<QRadioButton>(f, "scaleMode0")->text(), QStringLiteral("固定値　1/"));
+    QCOMPARE(Part<QRadioButton>(f, "scaleMode1")->text(), QStringLiteral("JWS内の設定を利用"));
+    QCOMPARE(Part<QRadioButton>(f, "scaleMode2")->text(), QStringLiteral("参照JWWを利用"));
     const std::vector<std::pair<QLabel*, QString>> labels{
-        {Part<QLabel>(f, "Label1"), "参照JWW形式ファイル："},
-        {Part<QLabel>(f, "Label3"), "(用紙A0 JWW初期状態)"},
-        {Part<QLabel>(f, "Label2"), "変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"},
-        {Part<QLabel>(f, "Label4"), "※用紙サイズ、文字設定、線色・線種等の設定に要注意"},
-        {Part<QLabel>(f, "Label5"), "←※参照JWWクリア時は 1/1 "},
-        {Part<QLabel>(f, "Label6"), "各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"},
+        {Part<QLabel>(f, "referenceLabel"), "参照JWW形式ファイル："},
+        {Part<QLabel>(f, "paperNoteLabel"), "(用紙A0 JWW初期状態)"},
+        {Part<QLabel>(f, "referenceHintLabel"), "変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"},
+        {Part<QLabel>(f, "referenceWarningLabel"), "※用紙サイズ、文字設定、線色・線種等の設定に要注意"},
+        {Part<QLabel>(f, "clearNoteLabel"), "←※参照JWWクリア時は 1/1 "},
+        {Part<QLabel>(f, "coordinatesNoteLabel"), "各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"},
     };
     const std::vector<QPoint> labelPlaces{{8, 8}, {280, 8}, {8, 64}, {8, 80}, {176, 160}, {8, 184}};
     for (size_t i = 0; i < labels.size(); ++i) {
       QCOMPARE(labels[i].first->text(), labels[i].second);
       QCOMPARE(labels[i].first->pos(), labelPlaces[i]);
     }
-    // The Edit2 field is drawn over the radio group, beside its first item.
-    QVERIFY(Part<QLineEdit>(f, "Edit2")->isVisible());
-    QCOMPARE(f.childAt(130, 120), static_cast<QWidget*>(Part<QLineEdit>(f, "Edit2")));
+    // The saveFolderEdit field is drawn over the radio group, beside its first item.
+    QVERIFY(Part<QLineEdit>(f, "fixedScaleEdit")->isVisible());
+    QCOMPARE(f.childAt(130, 120), static_cast<QWidget*>(Part<QLineEdit>(f, "fixedScaleEdit")));
     // Tab order.
-    std::vector<QWidget*> order{Part<QPushButton>(f, "Button1")};
-    for (QWidget* w = Part<QPushButton>(f, "Button1")->nextInFocusChain(); w != Part<QPushButton>(f, "Button1") && order.size() < 40; w = w->nextInFocusChain())
+    std::vector<QWidget*> order{Part<QPushButton>(f, "chooseReferenceButton")};
+    for (QWidget* w = Part<QPushButton>(f, "chooseReferenceButton")->nextInFocusChain(); w != Part<QPushButton>(f, "chooseReferenceButton") && order.size() < 40; w = w->nextInFocusChain())
       if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
-    const std::vector<QWidget*> expected{Part<QPushButton>(f, "Button1"), Part<QPushButton>(f, "Button2"), Part<QLineEdit>(f, "Edit1"), Part<QRadioButton>(f, "RadioItem0"), Part<QRadioButton>(f, "RadioItem1"),
-                                         Part<QRadioButton>(f, "RadioItem2"), Part<QLineEdit>(f, "Edit2"), Part<QPushButton>(f, "Button3"), Part<QPushButton>(f, "Button4")};
+    const std::vector<QWidget*> expected{Part<QPushButton>(f, "chooseReferenceButton"), Part<QPushButton>(f, "clearReferenceButton"), Part<QLineEdit>(f, "referenceFileEdit"), Part<QRadioButton>(f, "scaleMode0"), Part<QRadioButton>(f, "scaleMode1"),
+                                         Part<QRadioButton>(f, "scaleMode2"), Part<QLineEdit>(f, "fixedScaleEdit"), Part<QPushButton>(f, "okButton"), Part<QPushButton>(f, "cancelButton")};
     QVERIFY(order == expected);
-    QVERIFY(Part<QPushButton>(f, "Button3")->isDefault());
-    Part<QPushButton>(f, "Button4")->click();
+    QVERIFY(Part<QPushButton>(f, "okButton")->isDefault());
+    Part<QPushButton>(f, "cancelButton")->click();
     QVERIFY(!f.isVisible());
   }
 
   void MenuAndButtonShowTheDialogModally() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    TForm2* dialog = Part<TForm2>(form, "Form2");
-    for (auto open : {std::function<void()>([&] { Click(form, "Button1"); }),
-                      std::function<void()>([&] { Choose(form, "MnuSetJWW"); })}) {
+    ConversionSettingsDialog* dialog = Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
+    for (auto open : {std::function<void()>([&] { Click(form, "settingsButton"); }),
+                      std::function<void()>([&] { Choose(form, "conversionSettingsAction"); })}) {
       bool wasModal = false;
       QTimer::singleShot(0, &form, [&] {
         wasModal = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
-        Part<QLineEdit>(*dialog, "Edit2")->setText("55");
-        Part<QPushButton>(*dialog, "Button4")->click();
+        Part<QLineEdit>(*dialog, "fixedScaleEdit")->setText("55");
+        Part<QPushButton>(*dialog, "cancelButton")->click();
       });
       open();
       QVERIFY(wasModal);
@@ -212,99 +212,99 @@ class SettingsTest : public QObject {
   }
 
   void OkStoresTheScaleThroughTheRangeCheck() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    TForm2& f = *Part<TForm2>(form, "Form2");
+    ConversionSettingsDialog& f = *Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
     // 100 with the first item: every converted layer group carries 100.
     f.show();
-    Part<QLineEdit>(f, "Edit2")->setText("100");
-    Part<QRadioButton>(f, "RadioItem0")->click();
-    Part<QPushButton>(f, "Button3")->click();
+    Part<QLineEdit>(f, "fixedScaleEdit")->setText("100");
+    Part<QRadioButton>(f, "scaleMode0")->click();
+    Part<QPushButton>(f, "okButton")->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(form.Settings().ScaleMode, kScaleModeFixed);
     QCOMPARE(form.Settings().ScaleValue, 100.0);
     QCOMPARE(ConvertedScales(form.Settings()), std::vector<double>(16, 100.0));
     f.show();
-    QCOMPARE(Part<QLineEdit>(f, "Edit2")->text(), QStringLiteral("100"));
-    QCOMPARE(f.ItemIndex(), 0);
-    Part<QPushButton>(f, "Button4")->click();
+    QCOMPARE(Part<QLineEdit>(f, "fixedScaleEdit")->text(), QStringLiteral("100"));
+    QCOMPARE(f.ScaleModeIndex(), 0);
+    Part<QPushButton>(f, "cancelButton")->click();
 
     // Texts that are no valid scale are refused with their text named: the
     // dialog stays open, the field keeps the text, nothing is stored. "1e9"
     // fits in six characters but lies above 999999, the same bound the
     // settings file applies.
     f.show();
-    Part<QLineEdit>(f, "Edit2")->setText("7");
-    Part<QPushButton>(f, "Button3")->click();
+    Part<QLineEdit>(f, "fixedScaleEdit")->setText("7");
+    Part<QPushButton>(f, "okButton")->click();
     QCOMPARE(form.Settings().ScaleValue, 7.0);
     f.show();
     for (const char* text : {"0", "-5", "abc", "", "1e9", "0x10"}) {
-      seam.Reset();
-      Part<QLineEdit>(f, "Edit2")->setText(text);
-      QTest::mouseClick(Part<QPushButton>(f, "Button3"), Qt::LeftButton);
+      desktop.Reset();
+      Part<QLineEdit>(f, "fixedScaleEdit")->setText(text);
+      QTest::mouseClick(Part<QPushButton>(f, "okButton"), Qt::LeftButton);
       QVERIFY2(f.isVisible(), text);
       QVERIFY2(form.Settings().ScaleValue == 7, text);
-      QCOMPARE(Part<QLineEdit>(f, "Edit2")->text(), QString::fromUtf8(text));
-      QCOMPARE(seam.beeps, 1);
-      QCOMPARE(seam.boxes.size(), size_t(1));
-      QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Error && seam.boxes[0].buttons == TMsgButtons::Ok);
-      QCOMPARE(seam.boxes[0].text, QStringLiteral("縮尺の固定値「") + QString::fromUtf8(text) +
+      QCOMPARE(Part<QLineEdit>(f, "fixedScaleEdit")->text(), QString::fromUtf8(text));
+      QCOMPARE(desktop.beeps, 1);
+      QCOMPARE(desktop.boxes.size(), size_t(1));
+      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Error && desktop.boxes[0].buttons == MessageButtons::Ok);
+      QCOMPARE(desktop.boxes[0].text, QStringLiteral("縮尺の固定値「") + QString::fromUtf8(text) +
                                        QStringLiteral("」は正しい値ではありません。\n"
                                                       "0 より大きく 999999 以下の数値を入力して下さい。"));
     }
     // The largest value is taken.
-    seam.Reset();
-    Part<QLineEdit>(f, "Edit2")->setText("999999");
-    QTest::mouseClick(Part<QPushButton>(f, "Button3"), Qt::LeftButton);
+    desktop.Reset();
+    Part<QLineEdit>(f, "fixedScaleEdit")->setText("999999");
+    QTest::mouseClick(Part<QPushButton>(f, "okButton"), Qt::LeftButton);
     QVERIFY(!f.isVisible());
-    QVERIFY(seam.boxes.empty());
+    QVERIFY(desktop.boxes.empty());
     QCOMPARE(form.Settings().ScaleValue, 999999.0);
     // Typed decimals stay as typed.
     f.show();
-    Part<QLineEdit>(f, "Edit2")->setText("2.5");
-    Part<QPushButton>(f, "Button3")->click();
+    Part<QLineEdit>(f, "fixedScaleEdit")->setText("2.5");
+    Part<QPushButton>(f, "okButton")->click();
     QCOMPARE(form.Settings().ScaleValue, 2.5);
   }
 
   void ReferenceFileChooser() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    TForm2& f = *Part<TForm2>(form, "Form2");
+    ConversionSettingsDialog& f = *Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
     f.show();
-    seam.fileAnswer = QStringLiteral("/drawings/base plan.JWW");
-    Part<QPushButton>(f, "Button1")->click();
-    QCOMPARE(seam.lastTitle, QStringLiteral("参照JWW形式ファイルの指定"));
-    QCOMPARE(seam.lastFilter, QStringLiteral("JWW形式ファイル(*.jww)"));
-    QCOMPARE(seam.lastStart, Q(form.Settings().ProgramFolder));  // no file yet: the program's folder
-    QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), QStringLiteral("/drawings/base plan.JWW"));
+    desktop.fileAnswer = QStringLiteral("/drawings/base plan.JWW");
+    Part<QPushButton>(f, "chooseReferenceButton")->click();
+    QCOMPARE(desktop.lastTitle, QStringLiteral("参照JWW形式ファイルの指定"));
+    QCOMPARE(desktop.lastFilter, QStringLiteral("JWW形式ファイル(*.jww)"));
+    QCOMPARE(desktop.lastStart, Q(form.Settings().ProgramFolder));  // no file yet: the program's folder
+    QCOMPARE(Part<QLineEdit>(f, "referenceFileEdit")->text(), QStringLiteral("/drawings/base plan.JWW"));
     // Another kind of file, and a cancelled picker, change nothing.
     for (const char* answer : {"/drawings/plan.jws", "/drawings/jww", ""}) {
-      seam.fileAnswer = answer;
-      Part<QPushButton>(f, "Button1")->click();
-      QCOMPARE(seam.lastStart, QStringLiteral("/drawings/"));  // the folder of the field's file
-      QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), QStringLiteral("/drawings/base plan.JWW"));
+      desktop.fileAnswer = answer;
+      Part<QPushButton>(f, "chooseReferenceButton")->click();
+      QCOMPARE(desktop.lastStart, QStringLiteral("/drawings/"));  // the folder of the field's file
+      QCOMPARE(Part<QLineEdit>(f, "referenceFileEdit")->text(), QStringLiteral("/drawings/base plan.JWW"));
     }
-    Part<QPushButton>(f, "Button3")->click();
+    Part<QPushButton>(f, "okButton")->click();
     QCOMPARE(form.Settings().ReferenceFile, std::string("/drawings/base plan.JWW"));
   }
 
   void ClearThenCancelOrCloseKeepsTheReference() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    TForm2& f = *Part<TForm2>(form, "Form2");
-    PickReference(f, seam, TENZU_TEST_DATA "/samples/jww/Test2.jww");
+    ConversionSettingsDialog& f = *Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
+    PickReference(f, desktop, TENZU_TEST_DATA "/samples/jww/Test2.jww");
     for (int way = 0; way < 2; ++way) {
       f.show();
-      QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), Q(form.Settings().ReferenceFile));
-      Part<QPushButton>(f, "Button2")->click();
-      QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), QString());
-      Part<QRadioButton>(f, "RadioItem0")->click();
-      Part<QLineEdit>(f, "Edit2")->setText("40");
+      QCOMPARE(Part<QLineEdit>(f, "referenceFileEdit")->text(), Q(form.Settings().ReferenceFile));
+      Part<QPushButton>(f, "clearReferenceButton")->click();
+      QCOMPARE(Part<QLineEdit>(f, "referenceFileEdit")->text(), QString());
+      Part<QRadioButton>(f, "scaleMode0")->click();
+      Part<QLineEdit>(f, "fixedScaleEdit")->setText("40");
       if (way == 0)
-        Part<QPushButton>(f, "Button4")->click();
+        Part<QPushButton>(f, "cancelButton")->click();
       else
         f.close();  // the close box
       QVERIFY(!f.isVisible());
@@ -314,21 +314,21 @@ class SettingsTest : public QObject {
     }
     // The next showing starts from the settings again.
     f.show();
-    QCOMPARE(Part<QLineEdit>(f, "Edit1")->text(), Q(form.Settings().ReferenceFile));
-    QCOMPARE(f.ItemIndex(), 1);
-    Part<QPushButton>(f, "Button4")->click();
+    QCOMPARE(Part<QLineEdit>(f, "referenceFileEdit")->text(), Q(form.Settings().ReferenceFile));
+    QCOMPARE(f.ScaleModeIndex(), 1);
+    Part<QPushButton>(f, "cancelButton")->click();
   }
 
   void ClearThenOkWithTheThirdItemGivesScaleOne() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    TForm2& f = *Part<TForm2>(form, "Form2");
-    PickReference(f, seam, TENZU_TEST_DATA "/samples/jww/Test2.jww");
+    ConversionSettingsDialog& f = *Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
+    PickReference(f, desktop, TENZU_TEST_DATA "/samples/jww/Test2.jww");
     f.show();
-    Part<QPushButton>(f, "Button2")->click();
-    Part<QRadioButton>(f, "RadioItem2")->click();
-    Part<QPushButton>(f, "Button3")->click();
+    Part<QPushButton>(f, "clearReferenceButton")->click();
+    Part<QRadioButton>(f, "scaleMode2")->click();
+    Part<QPushButton>(f, "okButton")->click();
     QCOMPARE(form.Settings().ReferenceFile, std::string());
     QCOMPARE(form.Settings().ScaleMode, kScaleModeReference);
     QCOMPARE(ConvertedScales(form.Settings()), std::vector<double>(16, 1.0));
@@ -354,13 +354,13 @@ class SettingsTest : public QObject {
     };
     for (const Case& c : cases) {
       const std::string file = dir_.Write("ranges.ini", std::string("[JWW]\nSCAL=") + c.scal + "\nSCAV=" + c.scav + "\n");
-      FakeSeam seam;
-      seam.iniFile = file;
-      TForm1 form(seam);
+      FakeDesktop desktop;
+      desktop.iniFile = file;
+      MainWindow form(desktop);
       form.show();
       QVERIFY2(form.Settings().ScaleMode == c.mode, c.scal);
       QVERIFY2(form.Settings().ScaleValue == c.value, c.scav);
-      seam.iniFile.clear();  // nothing written back
+      desktop.iniFile.clear();  // nothing written back
     }
   }
 
@@ -371,51 +371,51 @@ class SettingsTest : public QObject {
         "[Comp]\nF1P1=200\nF1S0=90\nF1S1=0000000000000000000456\nF1S5=abc\n"
         "[Set]\nFLD1=\"  /tmp/lead and trail/  \"\nFLD2=\"/tmp/save here/\"\nFTYP=3\n"
         "[JWW]\nFILE=\"/tmp/ref file.jww\"\n");
-    FakeSeam seam;
-    seam.iniFile = file;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    desktop.iniFile = file;
+    MainWindow form(desktop);
     ShowWatch watch;
     form.installEventFilter(&watch);
     form.show();
     QVERIFY(watch.seen);
     QCOMPARE(watch.posAtShow, QPoint(50, 60));
     QCOMPARE(watch.sizeAtShow, QSize(640, 400));
-    QCOMPARE(Part<TForm2>(form, "Form2")->pos(), QPoint(70, 80));
-    QCOMPARE(Part<QSplitter>(form, "Splitter1")->sizes().first(), 200);
-    QCOMPARE(Part<QTableView>(form, "StringGrid1")->columnWidth(0), 90);
+    QCOMPARE(Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog")->pos(), QPoint(70, 80));
+    QCOMPARE(Part<QSplitter>(form, "splitter")->sizes().first(), 200);
+    QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(0), 90);
     // 22 characters are cut to 21: "000000000000000000045".
-    QCOMPARE(Part<QTableView>(form, "StringGrid1")->columnWidth(1), 45);
-    QCOMPARE(Part<QTableView>(form, "StringGrid1")->columnWidth(5), 0);  // not a number: applied as 0
+    QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(1), 45);
+    QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(5), 0);  // not a number: applied as 0
     QCOMPARE(form.SearchFolder(), QStringLiteral("  /tmp/lead and trail/  "));
     QCOMPARE(form.SaveFolder(), QStringLiteral("/tmp/save here/"));
-    QCOMPARE(Part<QLineEdit>(form, "Edit2")->text(), QStringLiteral("/tmp/save here/"));
-    QCOMPARE(Part<QComboBox>(form, "ComboBox1")->currentIndex(), 3);
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), QStringLiteral("/tmp/save here/"));
+    QCOMPARE(Part<QComboBox>(form, "fileTypeCombo")->currentIndex(), 3);
     QCOMPARE(form.Settings().ReferenceFile, std::string("/tmp/ref file.jww"));
     QCOMPARE(form.StatusText(), QStringLiteral("検索フォルダを指定して下さい。"));
     QCOMPARE(form.IniPath(), Q(file));
-    seam.iniFile.clear();
+    desktop.iniFile.clear();
   }
 
   void LongTextsAreCutTo511() {
     const std::string longPath = "/" + std::string(599, 'p');
     const std::string file = dir_.Write(
         "long.ini", "[Set]\nFLD1=\"" + longPath + "\"\nFLD2=" + longPath + "\n[JWW]\nFILE=\"" + longPath + "\"\n");
-    FakeSeam seam;
-    seam.iniFile = file;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    desktop.iniFile = file;
+    MainWindow form(desktop);
     form.show();
     QCOMPARE(form.SearchFolder(), Q(longPath.substr(0, 511)));
     QCOMPARE(form.SaveFolder(), Q(longPath.substr(0, 511)));
     QCOMPARE(form.Settings().ReferenceFile, longPath.substr(0, 511));
-    seam.iniFile.clear();
+    desktop.iniFile.clear();
   }
 
   void FirstRunWritesEveryKeyInOrder() {
     const std::string file = Ini("first/tenzu.ini");  // the folder does not exist yet
     {
-      FakeSeam seam;
-      seam.iniFile = file;
-      TForm1 form(seam);
+      FakeDesktop desktop;
+      desktop.iniFile = file;
+      MainWindow form(desktop);
       form.show();
       form.close();
     }
@@ -438,63 +438,63 @@ class SettingsTest : public QObject {
     // writes into `file`.
     const std::string from = dir_.Write(
         "round-from.ini", "[Set]\nFLD2=\"  /tmp/blank ends/ \"\n[JWW]\nFILE=\" /tmp/ref.jww \"\nSCAL=0\nSCAV=0.0000001\n");
-    FakeSeam seam;
-    seam.iniFile = from;
-    seam.iniWriteFile = file;
+    FakeDesktop desktop;
+    desktop.iniFile = from;
+    desktop.iniWriteFile = file;
     {
-      TForm1 form(seam);
+      MainWindow form(desktop);
       form.show();
       QCOMPARE(form.SaveFolder(), QStringLiteral("  /tmp/blank ends/ "));
       QCOMPARE(form.Settings().ReferenceFile, std::string(" /tmp/ref.jww "));
       QCOMPARE(form.Settings().ScaleMode, 0);
       QCOMPARE(form.Settings().ScaleValue, 1e-7);
-      seam.folderAnswer = QStringLiteral("/tmp/search/");
-      Choose(form, "MnuFileSFolder");
+      desktop.folderAnswer = QStringLiteral("/tmp/search/");
+      Choose(form, "chooseSearchFolderAction");
       QCOMPARE(form.SearchFolder(), QStringLiteral("/tmp/search/"));
       {
-        auto* filter = Part<QComboBox>(form, "ComboBox1");
+        auto* filter = Part<QComboBox>(form, "fileTypeCombo");
         const QSignalBlocker block(filter);
         filter->setCurrentIndex(-1);
       }
-      Part<QTableView>(form, "StringGrid1")->setColumnWidth(2, 77);
+      Part<QTableView>(form, "fileTable")->setColumnWidth(2, 77);
       form.resize(600, 420);
       form.close();
     }
-    seam.iniFile = file;
-    seam.iniWriteFile.clear();
+    desktop.iniFile = file;
+    desktop.iniWriteFile.clear();
     const std::string text = ReadText(file);
     for (const char* line : {"; written by hand", "[Other]", "keep=yes", "Extra=xyz", "[Tail]", "last=1",
                              "FLD2=\"  /tmp/blank ends/ \"", "FILE=\" /tmp/ref.jww \"", "SCAV=1E-7",
                              "FTYP=-1", "F1S2=77", "F1_W=600", "F1_H=420"})
       QVERIFY2(HasLine(text, line), line);
 
-    TForm1 again(seam);
+    MainWindow again(desktop);
     again.show();
     QCOMPARE(again.SaveFolder(), QStringLiteral("  /tmp/blank ends/ "));
     QCOMPARE(again.SearchFolder(), QStringLiteral("/tmp/search/"));
     QCOMPARE(again.Settings().ReferenceFile, std::string(" /tmp/ref.jww "));
     QCOMPARE(again.Settings().ScaleMode, 0);
     QCOMPARE(again.Settings().ScaleValue, 1e-7);
-    QCOMPARE(Part<QComboBox>(again, "ComboBox1")->currentIndex(), -1);
-    QCOMPARE(Part<QTableView>(again, "StringGrid1")->columnWidth(2), 77);
+    QCOMPARE(Part<QComboBox>(again, "fileTypeCombo")->currentIndex(), -1);
+    QCOMPARE(Part<QTableView>(again, "fileTable")->columnWidth(2), 77);
     QCOMPARE(again.size(), QSize(600, 420));
-    seam.iniFile.clear();
+    desktop.iniFile.clear();
   }
 
   void ALineBreakInAValueIsNotWrittenTheRestIs() {
     const std::string file = Ini("linebreak.ini");
-    FakeSeam seam;
-    seam.iniFile = file;
+    FakeDesktop desktop;
+    desktop.iniFile = file;
     {
-      TForm1 form(seam);
+      MainWindow form(desktop);
       form.show();
-      seam.folderAnswer = QStringLiteral("/tmp/a\n[JWW]\nSCAL=2");
-      Click(form, "Button3");
+      desktop.folderAnswer = QStringLiteral("/tmp/a\n[JWW]\nSCAL=2");
+      Click(form, "chooseSaveFolderButton");
       QCOMPARE(form.SaveFolder(), QStringLiteral("/tmp/a\n[JWW]\nSCAL=2/"));
-      TForm2& f = *Part<TForm2>(form, "Form2");
+      ConversionSettingsDialog& f = *Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
       f.show();
-      Part<QLineEdit>(f, "Edit2")->setText("2.5");
-      Part<QPushButton>(f, "Button3")->click();
+      Part<QLineEdit>(f, "fixedScaleEdit")->setText("2.5");
+      Part<QPushButton>(f, "okButton")->click();
       QCOMPARE(form.Settings().ScaleValue, 2.5);
       form.close();
     }
@@ -524,7 +524,7 @@ class SettingsTest : public QObject {
     const std::string beside = program.Folder() + "tenzu.ini";
     const std::string mine = user.Folder() + "tenzu.ini";
     // A writable program folder holds the file.
-    TIniLocation at = ResolveIniLocation(program.Folder(), true, user.Folder());
+    SettingsFileLocation at = ResolveIniLocation(program.Folder(), true, user.Folder());
     QCOMPARE(at.ReadPath, beside);
     QCOMPARE(at.WritePath, beside);
     // An installed program: written to the user's folder, read beside the

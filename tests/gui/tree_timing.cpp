@@ -13,9 +13,9 @@
 #include <random>
 
 #include "convert/row_sort.h"
-#include "gui/fake_seam.h"
+#include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -44,18 +44,18 @@ int main(int argc, char** argv) {
     const qsizetype lines = find.readAllStandardOutput().count('\n');
     return std::make_pair(t.nsecsElapsed() / 1e6, lines);
   };
-  tenzu::testing::FakeSeam seam;
-  tenzu::TForm1 form(seam);
+  tenzu::testing::FakeDesktop desktop;
+  tenzu::MainWindow form(desktop);
   form.show();
   for (int round = 0; round < 3; ++round) {
     const auto [findMs, findLines] = timeFind();
-    seam.folderAnswer = root;
+    desktop.folderAnswer = root;
     QElapsedTimer t;
     t.start();
-    tenzu::testing::Choose(form, "MnuFileSFolder");
+    tenzu::testing::Choose(form, "chooseSearchFolderAction");
     const double treeMs = t.nsecsElapsed() / 1e6;
     int nodes = 0;
-    for (QTreeWidgetItemIterator it(tenzu::testing::Part<QTreeWidget>(form, "TreeView1")); *it; ++it) ++nodes;
+    for (QTreeWidgetItemIterator it(tenzu::testing::Part<QTreeWidget>(form, "folderTree")); *it; ++it) ++nodes;
     std::printf("round %d: find -type d %.1f ms (%lld folders), tree %.1f ms (%d nodes), ratio %.2f\n", round,
                 findMs, static_cast<long long>(findLines), treeMs, nodes, treeMs / findMs);
   }
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     std::printf("keys of 20000 names %.1f ms, selection-sort order %.1f ms (%zu)\n", keyMs, t.nsecsElapsed() / 1e6,
                 order.size());
   }
-  tenzu::TFileGridModel model;
+  tenzu::FileListModel model;
   model.SetRows(rows, 8);
   for (int column : {tenzu::ColName, tenzu::ColSize, tenzu::ColMemo}) {
     for (bool descending : {false, true}) {

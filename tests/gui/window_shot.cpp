@@ -13,10 +13,10 @@
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 
-#include "gui/fake_seam.h"
+#include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -57,11 +57,11 @@ int main(int argc, char** argv) {
   WriteBytes(list + "/site.JWK", OldHeader(400, "jw_cad", "\x94\x7a\x92\x75\x90\x7d", ""));
   WriteBytes(list + "/notes.txt", std::string(12345, 'n'));
 
-  tenzu::testing::FakeSeam seam;
-  seam.folderAnswer = root;
-  tenzu::TForm1 form(seam);
+  tenzu::testing::FakeDesktop desktop;
+  desktop.folderAnswer = root;
+  tenzu::MainWindow form(desktop);
   form.show();
-  tenzu::testing::Choose(form, "MnuFileSFolder");
+  tenzu::testing::Choose(form, "chooseSearchFolderAction");
   tenzu::testing::ClickNode(form, QStringLiteral("2024年 計画"));
   tenzu::testing::ClickRow(form, 1);
   QApplication::processEvents();
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The file menu opened, as a second picture.
-  QMenu* file = tenzu::testing::Part<QMenu>(form, "MnuFile");
+  QMenu* file = tenzu::testing::Part<QMenu>(form, "fileMenu");
   file->popup(form.mapToGlobal(QPoint(0, form.menuBar()->height())));
   QApplication::processEvents();
   QString menuOut = output;

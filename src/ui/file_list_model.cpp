@@ -1,6 +1,6 @@
-#include "ui/filegrid.h"
+#include "ui/file_list_model.h"
 
-#include "ui/pathnames.h"
+#include "ui/path_names.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -12,7 +12,7 @@
 
 namespace tenzu {
 
-QString GridCaption(int column) {
+QString ColumnCaption(int column) {
   switch (column) {
     case ColName: return QStringLiteral("ファイル名");
     case ColSize: return QStringLiteral("Bytes");
@@ -58,18 +58,18 @@ QString FromAscii(const std::string& bytes) {
 const std::string kEmpty;
 }  // namespace
 
-TFileGridModel::TFileGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int TFileGridModel::rowCount(const QModelIndex& parent) const {
+int FileListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
   return std::max(1, FileRowCount());
 }
 
-int TFileGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kGridColumns;
+int FileListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kFileColumnCount;
 }
 
-QVariant TFileGridModel::data(const QModelIndex& index, int role) const {
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
     if (role == Qt::ToolTipRole && index.column() != ColMemo) return {};
@@ -84,20 +84,20 @@ QVariant TFileGridModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-QVariant TFileGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Horizontal) return GridCaption(section);
+  if (orientation == Qt::Horizontal) return ColumnCaption(section);
   return section + 1;
 }
 
-void TFileGridModel::Clear() {
+void FileListModel::Clear() {
   beginResetModel();
   rows_.clear();
   order_.clear();
   endResetModel();
 }
 
-void TFileGridModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
+void FileListModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
   beginResetModel();
   rows_.clear();
   rows_.reserve(rows.size());
@@ -113,18 +113,18 @@ void TFileGridModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
   endResetModel();
 }
 
-const std::string& TFileGridModel::CellBytes(int row, int column) const {
-  if (row < 0 || row >= FileRowCount() || column < 0 || column >= kGridColumns) return kEmpty;
+const std::string& FileListModel::CellBytes(int row, int column) const {
+  if (row < 0 || row >= FileRowCount() || column < 0 || column >= kFileColumnCount) return kEmpty;
   return At(row).cells[static_cast<size_t>(column)];
 }
 
-QString TFileGridModel::CellText(int row, int column) const {
-  if (row < 0 || row >= FileRowCount() || column < 0 || column >= kGridColumns) return {};
+QString FileListModel::CellText(int row, int column) const {
+  if (row < 0 || row >= FileRowCount() || column < 0 || column >= kFileColumnCount) return {};
   return At(row).shown[static_cast<size_t>(column)];
 }
 
-void TFileGridModel::SortByColumn(int column, bool descending) {
-  if (column < 0 || column >= kGridColumns || rows_.size() < 2) return;
+void FileListModel::SortByColumn(int column, bool descending) {
+  if (column < 0 || column >= kFileColumnCount || rows_.size() < 2) return;
   std::vector<std::string> keys;
   keys.reserve(rows_.size());
   // The memo column holds Shift-JIS bytes: upper-casing must leave the
@@ -139,7 +139,7 @@ void TFileGridModel::SortByColumn(int column, bool descending) {
   order_ = std::move(order);
   // The rows change in place: the selection and the current row stay at the
   // same row numbers, they do not follow the moved rows.
-  emit dataChanged(index(0, 0), index(FileRowCount() - 1, kGridColumns - 1), {Qt::DisplayRole});
+  emit dataChanged(index(0, 0), index(FileRowCount() - 1, kFileColumnCount - 1), {Qt::DisplayRole});
 }
 
 }  // namespace tenzu

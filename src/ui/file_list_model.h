@@ -14,12 +14,12 @@
 
 namespace tenzu {
 
-constexpr int kGridColumns = 6;
+constexpr int kFileColumnCount = 6;
 // Column indices of the grid.
-enum TGridColumn { ColName = 0, ColSize = 1, ColKind = 2, ColMemo = 3, ColTime = 4, ColAttr = 5 };
+enum FileColumn { ColName = 0, ColSize = 1, ColKind = 2, ColMemo = 3, ColTime = 4, ColAttr = 5 };
 
 // The header caption of a column.
-QString GridCaption(int column);
+QString ColumnCaption(int column);
 
 // Memo bytes (code page 932) as display text.
 QString DecodeMemo(const std::string& cp932);
@@ -35,10 +35,10 @@ int HeaderColumnAt(const std::vector<int>& widths, int x, int lineWidth = 0);
 // digit (at least 3 pixels), and at least 3 characters.
 int SizeDigitWidth(int columnWidth, int digitPixels);
 
-class TFileGridModel : public QAbstractTableModel {
+class FileListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit TFileGridModel(QObject* parent = nullptr);
+  explicit FileListModel(QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -62,8 +62,8 @@ class TFileGridModel : public QAbstractTableModel {
 
  private:
   struct Row {
-    std::array<std::string, kGridColumns> cells;
-    std::array<QString, kGridColumns> shown;
+    std::array<std::string, kFileColumnCount> cells;
+    std::array<QString, kFileColumnCount> shown;
   };
   const Row& At(int row) const { return rows_[order_[static_cast<size_t>(row)]]; }
   std::vector<Row> rows_;      // in the order the list was built

@@ -1,4 +1,4 @@
-// The desktop seam's report dialog, and its Esc poll: Esc presses and releases seen by the
+// The desktop desktop's report dialog, and its Esc poll: Esc presses and releases seen by the
 // application, a press between two polls not lost, presses from before a scan
 // forgotten, and no other input acted on while a poll processes events.
 #include <QApplication>
@@ -14,17 +14,17 @@
 #include <QThread>
 #include <QTimer>
 
-#include "ui/seam.h"
+#include "ui/desktop_services.h"
 
 using namespace tenzu;
 
-class SeamTest : public QObject {
+class DesktopServicesTest : public QObject {
   Q_OBJECT
  private slots:
   // The report is modal; its details are read-only, selectable and copyable
   // text; the OK button closes it.
   void ReportShowsCopyableTextAndClosesOnOk() {
-    TDesktopSeam seam;
+    SystemDesktop desktop;
     QWidget window;
     window.show();
     const QString details = QStringLiteral("【失敗】/a/B.jws → /b/B.jww　理由：保存できません（x）\n【スキップ】/a/f.jws　理由：y");
@@ -52,7 +52,7 @@ class SeamTest : public QObject {
       seen.okClosed = ok && dialog->result() == QDialog::Accepted;
       if (!ok) dialog->reject();
     });
-    seam.ShowReport(&window, QStringLiteral("変換結果"), QStringLiteral("summary line"), details);
+    desktop.ShowReport(&window, QStringLiteral("変換結果"), QStringLiteral("summary line"), details);
     QVERIFY(seen.modal);
     QCOMPARE(seen.title, QStringLiteral("変換結果"));
     QCOMPARE(seen.summary, QStringLiteral("summary line"));
@@ -64,30 +64,30 @@ class SeamTest : public QObject {
   }
 
   void EscPollFollowsTheKey() {
-    TDesktopSeam seam;
+    SystemDesktop desktop;
     QWidget window;
     window.show();
-    QVERIFY(!seam.EscPressed());
+    QVERIFY(!desktop.EscPressed());
     QTest::keyPress(&window, Qt::Key_Escape);
-    QVERIFY(seam.EscPressed());
-    QVERIFY(seam.EscPressed());  // still down
+    QVERIFY(desktop.EscPressed());
+    QVERIFY(desktop.EscPressed());  // still down
     QTest::keyRelease(&window, Qt::Key_Escape);
-    QVERIFY(!seam.EscPressed());
+    QVERIFY(!desktop.EscPressed());
     // Pressed and released between two polls: seen once.
     QTest::keyClick(&window, Qt::Key_Escape);
-    QVERIFY(seam.EscPressed());
-    QVERIFY(!seam.EscPressed());
+    QVERIFY(desktop.EscPressed());
+    QVERIFY(!desktop.EscPressed());
     // Other keys do not count.
     QTest::keyClick(&window, Qt::Key_A);
-    QVERIFY(!seam.EscPressed());
+    QVERIFY(!desktop.EscPressed());
     // A press from before the watch started is forgotten.
     QTest::keyClick(&window, Qt::Key_Escape);
-    seam.BeginEscWatch();
-    QVERIFY(!seam.EscPressed());
+    desktop.BeginEscWatch();
+    QVERIFY(!desktop.EscPressed());
   }
 
   void PollProcessesEventsButSwallowsOtherInput() {
-    TDesktopSeam seam;
+    SystemDesktop desktop;
     QPushButton button(QStringLiteral("x"));
     button.show();
     QSignalSpy pressed(&button, &QPushButton::pressed);
@@ -96,11 +96,11 @@ class SeamTest : public QObject {
       QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     };
-    seam.BeginEscWatch();
+    desktop.BeginEscWatch();
     postPress();
     QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     QThread::msleep(15);
-    QVERIFY(seam.EscPressed());    // the poll processed the queued key press
+    QVERIFY(desktop.EscPressed());    // the poll processed the queued key press
     QCOMPARE(pressed.count(), 0);  // the queued click was not acted on
     // The same click outside a poll reaches the button.
     postPress();
@@ -109,5 +109,5 @@ class SeamTest : public QObject {
   }
 };
 
-QTEST_MAIN(SeamTest)
-#include "seam_test.moc"
+QTEST_MAIN(DesktopServicesTest)
+#include "desktop_services_test.moc"

@@ -8,7 +8,7 @@
 #include "convert/convert.h"
 #include "io/folder_lock.h"
 #include "support/scratchdir.h"
-#include "ui/batchcontroller.h"
+#include "ui/batch_controller.h"
 
 using namespace tenzu;
 using tenzu::testing::ScratchDir;
@@ -44,17 +44,17 @@ class BatchControllerTest : public QObject {
   void ReportsEachFileThenTheEnd() {
     ScratchDir source, save;
     const std::vector<BatchItem> items = Items(source, save.Folder(), 3);
-    TBatchController batch;
+    BatchController batch;
     batch.Jobs = 1;  // one worker: the files finish in order
     std::vector<Report> reports;
     bool runningDuring = true;
-    connect(&batch, &TBatchController::progress, this, [&](int done, int total, const QString& text) {
+    connect(&batch, &BatchController::progress, this, [&](int done, int total, const QString& text) {
       reports.push_back({done, total, text});
       runningDuring = runningDuring && batch.Running();
     });
     int ended = 0;
     size_t endOutcomes = 0;
-    connect(&batch, &TBatchController::finished, this, [&](const BatchResult& r) {
+    connect(&batch, &BatchController::finished, this, [&](const BatchResult& r) {
       ++ended;
       endOutcomes = r.Outcomes.size();
       QVERIFY(!batch.Running());
@@ -78,11 +78,11 @@ class BatchControllerTest : public QObject {
   void CancelStopsAfterTheCurrentFile() {
     ScratchDir source, save;
     const std::vector<BatchItem> items = Items(source, save.Folder(), 6);
-    TBatchController batch;
+    BatchController batch;
     batch.Jobs = 1;
     batch.cancel();  // not running: no effect on the next batch
     std::vector<Report> reports;
-    connect(&batch, &TBatchController::progress, this, [&](int done, int total, const QString& text) {
+    connect(&batch, &BatchController::progress, this, [&](int done, int total, const QString& text) {
       reports.push_back({done, total, text});
       if (done == 1) batch.cancel();
     });
@@ -96,7 +96,7 @@ class BatchControllerTest : public QObject {
     QVERIFY(started >= 1 && started < 6);
     QCOMPARE(static_cast<long>(reports.back().done), static_cast<long>(started));
     // A new batch on the same controller starts uncancelled.
-    disconnect(&batch, &TBatchController::progress, this, nullptr);
+    disconnect(&batch, &BatchController::progress, this, nullptr);
     const BatchResult again = batch.Run(items, ConvertSettings{});
     QCOMPARE(std::count(again.Started.begin(), again.Started.end(), true), 6);
   }
@@ -107,9 +107,9 @@ class BatchControllerTest : public QObject {
       const std::vector<BatchItem> items = Items(source, save.Folder(), 1);
       FolderLock other;
       QVERIFY(other.Acquire(save.Folder()) == FolderLock::Result::Locked);
-      TBatchController batch;
+      BatchController batch;
       int waits = 0;
-      connect(&batch, &TBatchController::waitingForFolder, this, [&] {
+      connect(&batch, &BatchController::waitingForFolder, this, [&] {
         if (++waits > 1) return;
         if (cancel)
           batch.cancel();
@@ -119,7 +119,7 @@ class BatchControllerTest : public QObject {
       // Once the folder is free the file being converted is named again,
       // before it finishes: the waiting text does not stay meanwhile.
       QStringList afterWait;
-      connect(&batch, &TBatchController::progress, this, [&](int done, int, const QString& text) {
+      connect(&batch, &BatchController::progress, this, [&](int done, int, const QString& text) {
         if (waits > 0 && done == 0) afterWait << text;
       });
       const BatchResult result = batch.Run(items, ConvertSettings{});
@@ -137,4 +137,4 @@ class BatchControllerTest : public QObject {
 };
 
 QTEST_MAIN(BatchControllerTest)
-#include "batchcontroller_test.moc"
+#include "batch_controller_test.moc"

@@ -15,15 +15,15 @@ class QWidget;
 
 namespace tenzu {
 
-enum class TMsgSymbol { Information, Error, Question };
-enum class TMsgButtons { Ok, YesNo };
-enum class TMsgAnswer { Ok, Yes, No, Closed };
+enum class MessageIcon { Information, Error, Question };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No, Closed };
 
-class TUiSeam {
+class DesktopServices {
  public:
-  virtual ~TUiSeam() = default;
+  virtual ~DesktopServices() = default;
   // A modal message box; returns the button the user chose.
-  virtual TMsgAnswer MessageBox(QWidget* parent, TMsgSymbol symbol, TMsgButtons buttons,
+  virtual MessageAnswer MessageBox(QWidget* parent, MessageIcon symbol, MessageButtons buttons,
                                 const QString& text) = 0;
   // A modal report: the summary above a read-only text the user can select
   // and copy (one line per file), and an OK button.
@@ -47,7 +47,7 @@ class TUiSeam {
                                  const QString& filter) = 0;
   // Where the settings file is read and written for the executable's folder
   // (bytes, ending with "/"). An empty path means no file.
-  virtual TIniLocation SettingsLocation(const std::string& programFolder) = 0;
+  virtual SettingsFileLocation SettingsLocation(const std::string& programFolder) = 0;
 };
 
 // The real desktop. The Esc state comes from an application-wide event
@@ -55,13 +55,13 @@ class TUiSeam {
 // window has not processed events for a while, a poll processes the pending
 // ones itself, swallowing every other input event so that no command can start
 // in the middle of a listing, only repaints and the Esc key get through.
-class TDesktopSeam : public QObject, public TUiSeam {
+class SystemDesktop : public QObject, public DesktopServices {
   Q_OBJECT
  public:
-  TDesktopSeam();
-  ~TDesktopSeam() override;
+  SystemDesktop();
+  ~SystemDesktop() override;
 
-  TMsgAnswer MessageBox(QWidget* parent, TMsgSymbol symbol, TMsgButtons buttons,
+  MessageAnswer MessageBox(QWidget* parent, MessageIcon symbol, MessageButtons buttons,
                         const QString& text) override;
   void ShowReport(QWidget* parent, const QString& title, const QString& summary,
                   const QString& details) override;
@@ -72,7 +72,7 @@ class TDesktopSeam : public QObject, public TUiSeam {
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
                          const QString& filter) override;
-  TIniLocation SettingsLocation(const std::string& programFolder) override;
+  SettingsFileLocation SettingsLocation(const std::string& programFolder) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

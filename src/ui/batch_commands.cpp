@@ -1,32 +1,32 @@
-#include "ui/batchcmd.h"
+#include "ui/batch_commands.h"
 
 #include <algorithm>
 
 namespace tenzu {
 
-TBatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
+BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
                               const std::string& listFolder) {
-  if (!folderReady) return TBatchRefusal::NoFolder;
-  if (!listShown) return TBatchRefusal::NoList;
-  if (saveFolder.empty()) return TBatchRefusal::NoSaveFolder;
-  if (saveFolder == listFolder) return TBatchRefusal::SameFolder;
-  return TBatchRefusal::None;
+  if (!folderReady) return BatchRefusal::NoFolder;
+  if (!listShown) return BatchRefusal::NoList;
+  if (saveFolder.empty()) return BatchRefusal::NoSaveFolder;
+  if (saveFolder == listFolder) return BatchRefusal::SameFolder;
+  return BatchRefusal::None;
 }
 
-TRefusalMessage BatchRefusalMessage(TBatchRefusal refusal) {
+RefusalMessage BatchRefusalMessage(BatchRefusal refusal) {
   switch (refusal) {
-    case TBatchRefusal::NoFolder:
-      return {TMsgSymbol::Error, "検索フォルダを指定して下さい。", true};
-    case TBatchRefusal::NoList:
-      return {TMsgSymbol::Error, "ファイル一覧が表示されていません。", false};
-    case TBatchRefusal::NoSaveFolder:
-      return {TMsgSymbol::Question, "保存先フォルダを指定して下さい。", false};
-    case TBatchRefusal::SameFolder:
-      return {TMsgSymbol::Question, "保存先フォルダとファイルのフォルダが同じになっています。", false};
-    case TBatchRefusal::None:
+    case BatchRefusal::NoFolder:
+      return {MessageIcon::Error, "検索フォルダを指定して下さい。", true};
+    case BatchRefusal::NoList:
+      return {MessageIcon::Error, "ファイル一覧が表示されていません。", false};
+    case BatchRefusal::NoSaveFolder:
+      return {MessageIcon::Question, "保存先フォルダを指定して下さい。", false};
+    case BatchRefusal::SameFolder:
+      return {MessageIcon::Question, "保存先フォルダとファイルのフォルダが同じになっています。", false};
+    case BatchRefusal::None:
       break;
   }
-  return {TMsgSymbol::Information, "", false};
+  return {MessageIcon::Information, "", false};
 }
 
 std::vector<int> SelectedRowRange(const std::vector<int>& selectedRows) {
@@ -47,7 +47,7 @@ std::vector<std::string> BatchNames(const std::vector<int>& selectedRows, int cu
   return names;
 }
 
-size_t TBatchTracker::Finish(size_t index) {
+size_t BatchTracker::Finish(size_t index) {
   if (index < finished_.size() && !finished_[index]) {
     finished_[index] = true;
     ++done_;

@@ -14,9 +14,9 @@ using tenzu::testing::ScratchDir;
 namespace {
 
 // Every value of the settings as one text, for comparing whole settings.
-QString Dump(const TWindowSettings& s) {
+QString Dump(const WindowSettings& s) {
   QStringList parts;
-  for (size_t key = 0; key < kIniKeyCount; ++key)
+  for (size_t key = 0; key < kSettingsKeyCount; ++key)
     parts << QString::fromLatin1(SettingsKeys()[key].Key) + "=" + QString::fromStdString(SettingsValueText(s, key));
   parts << (s.LeftPane ? "pane read" : "pane not read");
   parts << "mode text " + QString::fromStdString(s.ScaleModeText);
@@ -26,8 +26,8 @@ QString Dump(const TWindowSettings& s) {
 }
 
 // Settings with a distinct value everywhere.
-TWindowSettings Filled() {
-  TWindowSettings s;
+WindowSettings Filled() {
+  WindowSettings s;
   s.X = 11, s.Y = 12, s.Width = 640, s.Height = 400, s.DialogX = 21, s.DialogY = 22;
   s.LeftPane = 170;
   s.ColumnWidths = {31, 32, 33, 34, 35, 36};
@@ -49,37 +49,37 @@ class WindowSettingsTest : public QObject {
  private slots:
   // One key read: only its own value changes.
   void EachKeySetsItsValue() {
-    using Change = std::function<void(TWindowSettings&)>;
+    using Change = std::function<void(WindowSettings&)>;
     struct Case {
       size_t key;
       const char* value;
       Change expect;
     };
     const Case cases[] = {
-        {kIniF1X, "50", [](TWindowSettings& s) { s.X = 50; }},
-        {kIniF1Y, "-7", [](TWindowSettings& s) { s.Y = -7; }},
-        {kIniF1W, "700", [](TWindowSettings& s) { s.Width = 700; }},
-        {kIniF1H, "abc", [](TWindowSettings& s) { s.Height = 0; }},  // no number: 0
-        {kIniF2X, "70", [](TWindowSettings& s) { s.DialogX = 70; }},
-        {kIniF2Y, "80", [](TWindowSettings& s) { s.DialogY = 80; }},
-        {kIniF1P1, "200", [](TWindowSettings& s) { s.LeftPane = 200; }},
-        {kIniF1S0, "90", [](TWindowSettings& s) { s.ColumnWidths[0] = 90; }},
-        {kIniF1S3, "0045", [](TWindowSettings& s) { s.ColumnWidths[3] = 45; }},
-        {kIniF1S5, "x", [](TWindowSettings& s) { s.ColumnWidths[5] = 0; }},
-        {kIniFLD1, " /a b/ ", [](TWindowSettings& s) { s.SearchFolder = " /a b/ "; }},
-        {kIniFLD2, "/out/", [](TWindowSettings& s) { s.SaveFolder = "/out/"; }},
-        {kIniFTYP, "3", [](TWindowSettings& s) { s.FileType = 3; }},
-        {kIniFTYP, "0", [](TWindowSettings& s) { s.FileType = 0; }},
-        {kIniFTYP, "4", [](TWindowSettings& s) { s.FileType = -1; }},  // past the box's items
-        {kIniFTYP, "-2", [](TWindowSettings& s) { s.FileType = -1; }},
-        {kIniFILE, "/r.jww", [](TWindowSettings& s) { s.Convert.ReferenceFile = "/r.jww"; }},
-        {kIniSCAL, "2", [](TWindowSettings& s) { s.Convert.ScaleMode = 2, s.ScaleModeText = "2"; }},
-        {kIniSCAL, "abc", [](TWindowSettings& s) { s.Convert.ScaleMode = 0, s.ScaleModeText = "abc"; }},
-        {kIniSCAV, "1E-7", [](TWindowSettings& s) { s.Convert.ScaleValue = 1e-7, s.ScaleValueText = "1E-7"; }},
-        {kIniSCAV, "text", [](TWindowSettings& s) { s.Convert.ScaleValue = 0, s.ScaleValueText = "text"; }},
+        {kKeyWindowLeft, "50", [](WindowSettings& s) { s.X = 50; }},
+        {kKeyWindowTop, "-7", [](WindowSettings& s) { s.Y = -7; }},
+        {kKeyWindowWidth, "700", [](WindowSettings& s) { s.Width = 700; }},
+        {kKeyWindowHeight, "abc", [](WindowSettings& s) { s.Height = 0; }},  // no number: 0
+        {kKeyDialogLeft, "70", [](WindowSettings& s) { s.DialogX = 70; }},
+        {kKeyDialogTop, "80", [](WindowSettings& s) { s.DialogY = 80; }},
+        {kKeyTreeWidth, "200", [](WindowSettings& s) { s.LeftPane = 200; }},
+        {kKeyColumnWidth0, "90", [](WindowSettings& s) { s.ColumnWidths[0] = 90; }},
+        {kKeyColumnWidth3, "0045", [](WindowSettings& s) { s.ColumnWidths[3] = 45; }},
+        {kKeyColumnWidth5, "x", [](WindowSettings& s) { s.ColumnWidths[5] = 0; }},
+        {kKeySearchFolder, " /a b/ ", [](WindowSettings& s) { s.SearchFolder = " /a b/ "; }},
+        {kKeySaveFolder, "/out/", [](WindowSettings& s) { s.SaveFolder = "/out/"; }},
+        {kKeyFileType, "3", [](WindowSettings& s) { s.FileType = 3; }},
+        {kKeyFileType, "0", [](WindowSettings& s) { s.FileType = 0; }},
+        {kKeyFileType, "4", [](WindowSettings& s) { s.FileType = -1; }},  // past the box's items
+        {kKeyFileType, "-2", [](WindowSettings& s) { s.FileType = -1; }},
+        {kKeyReferenceFile, "/r.jww", [](WindowSettings& s) { s.Convert.ReferenceFile = "/r.jww"; }},
+        {kKeyScaleMode, "2", [](WindowSettings& s) { s.Convert.ScaleMode = 2, s.ScaleModeText = "2"; }},
+        {kKeyScaleMode, "abc", [](WindowSettings& s) { s.Convert.ScaleMode = 0, s.ScaleModeText = "abc"; }},
+        {kKeyScaleValue, "1E-7", [](WindowSettings& s) { s.Convert.ScaleValue = 1e-7, s.ScaleValueText = "1E-7"; }},
+        {kKeyScaleValue, "text", [](WindowSettings& s) { s.Convert.ScaleValue = 0, s.ScaleValueText = "text"; }},
     };
     for (const Case& c : cases) {
-      TWindowSettings read = Filled(), expected = Filled();
+      WindowSettings read = Filled(), expected = Filled();
       ApplySettingsValue(read, c.key, c.value);
       c.expect(expected);
       QVERIFY2(Dump(read) == Dump(expected),
@@ -89,16 +89,16 @@ class WindowSettingsTest : public QObject {
 
   // Every key written as its text, in the file's order.
   void EachValueIsWrittenAsItsText() {
-    TWindowSettings s = Filled();
-    const char* texts[kIniKeyCount] = {"11", "12", "640", "400", "21", "22", "170", "31", "32", "33",
+    WindowSettings s = Filled();
+    const char* texts[kSettingsKeyCount] = {"11", "12", "640", "400", "21", "22", "170", "31", "32", "33",
                                        "34", "35", "36", "/search/", "  /save with blanks/ ", "2",
                                        "/ref/base.jww", "0", "2.5"};
-    for (size_t key = 0; key < kIniKeyCount; ++key)
+    for (size_t key = 0; key < kSettingsKeyCount; ++key)
       QCOMPARE(QString::fromStdString(SettingsValueText(s, key)), QString::fromLatin1(texts[key]));
     s.FileType = -1;
     s.Convert.ScaleValue = 1e-7;
-    QCOMPARE(SettingsValueText(s, kIniFTYP), std::string("-1"));
-    QCOMPARE(SettingsValueText(s, kIniSCAV), std::string("1E-7"));
+    QCOMPARE(SettingsValueText(s, kKeyFileType), std::string("-1"));
+    QCOMPARE(SettingsValueText(s, kKeyScaleValue), std::string("1E-7"));
   }
 
   void AWholeFileByteForByteAndBack() {
@@ -112,10 +112,10 @@ class WindowSettingsTest : public QObject {
                             "[JWW]\r\nFILE=\"/ref/base.jww\"\r\nSCAL=0\r\nSCAV=2.5\r\n"));
     // Read back over other values: every value comes back, the scale texts
     // as the file held them; what the file does not keep stays.
-    TWindowSettings read;
+    WindowSettings read;
     read.Convert.ProgramFolder = "/program/";
     LoadWindowSettings(file, read);
-    TWindowSettings expected = Filled();
+    WindowSettings expected = Filled();
     expected.ScaleModeText = "0";
     expected.ScaleValueText = "2.5";
     QCOMPARE(Dump(read), Dump(expected));
@@ -124,19 +124,19 @@ class WindowSettingsTest : public QObject {
   void KeysTheFileLacksKeepTheirValues() {
     ScratchDir dir;
     const std::string file = dir.Write("part.ini", "[form]\nf1_w=500\n[Set]\nFTYP=1\n");
-    TWindowSettings read = Filled();
+    WindowSettings read = Filled();
     LoadWindowSettings(file, read);
-    TWindowSettings expected = Filled();
+    WindowSettings expected = Filled();
     expected.Width = 500;
     expected.FileType = 1;
     QCOMPARE(Dump(read), Dump(expected));
     // No file: nothing changes, the pane stays unread.
-    TWindowSettings none;
+    WindowSettings none;
     LoadWindowSettings(dir.File("missing.ini"), none);
-    QCOMPARE(Dump(none), Dump(TWindowSettings{}));
+    QCOMPARE(Dump(none), Dump(WindowSettings{}));
     QVERIFY(!none.LeftPane);
   }
 };
 
 QTEST_MAIN(WindowSettingsTest)
-#include "windowsettings_test.moc"
+#include "window_settings_test.moc"

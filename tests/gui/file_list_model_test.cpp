@@ -3,7 +3,7 @@
 #include <QTest>
 #include <random>
 
-#include "ui/filegrid.h"
+#include "ui/file_list_model.h"
 
 using namespace tenzu;
 
@@ -24,7 +24,7 @@ FileRow Row(std::string name, int64_t size, std::string memo = {}, std::string t
   return r;
 }
 
-std::vector<std::string> Column(const TFileGridModel& m, int column) {
+std::vector<std::string> Column(const FileListModel& m, int column) {
   std::vector<std::string> out;
   for (int r = 0; r < m.FileRowCount(); ++r) out.push_back(m.CellBytes(r, column));
   return out;
@@ -62,11 +62,11 @@ std::vector<std::vector<std::string>> LiteralSelectionSort(std::vector<std::vect
   return rows;
 }
 
-std::vector<std::vector<std::string>> AllCells(const TFileGridModel& m) {
+std::vector<std::vector<std::string>> AllCells(const FileListModel& m) {
   std::vector<std::vector<std::string>> rows;
   for (int r = 0; r < m.FileRowCount(); ++r) {
     std::vector<std::string> row;
-    for (int c = 0; c < kGridColumns; ++c) row.push_back(m.CellBytes(r, c));
+    for (int c = 0; c < kFileColumnCount; ++c) row.push_back(m.CellBytes(r, c));
     rows.push_back(row);
   }
   return rows;
@@ -78,7 +78,7 @@ class FileGridModelTest : public QObject {
   Q_OBJECT
  private slots:
   void EmptyListShowsHeaderAndOneEmptyRow() {
-    TFileGridModel m;
+    FileListModel m;
     QCOMPARE(m.rowCount(), 1);
     QCOMPARE(m.columnCount(), 6);
     QCOMPARE(m.FileRowCount(), 0);
@@ -94,7 +94,7 @@ class FileGridModelTest : public QObject {
   }
 
   void CellsKeepBytesAndShowDecodedText() {
-    TFileGridModel m;
+    FileListModel m;
     // A UTF-8 file name, a Shift-JIS memo ("図面 ｱ" with a half-width kana).
     m.SetRows({Row("\xE5\x9B\xB3\xE9\x9D\xA2.jww", 1234, "\x90\x7d\x96\xca \xB1",
                    "2024/01/02 03:04:06", "R ")},
@@ -111,7 +111,7 @@ class FileGridModelTest : public QObject {
     QCOMPARE(DecodeMemo("\x81\x60\x87\x40"), QStringLiteral("\uFF5E\u2460"));
     // Sizes are drawn right-aligned, every other column left-aligned, all
     // centred vertically.
-    for (int c = 0; c < kGridColumns; ++c) {
+    for (int c = 0; c < kFileColumnCount; ++c) {
       const Qt::Alignment side = c == ColSize ? Qt::AlignRight : Qt::AlignLeft;
       QCOMPARE(m.data(m.index(0, c), Qt::TextAlignmentRole).value<Qt::Alignment>(),
                Qt::Alignment(side | Qt::AlignVCenter));
@@ -119,7 +119,7 @@ class FileGridModelTest : public QObject {
   }
 
   void SizesArePaddedForSortingAndKeepTheirWidth() {
-    TFileGridModel m;
+    FileListModel m;
     m.SetRows({Row("a", 5), Row("b", 123456789012LL), Row("c", 0)}, 8);
     QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"       5", "123456789012", "       0"}));
     QCOMPARE(m.data(m.index(0, ColSize)).toString(), QStringLiteral("       5"));
@@ -144,7 +144,7 @@ class FileGridModelTest : public QObject {
     }
     for (int column = 0; column < 5; ++column) {
       for (bool descending : {false, true}) {
-        TFileGridModel m;
+        FileListModel m;
         m.SetRows(rows, 8);
         const auto expected = LiteralSelectionSort(AllCells(m), column, descending);
         m.SortByColumn(column, descending);
@@ -160,7 +160,7 @@ class FileGridModelTest : public QObject {
   void MemoSortsByShiftJisBytesNotByUnicode() {
     // Half-width kana 0xB1 sorts before the level-2 kanji 0xEA 0xA4 as bytes,
     // although U+FF71 comes after U+7199 as Unicode.
-    TFileGridModel m;
+    FileListModel m;
     m.SetRows({Row("1", 1, "\xEA\xA4"), Row("2", 1, "\xB1"), Row("3", 1, "b"), Row("4", 1, "A")}, 8);
     m.SortByColumn(ColMemo, false);
     QCOMPARE(Column(m, ColName), (std::vector<std::string>{"4", "3", "2", "1"}));
@@ -171,7 +171,7 @@ class FileGridModelTest : public QObject {
   void MemoUpperCasingLeavesTrailBytes() {
     // 0x83 0x7A (trail byte "z") is above 0x83 0x60 as bytes; upper-casing the
     // trail byte to "Z" (0x5A) would put it below.
-    TFileGridModel m;
+    FileListModel m;
     m.SetRows({Row("z", 1, "\x83\x7A"), Row("tick", 1, "\x83\x60")}, 8);
     m.SortByColumn(ColMemo, false);
     QCOMPARE(Column(m, ColName), (std::vector<std::string>{"tick", "z"}));
@@ -202,4 +202,4 @@ class FileGridModelTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(FileGridModelTest)
-#include "filegrid_model_test.moc"
+#include "file_list_model_test.moc"

@@ -16,11 +16,11 @@
 
 namespace tenzu {
 
-class TBatchController : public QObject {
+class BatchController : public QObject {
   Q_OBJECT
  public:
-  explicit TBatchController(QObject* parent = nullptr);
-  ~TBatchController() override;
+  explicit BatchController(QObject* parent = nullptr);
+  ~BatchController() override;
 
   // Converts `items` and returns when every worker has stopped. Meanwhile
   // this thread processes its events (the window paints, the Cancel button

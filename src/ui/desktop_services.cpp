@@ -1,6 +1,6 @@
-#include "ui/seam.h"
+#include "ui/desktop_services.h"
 
-#include "ui/pathnames.h"
+#include "ui/path_names.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -46,16 +46,16 @@ bool IsUserInput(QEvent::Type type) {
 }
 }  // namespace
 
-TDesktopSeam::TDesktopSeam() {
+SystemDesktop::SystemDesktop() {
   sincePump_.start();
   if (qApp) qApp->installEventFilter(this);
 }
 
-TDesktopSeam::~TDesktopSeam() {
+SystemDesktop::~SystemDesktop() {
   if (qApp) qApp->removeEventFilter(this);
 }
 
-bool TDesktopSeam::eventFilter(QObject* watched, QEvent* event) {
+bool SystemDesktop::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -68,23 +68,23 @@ bool TDesktopSeam::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-TMsgAnswer TDesktopSeam::MessageBox(QWidget* parent, TMsgSymbol symbol, TMsgButtons buttons,
+MessageAnswer SystemDesktop::MessageBox(QWidget* parent, MessageIcon symbol, MessageButtons buttons,
                                     const QString& text) {
   QMessageBox::Icon icon = QMessageBox::Information;
-  if (symbol == TMsgSymbol::Error) icon = QMessageBox::Critical;
-  if (symbol == TMsgSymbol::Question) icon = QMessageBox::Question;
+  if (symbol == MessageIcon::Error) icon = QMessageBox::Critical;
+  if (symbol == MessageIcon::Question) icon = QMessageBox::Question;
   QMessageBox box(icon, QStringLiteral("tenzu"), text,
-                  buttons == TMsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
+                  buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                                 : QMessageBox::Ok,
                   parent);
   const int result = box.exec();
-  if (result == QMessageBox::Yes) return TMsgAnswer::Yes;
-  if (result == QMessageBox::No) return TMsgAnswer::No;
-  if (result == QMessageBox::Ok) return TMsgAnswer::Ok;
-  return TMsgAnswer::Closed;
+  if (result == QMessageBox::Yes) return MessageAnswer::Yes;
+  if (result == QMessageBox::No) return MessageAnswer::No;
+  if (result == QMessageBox::Ok) return MessageAnswer::Ok;
+  return MessageAnswer::Closed;
 }
 
-void TDesktopSeam::ShowReport(QWidget* parent, const QString& title, const QString& summary,
+void SystemDesktop::ShowReport(QWidget* parent, const QString& title, const QString& summary,
                               const QString& details) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("ReportDialog"));
@@ -124,16 +124,16 @@ void TDesktopSeam::ShowReport(QWidget* parent, const QString& title, const QStri
   dialog.exec();
 }
 
-void TDesktopSeam::Beep() { QApplication::beep(); }
+void SystemDesktop::Beep() { QApplication::beep(); }
 
-void TDesktopSeam::OpenFile(const QString& path) {
+void SystemDesktop::OpenFile(const QString& path) {
   // The desktop's association decides the program; no command line is built.
   QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void TDesktopSeam::BeginEscWatch() { escLatched_ = false; }
+void SystemDesktop::BeginEscWatch() { escLatched_ = false; }
 
-bool TDesktopSeam::EscPressed() {
+bool SystemDesktop::EscPressed() {
   if (!polling_ && sincePump_.elapsed() >= kPumpIntervalMs) {
     polling_ = true;
     QCoreApplication::processEvents();
@@ -145,12 +145,12 @@ bool TDesktopSeam::EscPressed() {
   return pressed;
 }
 
-QString TDesktopSeam::ChooseFolder(QWidget* parent, const QString& title,
+QString SystemDesktop::ChooseFolder(QWidget* parent, const QString& title,
                                    const QString& startFolder) {
   return QFileDialog::getExistingDirectory(parent, title, startFolder);
 }
 
-QString TDesktopSeam::ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+QString SystemDesktop::ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
                                      const QString& filter) {
   QFileDialog dialog(parent, title, startFolder, filter);
   dialog.setFileMode(QFileDialog::ExistingFile);  // the path and the file must exist
@@ -160,7 +160,7 @@ QString TDesktopSeam::ChooseOpenFile(QWidget* parent, const QString& title, cons
   return dialog.selectedFiles().first();
 }
 
-TIniLocation TDesktopSeam::SettingsLocation(const std::string& programFolder) {
+SettingsFileLocation SystemDesktop::SettingsLocation(const std::string& programFolder) {
   const QString folder = PathText(programFolder);
   const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   return ResolveIniLocation(programFolder, QFileInfo(folder).isWritable(),

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "ui/seam.h"
+#include "ui/desktop_services.h"
 
 namespace tenzu::testing {
 
-class FakeSeam : public TUiSeam {
+class FakeDesktop : public DesktopServices {
  public:
   struct Box {
-    TMsgSymbol symbol;
-    TMsgButtons buttons;
+    MessageIcon symbol;
+    MessageButtons buttons;
     QString text;
   };
   std::vector<Box> boxes;
@@ -33,18 +33,18 @@ class FakeSeam : public TUiSeam {
   int fileChoices = 0;
   std::string iniFile;  // the settings file; empty: none is read or written
   std::string iniWriteFile;  // where the settings are written, when not to iniFile
-  TMsgAnswer answer = TMsgAnswer::Ok;
-  std::deque<TMsgAnswer> answers;  // given in turn to the next questions; then `answer`
+  MessageAnswer answer = MessageAnswer::Ok;
+  std::deque<MessageAnswer> answers;  // given in turn to the next questions; then `answer`
   int escAfterPolls = -1;  // Esc is down from poll escAfterPolls + 1 on; -1 never
   int polls = 0;
   int escReported = 0;
   int folderChoices = 0;
   std::function<void()> onPoll;  // runs inside every poll, as events processed during a scan would
 
-  TMsgAnswer MessageBox(QWidget*, TMsgSymbol symbol, TMsgButtons buttons, const QString& text) override {
+  MessageAnswer MessageBox(QWidget*, MessageIcon symbol, MessageButtons buttons, const QString& text) override {
     boxes.push_back({symbol, buttons, text});
     if (answers.empty()) return answer;
-    const TMsgAnswer next = answers.front();
+    const MessageAnswer next = answers.front();
     answers.pop_front();
     return next;
   }
@@ -74,10 +74,10 @@ class FakeSeam : public TUiSeam {
     lastFilter = filter;
     return fileAnswer;
   }
-  TIniLocation SettingsLocation(const std::string&) override {
+  SettingsFileLocation SettingsLocation(const std::string&) override {
     return {iniFile, iniWriteFile.empty() ? iniFile : iniWriteFile};
   }
-  void Reset() { *this = FakeSeam(); }
+  void Reset() { *this = FakeDesktop(); }
 };
 
 }  // namespace tenzu::testing

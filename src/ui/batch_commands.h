@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/seam.h"
+#include "ui/desktop_services.h"
 
 namespace tenzu {
 
 // The first start check that fails, in the order they are made.
-enum class TBatchRefusal {
+enum class BatchRefusal {
   None,          // the batch may be asked for
   NoFolder,      // no folder tree has been built
   NoList,        // the file list holds no file row
@@ -21,18 +21,18 @@ enum class TBatchRefusal {
   SameFolder,    // the save folder is the listed folder (exact text comparison)
 };
 
-TBatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
+BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
                               const std::string& listFolder);
 
 // What the window tells for a failed start check: a message box with this
 // symbol and text (UTF-8), the text also in the status bar when `InStatus`.
 // None has an empty text.
-struct TRefusalMessage {
-  TMsgSymbol Symbol;
+struct RefusalMessage {
+  MessageIcon Symbol;
   const char* Text;
   bool InStatus;
 };
-TRefusalMessage BatchRefusalMessage(TBatchRefusal refusal);
+RefusalMessage BatchRefusalMessage(BatchRefusal refusal);
 
 // The selected rows as one range, top to bottom: from the smallest to the
 // largest of the given rows. Empty when none is given.
@@ -47,9 +47,9 @@ std::vector<std::string> BatchNames(const std::vector<int>& selectedRows, int cu
 // Tracks which items of a batch have finished. Workers take the items in
 // plan order, so the lowest item not yet finished is one that is being
 // converted (or is taken next): that is the file the status bar names.
-class TBatchTracker {
+class BatchTracker {
  public:
-  explicit TBatchTracker(size_t count) : finished_(count, false) {}
+  explicit BatchTracker(size_t count) : finished_(count, false) {}
   // Marks an item finished; returns the item to name now (Count() when every
   // item has finished).
   size_t Finish(size_t index);

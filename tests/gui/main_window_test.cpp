@@ -19,10 +19,10 @@
 #include <functional>
 #include <map>
 
-#include "gui/fake_seam.h"
+#include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
-#include "ui/unit1.h"
+#include "ui/main_window.h"
 
 using namespace tenzu;
 using tenzu::testing::Choose;
@@ -30,9 +30,9 @@ using tenzu::testing::Click;
 using tenzu::testing::ClickHeader;
 using tenzu::testing::ClickRow;
 using tenzu::testing::DoubleClickRow;
-using tenzu::testing::FakeSeam;
+using tenzu::testing::FakeDesktop;
 using tenzu::testing::FindNode;
-using tenzu::testing::Grid;
+using tenzu::testing::FileList;
 using tenzu::testing::Part;
 
 namespace {
@@ -70,29 +70,29 @@ QStringList PreOrder(QTreeWidget* tree) {
   return names;
 }
 
-QStringList ColumnTexts(const TForm1& form, int column) {
+QStringList ColumnTexts(const MainWindow& form, int column) {
   QStringList texts;
-  const TFileGridModel* grid = Grid(form);
+  const FileListModel* grid = FileList(form);
   for (int r = 0; r < grid->FileRowCount(); ++r) texts << grid->CellText(r, column);
   return texts;
 }
 
-std::map<QString, QString> MemoByName(const TForm1& form) {
+std::map<QString, QString> MemoByName(const MainWindow& form) {
   std::map<QString, QString> memos;
-  const TFileGridModel* grid = Grid(form);
+  const FileListModel* grid = FileList(form);
   for (int r = 0; r < grid->FileRowCount(); ++r) memos[grid->CellText(r, ColName)] = grid->CellText(r, ColMemo);
   return memos;
 }
 
 // The x of the middle of a column in header coordinates.
-int MiddleOf(const TForm1& form, int column) {
-  QHeaderView* header = Part<QTableView>(form, "StringGrid1")->horizontalHeader();
+int MiddleOf(const MainWindow& form, int column) {
+  QHeaderView* header = Part<QTableView>(form, "fileTable")->horizontalHeader();
   return header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
 }
 
 }  // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
@@ -100,17 +100,17 @@ class Form1Test : public QObject {
   QString files_;  // a folder of JW files (the node "c" of the tree)
 
   // A shown window with a built tree of tree_.
-  void ChooseTree(TForm1& form, FakeSeam& seam) {
-    seam.folderAnswer = tree_;
-    Choose(form, "MnuFileSFolder");
+  void ChooseTree(MainWindow& form, FakeDesktop& desktop) {
+    desktop.folderAnswer = tree_;
+    Choose(form, "chooseSearchFolderAction");
     QVERIFY(form.FolderReady());
   }
 
-  void ClickNode(TForm1& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
+  void ClickNode(MainWindow& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
 
-  static QTreeWidget* Tree(TForm1& form) { return Part<QTreeWidget>(form, "TreeView1"); }
-  static QComboBox* Filter(TForm1& form) { return Part<QComboBox>(form, "ComboBox1"); }
-  static QTableView* List(TForm1& form) { return Part<QTableView>(form, "StringGrid1"); }
+  static QTreeWidget* Tree(MainWindow& form) { return Part<QTreeWidget>(form, "folderTree"); }
+  static QComboBox* Filter(MainWindow& form) { return Part<QComboBox>(form, "fileTypeCombo"); }
+  static QTableView* List(MainWindow& form) { return Part<QTableView>(form, "fileTable"); }
 
  private slots:
   void initTestCase() {
@@ -134,8 +134,8 @@ class Form1Test : public QObject {
   }
 
   void StartValuesWhenShown() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
     QCOMPARE(form.StatusText(), kAskFolder);
@@ -144,62 +144,62 @@ class Form1Test : public QObject {
     QCOMPARE(Filter(form)->count(), 4);
     QCOMPARE(Filter(form)->itemText(1), QStringLiteral("*.JW?"));
     QVERIFY(form.SearchFolder().endsWith('/'));
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), QString());
+    QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), QString());
     QCOMPARE(Tree(form)->topLevelItemCount(), 0);
-    QCOMPARE(Grid(form)->rowCount(), 1);
-    QCOMPARE(Grid(form)->headerData(3, Qt::Horizontal).toString(), QStringLiteral("図面メモ"));
+    QCOMPARE(FileList(form)->rowCount(), 1);
+    QCOMPARE(FileList(form)->headerData(3, Qt::Horizontal).toString(), QStringLiteral("図面メモ"));
     // Menus with their accelerators, in order.
     QStringList top;
     for (QAction* a : form.menuBar()->actions()) top << a->text();
     QCOMPARE(top, (QStringList{"ファイル (&F)", "設定 (&S)"}));
     QStringList file;
-    for (QAction* a : Part<QMenu>(form, "MnuFile")->actions()) file << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : Part<QMenu>(form, "fileMenu")->actions()) file << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(file, (QStringList{"検索フォルダの指定 (&S)", "ファイルの種類 (&T)", "保存先フォルダの指定 (&H)", "-",
                                 "終了 (&X)"}));
-    QCOMPARE(Part<QAction>(form, "MnuFileType3")->text(), QStringLiteral("(*.jws) (&3)"));
-    QCOMPARE(Part<QAction>(form, "MnuSetJWW")->text(), QStringLiteral("変換設定 (&1)"));
-    QCOMPARE(Part<QPushButton>(form, "Button4")->text(), QStringLiteral("変換"));
-    QCOMPARE(Part<QPushButton>(form, "Button4")->geometry(), QRect(408, 2, 75, 44));
+    QCOMPARE(Part<QAction>(form, "fileTypeJwsAction")->text(), QStringLiteral("(*.jws) (&3)"));
+    QCOMPARE(Part<QAction>(form, "conversionSettingsAction")->text(), QStringLiteral("変換設定 (&1)"));
+    QCOMPARE(Part<QPushButton>(form, "convertButton")->text(), QStringLiteral("変換"));
+    QCOMPARE(Part<QPushButton>(form, "convertButton")->geometry(), QRect(408, 2, 75, 44));
   }
 
   void CommandsRefuseWithoutAFolder() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
     // A click in the tree, on "全選択" and a double click in the list.
     const std::function<void()> commands[] = {
         [&] { QTest::mouseClick(Tree(form)->viewport(), Qt::LeftButton, {}, QPoint(8, 8)); },
-        [&] { Click(form, "Button2"); },
+        [&] { Click(form, "selectAllButton"); },
         [&] { DoubleClickRow(form, 0); },
     };
     for (const auto& command : commands) {
-      seam.Reset();
+      desktop.Reset();
       form.SetStatusText(QString());
       command();
-      QCOMPARE(seam.beeps, 1);
-      QCOMPARE(seam.boxes.size(), size_t(1));
-      QCOMPARE(seam.boxes[0].text, kAskFolder);
-      QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Error);
+      QCOMPARE(desktop.beeps, 1);
+      QCOMPARE(desktop.boxes.size(), size_t(1));
+      QCOMPARE(desktop.boxes[0].text, kAskFolder);
+      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Error);
       QCOMPARE(form.StatusText(), kAskFolder);
     }
     // A filter chosen from the menu only changes the box.
-    seam.Reset();
-    Choose(form, "MnuFileType2");
+    desktop.Reset();
+    Choose(form, "fileTypeJwwAction");
     QCOMPARE(Filter(form)->currentIndex(), 2);
-    QVERIFY(seam.boxes.empty());
-    QCOMPARE(seam.beeps, 0);
+    QVERIFY(desktop.boxes.empty());
+    QCOMPARE(desktop.beeps, 0);
   }
 
   void ChoosingAFolderBuildsTheTreeInPreOrder() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
     const QString start = form.SearchFolder();
-    ChooseTree(form, seam);
-    QCOMPARE(seam.lastTitle, QStringLiteral("検索フォルダの指定"));
-    QCOMPARE(seam.lastStart, start);
+    ChooseTree(form, desktop);
+    QCOMPARE(desktop.lastTitle, QStringLiteral("検索フォルダの指定"));
+    QCOMPARE(desktop.lastStart, start);
     QCOMPARE(form.SearchFolder(), tree_ + "/");
-    QCOMPARE(Part<QLineEdit>(form, "Edit1")->text(), tree_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), tree_ + "/");
     QCOMPARE(form.StatusText(), QString());
     QVERIFY(!form.ScanAborted() && !form.Scanning());
     // Hidden folders, the file and the symbolic link never appear; children sorted.
@@ -211,38 +211,38 @@ class Form1Test : public QObject {
     QCOMPARE(form.GetNodePath(8), std::string());
     QCOMPARE(form.AbsoluteIndex(FindNode(Tree(form), "c")), 6);
     QVERIFY(Tree(form)->isEnabled());
-    QCOMPARE(seam.escReported, 0);
+    QCOMPARE(desktop.escReported, 0);
 
     // A folder without subfolders: the root alone.
-    seam.folderAnswer = tree_ + "/a/a1/deep";
-    Choose(form, "MnuFileSFolder");
+    desktop.folderAnswer = tree_ + "/a/a1/deep";
+    Choose(form, "chooseSearchFolderAction");
     QCOMPARE(PreOrder(Tree(form)), (QStringList{tree_ + "/a/a1/deep/"}));
     QVERIFY(form.FolderReady());
     QCOMPARE(form.StatusText(), QString());
   }
 
   void CancelAndMissingFolderKeepTheTree() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    ChooseTree(form, seam);
+    ChooseTree(form, desktop);
     ClickNode(form, "c");
     QVERIFY(form.ListShown());
     const QStringList before = PreOrder(Tree(form));
 
-    seam.folderAnswer.clear();  // cancel
-    Choose(form, "MnuFileSFolder");
+    desktop.folderAnswer.clear();  // cancel
+    Choose(form, "chooseSearchFolderAction");
     QCOMPARE(form.SearchFolder(), tree_ + "/");
     QCOMPARE(PreOrder(Tree(form)), before);
     QVERIFY(form.ListShown());
 
-    seam.Reset();
-    seam.folderAnswer = dir_.path() + "/gone";
-    Choose(form, "MnuFileSFolder");
-    QCOMPARE(seam.beeps, 1);
-    QCOMPARE(seam.boxes.size(), size_t(1));
-    QVERIFY(seam.boxes[0].symbol == TMsgSymbol::Information);
-    QCOMPARE(seam.boxes[0].text, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
+    desktop.Reset();
+    desktop.folderAnswer = dir_.path() + "/gone";
+    Choose(form, "chooseSearchFolderAction");
+    QCOMPARE(desktop.beeps, 1);
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QVERIFY(desktop.boxes[0].symbol == MessageIcon::Information);
+    QCOMPARE(desktop.boxes[0].text, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     QCOMPARE(form.StatusText(), kAskFolder);
     QCOMPARE(PreOrder(Tree(form)), before);
     QVERIFY(form.FolderReady() && form.ListShown());
@@ -253,29 +253,29 @@ class Form1Test : public QObject {
     // one before each node: the third poll stops before x3 is scanned.
     const QString chain = dir_.path() + "/chain";
     MakeDir(chain + "/x1/x2/x3/x4/x5");
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    seam.folderAnswer = chain;
-    seam.escAfterPolls = 2;
-    Choose(form, "MnuFileSFolder");
+    desktop.folderAnswer = chain;
+    desktop.escAfterPolls = 2;
+    Choose(form, "chooseSearchFolderAction");
     QVERIFY(form.ScanAborted());
     QVERIFY(form.FolderReady());
     QCOMPARE(form.StatusText(), QStringLiteral("フォルダ検索を中断しました。"));
     QCOMPARE(PreOrder(Tree(form)), (QStringList{chain + "/", "x1", "x2", "x3"}));
-    QCOMPARE(seam.escReported, 1);  // nothing polled after the stop
+    QCOMPARE(desktop.escReported, 1);  // nothing polled after the stop
 
     // Among the entries of one folder: the fourth entry sees Esc (the first
     // entry is not polled), so three of six subfolders are in the tree.
     const QString wide = dir_.path() + "/wide";
     for (int i = 0; i < 6; ++i) MakeDir(wide + "/w" + QString::number(i));
-    seam.Reset();
-    seam.folderAnswer = wide;
-    seam.escAfterPolls = 2;
-    Choose(form, "MnuFileSFolder");
+    desktop.Reset();
+    desktop.folderAnswer = wide;
+    desktop.escAfterPolls = 2;
+    Choose(form, "chooseSearchFolderAction");
     QVERIFY(form.ScanAborted());
     QCOMPARE(Tree(form)->topLevelItem(0)->childCount(), 3);
-    QCOMPARE(seam.escReported, 1);
+    QCOMPARE(desktop.escReported, 1);
     // The partial tree is sorted and usable.
     QTreeWidgetItem* root = Tree(form)->topLevelItem(0);
     QVERIFY(root->child(0)->text(0) < root->child(1)->text(0));
@@ -284,36 +284,36 @@ class Form1Test : public QObject {
     QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + wide + "/" + root->child(1)->text(0) + "/」");
 
     // A new scan starts clean.
-    seam.Reset();
-    seam.folderAnswer = wide;
-    Choose(form, "MnuFileSFolder");
+    desktop.Reset();
+    desktop.folderAnswer = wide;
+    Choose(form, "chooseSearchFolderAction");
     QVERIFY(!form.ScanAborted());
     QCOMPARE(Tree(form)->topLevelItem(0)->childCount(), 6);
   }
 
   void NoSecondScanWhileOneRuns() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
     int nested = 0;
-    seam.onPoll = [&] {
+    desktop.onPoll = [&] {
       // The user picks the menu command again while the scan processes events.
       if (!form.Scanning()) return;
       ++nested;
-      Choose(form, "MnuFileSFolder");
+      Choose(form, "chooseSearchFolderAction");
       form.BuildFolderTree();
     };
-    ChooseTree(form, seam);
+    ChooseTree(form, desktop);
     QVERIFY(nested > 0);
-    QCOMPARE(seam.folderChoices, 1);
+    QCOMPARE(desktop.folderChoices, 1);
     QCOMPARE(PreOrder(Tree(form)), (QStringList{tree_ + "/", "a", "a1", "deep", "b", "b2", "c", "empty"}));
   }
 
   void ClickingNodesListsFilesWithMemos() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    ChooseTree(form, seam);
+    ChooseTree(form, desktop);
     ClickNode(form, "c");
     QVERIFY(form.ListShown());
     QCOMPARE(form.StatusText(), QStringLiteral("8 Files  パス名「") + files_ + "/」");
@@ -327,34 +327,34 @@ class Form1Test : public QObject {
     QCOMPARE(memos.at("y.BAK"), QStringLiteral("old drawing"));
     QCOMPARE(memos.at("z.bk1"), QString());
     QCOMPARE(memos.at("readme.txt"), QString());
-    for (int r = 0; r < Grid(form)->FileRowCount(); ++r) {
-      const QString name = Grid(form)->CellText(r, ColName);
+    for (int r = 0; r < FileList(form)->FileRowCount(); ++r) {
+      const QString name = FileList(form)->CellText(r, ColName);
       const QString kind = name.mid(name.lastIndexOf('.')).toUpper();
-      QCOMPARE(Grid(form)->CellText(r, ColKind), kind);
-      QCOMPARE(Grid(form)->CellText(r, ColSize).trimmed().toLongLong(), QFileInfo(files_ + "/" + name).size());
+      QCOMPARE(FileList(form)->CellText(r, ColKind), kind);
+      QCOMPARE(FileList(form)->CellText(r, ColSize).trimmed().toLongLong(), QFileInfo(files_ + "/" + name).size());
       QVERIFY(QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d[02468]$")
-                  .match(Grid(form)->CellText(r, ColTime))
+                  .match(FileList(form)->CellText(r, ColTime))
                   .hasMatch());
     }
     // Another node lists again; a folder without files shows one empty row.
     ClickNode(form, "empty");
     QVERIFY(!form.ListShown());
-    QCOMPARE(Grid(form)->rowCount(), 1);
+    QCOMPARE(FileList(form)->rowCount(), 1);
     QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + tree_ + "/empty/」");
 
     // A folder removed after the scan lists nothing.
     MakeDir(tree_ + "/b/b2/gone");
-    ChooseTree(form, seam);
+    ChooseTree(form, desktop);
     QVERIFY(QDir(tree_ + "/b/b2/gone").removeRecursively());
     ClickNode(form, "gone");
     QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + tree_ + "/b/b2/gone/」");
   }
 
   void TheFourFilters() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    ChooseTree(form, seam);
+    ChooseTree(form, desktop);
     ClickNode(form, "c");
     auto names = [&form] {
       QStringList n = ColumnTexts(form, ColName);
@@ -364,35 +364,35 @@ class Form1Test : public QObject {
     QTest::keyClick(Filter(form), Qt::Key_Down);  // a change of the box lists again
     QCOMPARE(Filter(form)->currentIndex(), 1);
     QCOMPARE(names(), (QStringList{"c.jwc", "d.jww", "k.jwk", "plan.jws"}));
-    Choose(form, "MnuFileType2");
+    Choose(form, "fileTypeJwwAction");
     QCOMPARE(Filter(form)->currentIndex(), 2);
     QCOMPARE(names(), (QStringList{"d.jww"}));
-    Choose(form, "MnuFileType3");
+    Choose(form, "fileTypeJwsAction");
     QCOMPARE(names(), (QStringList{"plan.jws"}));
-    Choose(form, "MnuFileType0");
+    Choose(form, "fileTypeAllAction");
     QCOMPARE(names().size(), 8);
-    Choose(form, "MnuFileType1");
+    Choose(form, "fileTypeJwAction");
     QCOMPARE(names().size(), 4);
     QCOMPARE(form.StatusText(), QStringLiteral("4 Files  パス名「") + files_ + "/」");
   }
 
   void EscStopsTheListing() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    ChooseTree(form, seam);
-    seam.escAfterPolls = seam.polls + 3;
+    ChooseTree(form, desktop);
+    desktop.escAfterPolls = desktop.polls + 3;
     ClickNode(form, "c");
     QCOMPARE(form.StatusText(), QStringLiteral("検索を中断しました。"));
-    QCOMPARE(Grid(form)->FileRowCount(), 3);
+    QCOMPARE(FileList(form)->FileRowCount(), 3);
     QVERIFY(form.ListShown());
   }
 
   void SortingTwiceAndTheAttributeRelist() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    ChooseTree(form, seam);
+    ChooseTree(form, desktop);
     ClickNode(form, "c");
     const QStringList listed = ColumnTexts(form, ColName);
     QStringList ascending = listed;
@@ -440,10 +440,10 @@ class Form1Test : public QObject {
   }
 
   void SizeColumnIsPaddedToItsWidth() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    ChooseTree(form, seam);
+    ChooseTree(form, desktop);
     List(form)->setColumnWidth(ColSize, 64);
     ClickNode(form, "c");
     // The listing pads to width / 8 ...
@@ -457,71 +457,71 @@ class Form1Test : public QObject {
       List(form)->grab();
       QCOMPARE(ColumnTexts(form, ColSize), listed);
     }
-    const QModelIndex size = Grid(form)->index(0, ColSize);
+    const QModelIndex size = FileList(form)->index(0, ColSize);
     QCOMPARE(size.data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
   }
 
   void SelectAllOpenAndTheirRefusals() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    ChooseTree(form, seam);
+    ChooseTree(form, desktop);
     ClickNode(form, "empty");
-    seam.Reset();
-    Click(form, "Button2");
-    QCOMPARE(seam.beeps, 1);
-    QCOMPARE(seam.boxes.size(), size_t(1));
-    QCOMPARE(seam.boxes[0].text, QStringLiteral("ファイル一覧が表示されていません。"));
-    seam.Reset();
+    desktop.Reset();
+    Click(form, "selectAllButton");
+    QCOMPARE(desktop.beeps, 1);
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QCOMPARE(desktop.boxes[0].text, QStringLiteral("ファイル一覧が表示されていません。"));
+    desktop.Reset();
     DoubleClickRow(form, 0);
-    QCOMPARE(seam.beeps, 1);
-    QVERIFY(seam.boxes.empty());
+    QCOMPARE(desktop.beeps, 1);
+    QVERIFY(desktop.boxes.empty());
     QCOMPARE(form.StatusText(), QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
-    QVERIFY(seam.opened.empty());
+    QVERIFY(desktop.opened.empty());
 
     ClickNode(form, "c");
-    seam.Reset();
-    Click(form, "Button2");
-    QVERIFY(seam.boxes.empty());
+    desktop.Reset();
+    Click(form, "selectAllButton");
+    QVERIFY(desktop.boxes.empty());
     const QModelIndexList rows = List(form)->selectionModel()->selectedRows();
     QCOMPARE(rows.size(), 8);
 
     DoubleClickRow(form, 2);
-    QCOMPARE(seam.opened.size(), size_t(1));
-    QCOMPARE(seam.opened[0], files_ + "/" + Grid(form)->CellText(2, ColName));
+    QCOMPARE(desktop.opened.size(), size_t(1));
+    QCOMPARE(desktop.opened[0], files_ + "/" + FileList(form)->CellText(2, ColName));
   }
 
   void ExitAsksFirst() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    seam.answer = TMsgAnswer::No;
-    Choose(form, "MnuExit");
-    QCOMPARE(seam.boxes.size(), size_t(1));
-    QCOMPARE(seam.boxes[0].text, QStringLiteral("終了します。よろしいですか？"));
-    QVERIFY(seam.boxes[0].buttons == TMsgButtons::YesNo);
+    desktop.answer = MessageAnswer::No;
+    Choose(form, "exitAction");
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QCOMPARE(desktop.boxes[0].text, QStringLiteral("終了します。よろしいですか？"));
+    QVERIFY(desktop.boxes[0].buttons == MessageButtons::YesNo);
     QVERIFY(form.isVisible());
-    seam.answer = TMsgAnswer::Yes;
-    Choose(form, "MnuExit");
+    desktop.answer = MessageAnswer::Yes;
+    Choose(form, "exitAction");
     QVERIFY(!form.isVisible());
   }
 
   void SaveFolderChoice() {
-    FakeSeam seam;
-    TForm1 form(seam);
+    FakeDesktop desktop;
+    MainWindow form(desktop);
     form.show();
-    seam.folderAnswer = files_;
-    Click(form, "Button3");
-    QCOMPARE(seam.lastTitle, QStringLiteral("保存先フォルダの指定"));
+    desktop.folderAnswer = files_;
+    Click(form, "chooseSaveFolderButton");
+    QCOMPARE(desktop.lastTitle, QStringLiteral("保存先フォルダの指定"));
     QCOMPARE(form.SaveFolder(), files_ + "/");
-    QCOMPARE(Part<QLineEdit>(form, "Edit2")->text(), files_ + "/");
-    seam.folderAnswer.clear();
-    Click(form, "Button3");
-    QCOMPARE(seam.lastStart, files_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), files_ + "/");
+    desktop.folderAnswer.clear();
+    Click(form, "chooseSaveFolderButton");
+    QCOMPARE(desktop.lastStart, files_ + "/");
     QCOMPARE(form.SaveFolder(), files_ + "/");
   }
 };
 
-QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

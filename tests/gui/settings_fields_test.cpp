@@ -2,7 +2,7 @@
 // without a dialog: tables of settings, fields and refusals.
 #include <QTest>
 
-#include "ui/settingsfields.h"
+#include "ui/settings_fields.h"
 
 using namespace tenzu;
 
@@ -26,7 +26,7 @@ class SettingsFieldsTest : public QObject {
   void SettingsToWidgetValues() {
     struct Case {
       ConvertSettings settings;
-      TSettingsFields fields;
+      SettingsFields fields;
     };
     const Case cases[] = {
         {Settings("", kScaleModeFixed, 100), {"", 0, "100"}},
@@ -36,16 +36,16 @@ class SettingsFieldsTest : public QObject {
         {Settings("", -1, 30), {"", -1, "30"}},
     };
     for (const Case& c : cases) {
-      const TSettingsFields got = SettingsToFields(c.settings);
+      const SettingsFields got = SettingsToFields(c.settings);
       QCOMPARE(got.ReferenceFile, c.fields.ReferenceFile);
-      QCOMPARE(got.ItemIndex, c.fields.ItemIndex);
+      QCOMPARE(got.ScaleModeIndex, c.fields.ScaleModeIndex);
       QCOMPARE(got.ScaleText, c.fields.ScaleText);
     }
   }
 
   void WidgetValuesToSettings() {
     struct Case {
-      TSettingsFields fields;
+      SettingsFields fields;
       int32_t mode;
       double value;
       std::string reference;
@@ -58,7 +58,7 @@ class SettingsFieldsTest : public QObject {
     };
     const ConvertSettings current = Settings("/old.jww", kScaleModeJws, 7);
     for (const Case& c : cases) {
-      const TSettingsFromFields got = FieldsToSettings(c.fields, current);
+      const SettingsFromFields got = FieldsToSettings(c.fields, current);
       QVERIFY2(got.Settings.has_value(), qPrintable(c.fields.ScaleText));
       QCOMPARE(got.Refusal, QString());
       QCOMPARE(got.Settings->ScaleMode, c.mode);
@@ -73,7 +73,7 @@ class SettingsFieldsTest : public QObject {
   void InvalidScaleTextsAreRefusedByName() {
     const ConvertSettings current = Settings("/old.jww", kScaleModeJws, 7);
     for (const char* text : {"0", "-5", "abc", "", "1e9", "0x10", "1000000"}) {
-      const TSettingsFromFields got = FieldsToSettings({"/new.jww", 0, QString::fromUtf8(text)}, current);
+      const SettingsFromFields got = FieldsToSettings({"/new.jww", 0, QString::fromUtf8(text)}, current);
       QVERIFY2(!got.Settings.has_value(), text);
       QCOMPARE(got.Refusal, QStringLiteral("縮尺の固定値「") + QString::fromUtf8(text) +
                                 QStringLiteral("」は正しい値ではありません。\n"
@@ -100,4 +100,4 @@ class SettingsFieldsTest : public QObject {
 };
 
 QTEST_MAIN(SettingsFieldsTest)
-#include "settingsfields_test.moc"
+#include "settings_fields_test.moc"

@@ -17,7 +17,7 @@ namespace tenzu {
 // `rootText`, every other item its folder's name decoded as the system names
 // files; each shows `icon` and keeps its folder's path. Returns the root, which
 // owns the others; nullptr for a tree without nodes.
-QTreeWidgetItem* FolderTreeItems(const TFolderTree& tree, const QString& rootText, const QIcon& icon);
+QTreeWidgetItem* FolderTreeItems(const FolderTree& tree, const QString& rootText, const QIcon& icon);
 
 // The path an item keeps (bytes, ending with "/"); empty for nullptr.
 std::string FolderItemPath(const QTreeWidgetItem* item);

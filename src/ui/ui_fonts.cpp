@@ -1,4 +1,4 @@
-#include "ui/uifonts.h"
+#include "ui/ui_fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -29,7 +29,7 @@ QFont WindowFont() {
   return font;
 }
 
-QFont GridFont() {
+QFont FileListFont() {
   const QString family = PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
                                      QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
                                      QStringLiteral("Noto Sans Mono CJK JP")});

@@ -1,4 +1,4 @@
-#include "ui/foldertreeitems.h"
+#include "ui/folder_tree_items.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -6,7 +6,7 @@
 #include <QTreeWidgetItemIterator>
 #include <vector>
 
-#include "ui/pathnames.h"
+#include "ui/path_names.h"
 
 namespace tenzu {
 
@@ -17,11 +17,11 @@ constexpr int kPathRole = Qt::UserRole + 1;
 
 }  // namespace
 
-QTreeWidgetItem* FolderTreeItems(const TFolderTree& tree, const QString& rootText, const QIcon& icon) {
+QTreeWidgetItem* FolderTreeItems(const FolderTree& tree, const QString& rootText, const QIcon& icon) {
   // Nodes come in pre-order, so a node's parent item exists before the node.
   std::vector<QTreeWidgetItem*> items;
   items.reserve(tree.Nodes.size());
-  for (const TFolderNode& node : tree.Nodes) {
+  for (const FolderNode& node : tree.Nodes) {
     const QString text = node.Parent < 0 ? rootText : PathText(node.Name);
     QTreeWidgetItem* parent = node.Parent < 0 ? nullptr : items[static_cast<size_t>(node.Parent)];
     auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));

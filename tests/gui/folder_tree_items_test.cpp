@@ -5,7 +5,7 @@
 #include <QTreeWidgetItemIterator>
 #include <memory>
 
-#include "ui/foldertreeitems.h"
+#include "ui/folder_tree_items.h"
 
 using namespace tenzu;
 
@@ -25,7 +25,7 @@ class FolderTreeItemsTest : public QObject {
   void ItemsFollowTheNodes() {
     struct Case {
       const char* what;
-      TFolderTree tree;
+      FolderTree tree;
       QStringList texts;  // in pre-order
       QList<int> parents;  // pre-order position of each item's parent, -1 for the root
     };
@@ -65,7 +65,7 @@ class FolderTreeItemsTest : public QObject {
   }
 
   void NothingToFind() {
-    QCOMPARE(FolderTreeItems(TFolderTree{}, QStringLiteral("ROOT"), QIcon()), nullptr);
+    QCOMPARE(FolderTreeItems(FolderTree{}, QStringLiteral("ROOT"), QIcon()), nullptr);
     QCOMPARE(FolderItemPath(nullptr), std::string());
     QTreeWidget view;
     QCOMPARE(ItemAtPreorder(&view, 0), nullptr);
@@ -80,4 +80,4 @@ class FolderTreeItemsTest : public QObject {
 };
 
 QTEST_MAIN(FolderTreeItemsTest)
-#include "foldertreeitems_test.moc"
+#include "folder_tree_items_test.moc"

@@ -12,7 +12,7 @@ QFont WindowFont();
 // The file list's font: "ＭＳ ゴシック" 13 px, else a fixed-pitch Japanese
 // Gothic, else the system's fixed-pitch font. The size column's alignment
 // depends on it.
-QFont GridFont();
+QFont FileListFont();
 
 // The settings dialog's font: `base` with "ＭＳ ゴシック" 13 px, else a
 // fixed-pitch Japanese Gothic.

@@ -15,24 +15,24 @@
 #include "formats/jwk.h"
 #include "model/jws_document.h"
 #include "model/jww_document.h"
-#include "ui/batchcmd.h"
-#include "ui/filegrid.h"
-#include "ui/form1widgets.h"
-#include "ui/seam.h"
+#include "ui/batch_commands.h"
+#include "ui/file_list_model.h"
+#include "ui/main_window_widgets.h"
+#include "ui/desktop_services.h"
 #include "settings/window_settings.h"
 
 class QTreeWidgetItem;
 
 namespace tenzu {
 
-class TBatchController;
-class TForm2;
+class BatchController;
+class ConversionSettingsDialog;
 
-class TForm1 : public QMainWindow, private TForm1Widgets {
+class MainWindow : public QMainWindow, private MainWindowWidgets {
   Q_OBJECT
  public:
-  explicit TForm1(TUiSeam& seam, QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(DesktopServices& desktop, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Window state that no widget shows, for reading.
   bool FolderReady() const { return folderReady_; }        // a folder tree has been built
@@ -41,7 +41,7 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   bool ScanAborted() const { return scanAborted_; }        // Esc stopped the current folder-tree scan
   const QString& IniPath() const { return iniPath_; }      // the settings file that is written at close
   const QString& SearchFolder() const { return searchFolder_; }  // ends with "/"
-  const QString& SaveFolder() const { return saveFolder_; }      // shown in Edit2
+  const QString& SaveFolder() const { return saveFolder_; }      // shown in saveFolderEdit
   const ConvertSettings& Settings() const { return settings_; }  // the conversion settings
   // True while a folder-tree scan runs.
   bool Scanning() const { return scanning_; }
@@ -74,38 +74,38 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
-  void FormShow();
-  void FormClose();
-  void Panel1Resize();
-  void MnuFileSFolderClick();
-  void TreeView1Click();
-  void ComboBox1Change();
-  void MnuFileType0Click();
-  void MnuFileType1Click();
-  void MnuFileType2Click();
-  void MnuFileType3Click();
-  void MnuExitClick();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
+  void onShown();
+  void onClosing();
+  void onLeftPanelResized();
+  void onChooseSearchFolder();
+  void onFolderClicked();
+  void onFileTypeChanged();
+  void onFileTypeAllChosen();
+  void onFileTypeJwChosen();
+  void onFileTypeJwwChosen();
+  void onFileTypeJwsChosen();
+  void onExitChosen();
+  void onSettingsClicked();
+  void onSelectAllClicked();
+  void onChooseSaveFolderClicked();
+  void onConvertClicked();
   // A press at (x, y) in the header row's coordinates.
-  void StringGrid1MouseDown(int x, int y);
-  void StringGrid1DblClick();
+  void onHeaderPressed(int x, int y);
+  void onFileDoubleClicked();
   // Stops a running batch after the files being converted.
   void CancelBatch();
 
  private:
   // The window's values as the settings file keeps them.
-  TWindowSettings CurrentSettings() const;
+  WindowSettings CurrentSettings() const;
   void LoadSettings(const std::string& file);
   void SaveSettings(const std::string& file);
   void SetFilterFromMenu(int index);
   // A simple beep and a message box with an OK button.
-  void Refuse(TMsgSymbol symbol, const QString& text);
+  void Refuse(MessageIcon symbol, const QString& text);
   // The message of a failed start check (also used by the commands that need
   // a folder or a list).
-  void RefuseStart(TBatchRefusal refusal);
+  void RefuseStart(BatchRefusal refusal);
   void RefuseNoFolder();
   void PumpEvents();
   // A batch reports files done and the file it converts now.
@@ -126,9 +126,9 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   ConvertSettings settings_;
 
   // The conversion settings dialog, created right after this window.
-  TForm2* Form2 = nullptr;
+  ConversionSettingsDialog* settingsDialog_ = nullptr;
 
-  TUiSeam& seam_;
+  DesktopServices& desktop_;
   bool shown_ = false;
   bool scanning_ = false;
   bool converting_ = false;
@@ -138,7 +138,7 @@ class TForm1 : public QMainWindow, private TForm1Widgets {
   ReplacedSettings replacedFromFile_;
   std::string fileScaleMode_, fileScaleValue_;  // the texts the settings file held
   bool closeAfterBatch_ = false;
-  TBatchController* batch_ = nullptr;
+  BatchController* batch_ = nullptr;
   QElapsedTimer pumpTimer_;
   QIcon folderIcon_;
 };

@@ -1,6 +1,6 @@
-#include "ui/settingsfields.h"
+#include "ui/settings_fields.h"
 
-#include "ui/pathnames.h"
+#include "ui/path_names.h"
 
 #include <QFile>
 
@@ -15,22 +15,22 @@ namespace {
 
 }  // namespace
 
-TSettingsFields SettingsToFields(const ConvertSettings& settings) {
-  TSettingsFields fields;
+SettingsFields SettingsToFields(const ConvertSettings& settings) {
+  SettingsFields fields;
   fields.ReferenceFile = PathText(settings.ReferenceFile);
-  fields.ItemIndex = settings.ScaleMode >= 0 && settings.ScaleMode < 3 ? settings.ScaleMode : -1;
+  fields.ScaleModeIndex = settings.ScaleMode >= 0 && settings.ScaleMode < 3 ? settings.ScaleMode : -1;
   fields.ScaleText = QString::fromStdString(ScaleValueText(settings.ScaleValue));
   return fields;
 }
 
-TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const ConvertSettings& current) {
+SettingsFromFields FieldsToSettings(const SettingsFields& fields, const ConvertSettings& current) {
   // A fixed value that is no number, or lies outside the range, is refused
   // by name: taken as 1.0 it would change every converted drawing unseen.
   double value = current.ScaleValue;
   if (!ScaleValueFromText(fields.ScaleText.toStdString(), value)) return {std::nullopt, ScaleValueRefusalText(fields.ScaleText)};
   ConvertSettings settings = current;
   settings.ReferenceFile = PathBytes(fields.ReferenceFile);
-  settings.ScaleMode = CheckedScaleMode(fields.ItemIndex);
+  settings.ScaleMode = CheckedScaleMode(fields.ScaleModeIndex);
   settings.ScaleValue = value;
   return {settings, QString()};
 }

@@ -10,25 +10,25 @@
 namespace tenzu {
 
 // The dialog's widget values.
-struct TSettingsFields {
+struct SettingsFields {
   QString ReferenceFile;  // the reference file field; empty for none
-  int ItemIndex = -1;     // the checked scale item, -1 when none is checked
+  int ScaleModeIndex = -1;     // the checked scale item, -1 when none is checked
   QString ScaleText;      // the N of the fixed scale 1/N
 
-  bool operator==(const TSettingsFields&) const = default;
+  bool operator==(const SettingsFields&) const = default;
 };
 
 // The values the dialog shows for `settings`.
-TSettingsFields SettingsToFields(const ConvertSettings& settings);
+SettingsFields SettingsToFields(const ConvertSettings& settings);
 
 // What confirming the dialog gives: the settings with the fields applied, or,
 // when the fixed scale text is no valid value, no settings and the refusal
 // that names the text. Everything else in `current` is kept.
-struct TSettingsFromFields {
+struct SettingsFromFields {
   std::optional<ConvertSettings> Settings;
   QString Refusal;
 };
-TSettingsFromFields FieldsToSettings(const TSettingsFields& fields, const ConvertSettings& current);
+SettingsFromFields FieldsToSettings(const SettingsFields& fields, const ConvertSettings& current);
 
 // The message that refuses a fixed scale value, naming the text as typed.
 QString ScaleValueRefusalText(const QString& text);

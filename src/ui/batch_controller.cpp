@@ -1,4 +1,4 @@
-#include "ui/batchcontroller.h"
+#include "ui/batch_controller.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -6,20 +6,20 @@
 #include <thread>
 
 #include "convert/convert.h"
-#include "ui/batchcmd.h"
+#include "ui/batch_commands.h"
 
 namespace tenzu {
 
-TBatchController::TBatchController(QObject* parent)
+BatchController::BatchController(QObject* parent)
     : QObject(parent), Jobs(std::max(1u, std::thread::hardware_concurrency())) {}
 
-TBatchController::~TBatchController() = default;
+BatchController::~BatchController() = default;
 
-void TBatchController::cancel() {
+void BatchController::cancel() {
   if (running_) cancel_ = true;
 }
 
-BatchResult TBatchController::Run(const std::vector<BatchItem>& items, const ConvertSettings& settings) {
+BatchResult BatchController::Run(const std::vector<BatchItem>& items, const ConvertSettings& settings) {
   const auto statusOf = [&items](size_t i) {
     return QString::fromStdString(ConvertingStatusText(items[i].Source, items[i].Target));
   };
@@ -30,7 +30,7 @@ BatchResult TBatchController::Run(const std::vector<BatchItem>& items, const Con
 
   // The workers report each finished file to this thread through queued
   // calls, while the local loop waits for the end.
-  TBatchTracker tracker(items.size());
+  BatchTracker tracker(items.size());
   BatchResult result;
   QEventLoop loop;
   BatchOptions options;

@@ -1,0 +1,498 @@
+#include "ui/main_window.h"
+
+#include "ui/path_names.h"
+
+#include <QCloseEvent>
+#include <QCollator>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+#include "convert/batch_report.h"
+#include "convert/batch_plan.h"
+#include "convert/file_list.h"
+#include "ui/batch_commands.h"
+#include "ui/batch_controller.h"
+#include "ui/folder_tree_items.h"
+#include "ui/main_window_widgets.h"
+#include "settings/settings_file.h"
+#include "ui/ui_fonts.h"
+#include "settings/window_settings.h"
+#include "ui/conversion_settings_dialog.h"
+#include "util/folder_tree.h"
+
+namespace tenzu {
+
+namespace {
+
+// Pending events are processed at most this often during a tree scan.
+constexpr qint64 kPumpIntervalMs = 10;
+
+const QString kAskFolder = QString::fromUtf8(BatchRefusalMessage(BatchRefusal::NoFolder).Text);
+const QString kBatchCancelled = QStringLiteral("変換作業をキャンセルしました。");
+const QString kWaitingForFolder = QStringLiteral("保存先フォルダに別の変換が書き込み中です。終了を待っています。");
+
+}  // namespace
+
+MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(parent), desktop_(desktop) {
+  BuildMainWindowWidgets(*this, *this, this);
+  folderIcon_ = FolderIcon();
+  const auto command = [this](QAction* item, void (MainWindow::*slot)()) {
+    connect(item, &QAction::triggered, this, slot);
+  };
+  command(chooseSearchFolderAction, &MainWindow::onChooseSearchFolder);
+  command(fileTypeAllAction, &MainWindow::onFileTypeAllChosen);
+  command(fileTypeJwAction, &MainWindow::onFileTypeJwChosen);
+  command(fileTypeJwwAction, &MainWindow::onFileTypeJwwChosen);
+  command(fileTypeJwsAction, &MainWindow::onFileTypeJwsChosen);
+  command(chooseSaveFolderAction, &MainWindow::onChooseSaveFolderClicked);
+  command(exitAction, &MainWindow::onExitChosen);
+  command(conversionSettingsAction, &MainWindow::onSettingsClicked);
+  connect(fileTypeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onFileTypeChanged);
+  connect(selectAllButton, &QPushButton::clicked, this, &MainWindow::onSelectAllClicked);
+  connect(settingsButton, &QPushButton::clicked, this, &MainWindow::onSettingsClicked);
+  connect(convertButton, &QPushButton::clicked, this, &MainWindow::onConvertClicked);
+  connect(chooseSaveFolderButton, &QPushButton::clicked, this, &MainWindow::onChooseSaveFolderClicked);
+  connect(cancelBatchButton, &QPushButton::clicked, this, &MainWindow::CancelBatch);
+  settingsDialog_ = new ConversionSettingsDialog(desktop_, settings_, this);
+  batch_ = new BatchController(this);
+  batch_->OnFileDone = [this](size_t done) {
+    if (OnBatchFileDone) OnBatchFileDone(done);
+  };
+  connect(batch_, &BatchController::progress, this, &MainWindow::ShowBatchProgress);
+  connect(batch_, &BatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
+  settingsDialog_->move(244, 183);
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::StatusText() const { return statusText_; }
+
+void MainWindow::SetStatusText(const QString& text) {
+  statusText_ = text;
+  if (text.isEmpty()) {
+    statusLine->clearMessage();
+    return;
+  }
+  if (!converting_) {
+    statusLine->showMessage(text);
+    return;
+  }
+  // During a batch the progress bar and the Cancel button take the right end
+  // of the bar: a long per-file text loses its middle, not the target's name.
+  statusLine->showMessage(statusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, StatusTextRoom()));
+}
+
+void MainWindow::setVisible(bool visible) {
+  // The settings, window geometry included, are applied before the window
+  // first appears, so it appears at its saved place and size.
+  if (visible && !shown_) {
+    shown_ = true;
+    onShown();
+  }
+  QMainWindow::setVisible(visible);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (converting_) {
+    // The batch stops after its current files; the window closes then.
+    closeAfterBatch_ = true;
+    CancelBatch();
+    event->ignore();
+    return;
+  }
+  onClosing();
+  QMainWindow::closeEvent(event);
+}
+
+void MainWindow::onShown() {
+  folderReady_ = false;
+  listShown_ = false;
+  sortDescending_ = false;
+  scanAborted_ = false;
+  {
+    const QSignalBlocker block(fileTypeCombo);
+    fileTypeCombo->setCurrentIndex(0);
+  }
+  settings_ = ConvertSettings{};
+  QString programFolder = QCoreApplication::applicationDirPath();
+  if (!programFolder.endsWith(QLatin1Char('/'))) programFolder += QLatin1Char('/');
+  settings_.ProgramFolder = PathBytes(programFolder);
+  searchFolder_ = programFolder;
+  saveFolder_.clear();
+  const SettingsFileLocation ini = desktop_.SettingsLocation(settings_.ProgramFolder);
+  iniPath_ = PathText(ini.WritePath);
+  fileScaleMode_.clear();
+  fileScaleValue_.clear();
+  if (!ini.ReadPath.empty()) LoadSettings(ini.ReadPath);
+  replacedFromFile_ = ApplySettingsRanges(settings_);
+  replacedFromFile_.ModeText = fileScaleMode_;
+  replacedFromFile_.ValueText = fileScaleValue_;
+  saveFolderEdit->setText(saveFolder_);
+  SetStatusText(kAskFolder);
+}
+
+WindowSettings MainWindow::CurrentSettings() const {
+  WindowSettings s;
+  s.X = x();
+  s.Y = y();
+  s.Width = width();
+  s.Height = height();
+  s.DialogX = settingsDialog_->x();
+  s.DialogY = settingsDialog_->y();
+  const QList<int> panes = splitter->sizes();
+  s.LeftPane = panes.isEmpty() ? leftPanel->width() : panes[0];
+  for (int c = 0; c < kFileColumnCount; ++c) s.ColumnWidths[static_cast<size_t>(c)] = fileTable->columnWidth(c);
+  s.SearchFolder = PathBytes(searchFolder_);
+  s.SaveFolder = PathBytes(saveFolder_);
+  s.FileType = fileTypeCombo->currentIndex();
+  s.Convert = settings_;
+  return s;
+}
+
+void MainWindow::LoadSettings(const std::string& file) {
+  WindowSettings s = CurrentSettings();
+  s.LeftPane.reset();
+  LoadWindowSettings(file, s);
+  move(s.X, s.Y);
+  resize(s.Width, s.Height);
+  settingsDialog_->move(s.DialogX, s.DialogY);
+  if (s.LeftPane) {
+    // The right pane takes what the left pane leaves of the window.
+    const int total = width() - splitter->handleWidth();
+    splitter->setSizes({*s.LeftPane, std::max(0, total - *s.LeftPane)});
+  }
+  for (int c = 0; c < kFileColumnCount; ++c) fileTable->setColumnWidth(c, s.ColumnWidths[static_cast<size_t>(c)]);
+  searchFolder_ = PathText(s.SearchFolder);
+  saveFolder_ = PathText(s.SaveFolder);
+  {
+    const QSignalBlocker block(fileTypeCombo);
+    fileTypeCombo->setCurrentIndex(s.FileType);
+  }
+  settings_ = s.Convert;
+  fileScaleMode_ = s.ScaleModeText;
+  fileScaleValue_ = s.ScaleValueText;
+}
+
+void MainWindow::onClosing() {
+  // A scan still running (the window closed while it processed events) stops.
+  scanAborted_ = true;
+  if (!iniPath_.isEmpty()) SaveSettings(PathBytes(iniPath_));
+}
+
+void MainWindow::SaveSettings(const std::string& file) {
+  // The user's configuration folder may not exist before the first save.
+  QDir().mkpath(PathText(FolderOf(file)));
+  SaveWindowSettings(file, CurrentSettings());
+}
+
+void MainWindow::onLeftPanelResized() { searchFolderEdit->resize(leftPanel->contentsRect().width(), searchFolderEdit->height()); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched == leftPanel && searchFolderEdit && type == QEvent::Resize) {
+    onLeftPanelResized();
+  } else if (watched == searchFolderEdit && type == QEvent::MouseButtonPress) {
+    onChooseSearchFolder();
+    return true;
+  } else if (folderTree && watched == folderTree->viewport() && type == QEvent::MouseButtonRelease) {
+    // The selection moved on the press; the click lists what is selected now.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      const bool handled = QMainWindow::eventFilter(watched, event);
+      onFolderClicked();
+      return handled;
+    }
+  } else if (fileTableHeader && watched == fileTableHeader->viewport() &&
+             type == QEvent::MouseButtonPress) {
+    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+    onHeaderPressed(pos.x(), pos.y());
+  } else if (fileTable && watched == fileTable->viewport() && type == QEvent::MouseButtonDblClick) {
+    onFileDoubleClicked();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Refuse(MessageIcon symbol, const QString& text) {
+  desktop_.Beep();
+  desktop_.MessageBox(this, symbol, MessageButtons::Ok, text);
+}
+
+void MainWindow::RefuseStart(BatchRefusal refusal) {
+  const RefusalMessage message = BatchRefusalMessage(refusal);
+  Refuse(message.Symbol, QString::fromUtf8(message.Text));
+  if (message.InStatus) SetStatusText(QString::fromUtf8(message.Text));
+}
+
+void MainWindow::RefuseNoFolder() { RefuseStart(BatchRefusal::NoFolder); }
+
+void MainWindow::onChooseSearchFolder() {
+  if (scanning_) return;  // no second scan while one runs
+  SetStatusText(QString());
+  statusLine->repaint();
+  const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), searchFolder_);
+  if (chosen.isEmpty()) return;
+  searchFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
+  searchFolderEdit->setText(searchFolder_);
+  BuildFolderTree();
+}
+
+void MainWindow::PumpEvents() {
+  if (pumpTimer_.elapsed() < kPumpIntervalMs) return;
+  QCoreApplication::processEvents();
+  pumpTimer_.restart();
+}
+
+void MainWindow::BuildFolderTree() {
+  if (scanning_) return;
+  SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
+  statusLine->repaint();
+  if (!QFileInfo(searchFolder_).isDir()) {
+    Refuse(MessageIcon::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
+    SetStatusText(kAskFolder);
+    return;
+  }
+  listShown_ = false;
+  fileListModel->Clear();
+  folderReady_ = false;
+  scanAborted_ = false;
+
+  scanning_ = true;
+  folderTree->setEnabled(false);
+  folderTree->clear();
+  desktop_.BeginEscWatch();
+  pumpTimer_.start();
+  // The window keeps painting during the scan; Esc, or the window closing,
+  // stops it.
+  FolderScanHooks hooks;
+  hooks.Stop = [this] {
+    PumpEvents();
+    return scanAborted_ || desktop_.EscPressed();
+  };
+  QCollator collator;
+  hooks.Less = [&collator](const std::string& a, const std::string& b) {
+    return collator.compare(PathText(a), PathText(b)) < 0;
+  };
+  const FolderTree tree = ScanFolderTree(PathBytes(searchFolder_), hooks);
+  scanAborted_ = scanAborted_ || tree.Aborted;
+
+  // The items are built detached from the view and handed over once at the
+  // end: inserting node by node into a shown tree costs a view update per node.
+  QTreeWidgetItem* root = FolderTreeItems(tree, searchFolder_, folderIcon_);
+  folderTree->addTopLevelItem(root);
+  root->setExpanded(true);
+  folderTree->setEnabled(true);
+  scanning_ = false;
+  SetStatusText(scanAborted_ ? QStringLiteral("フォルダ検索を中断しました。") : QString());
+  folderReady_ = true;
+}
+
+int MainWindow::AbsoluteIndex(const QTreeWidgetItem* node) const { return PreorderIndex(folderTree, node); }
+
+int MainWindow::SelectedNodeIndex() const {
+  const QList<QTreeWidgetItem*> selected = folderTree->selectedItems();
+  return selected.isEmpty() ? -1 : AbsoluteIndex(selected.first());
+}
+
+std::string MainWindow::GetNodePath(int absoluteIndex) const {
+  return FolderItemPath(ItemAtPreorder(folderTree, absoluteIndex));
+}
+
+void MainWindow::ListFolderFiles(const std::string& path) {
+  const QString shown = PathText(path);
+  SetStatusText(QStringLiteral("フォルダ「") + shown + QStringLiteral("」を検索中(ESC:中断)"));
+  statusLine->repaint();
+  listShown_ = false;
+  fileListModel->Clear();
+  const int digits = SizeDigitWidth(fileTable->columnWidth(ColSize), 8);
+  std::vector<FileRow> rows;
+  desktop_.BeginEscWatch();
+  const bool finished = ListFolderRows(path, fileTypeCombo->currentIndex(), rows,
+                                       [this] { return desktop_.EscPressed(); });
+  fileListModel->SetRows(rows, digits);
+  if (finished)
+    SetStatusText(QString::number(rows.size()) + QStringLiteral(" Files  パス名「") + shown +
+                  QStringLiteral("」"));
+  else
+    SetStatusText(QStringLiteral("検索を中断しました。"));
+  listShown_ = !rows.empty();
+}
+
+void MainWindow::onFolderClicked() {
+  if (!folderReady_) {
+    RefuseNoFolder();
+    return;
+  }
+  const int index = SelectedNodeIndex();
+  if (index >= 0) ListFolderFiles(GetNodePath(index));
+}
+
+void MainWindow::onFileTypeChanged() {
+  if (folderReady_ && SelectedNodeIndex() >= 0) onFolderClicked();
+}
+
+void MainWindow::SetFilterFromMenu(int index) {
+  {
+    const QSignalBlocker block(fileTypeCombo);  // not a change of the box
+    fileTypeCombo->setCurrentIndex(index);
+  }
+  if (folderReady_) onFolderClicked();
+}
+
+void MainWindow::onFileTypeAllChosen() { SetFilterFromMenu(0); }
+void MainWindow::onFileTypeJwChosen() { SetFilterFromMenu(1); }
+void MainWindow::onFileTypeJwwChosen() { SetFilterFromMenu(2); }
+void MainWindow::onFileTypeJwsChosen() { SetFilterFromMenu(3); }
+
+void MainWindow::onExitChosen() {
+  if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
+                       QStringLiteral("終了します。よろしいですか？")) == MessageAnswer::Yes)
+    close();
+}
+
+void MainWindow::onSettingsClicked() {
+  // The dialog stores on OK itself; values the user confirmed there are no
+  // longer the settings file's to tell about.
+  if (settingsDialog_->exec() == QDialog::Accepted) replacedFromFile_ = ReplacedSettings{};
+}
+
+void MainWindow::onSelectAllClicked() {
+  if (!folderReady_) {
+    RefuseNoFolder();
+    return;
+  }
+  if (!listShown_) {
+    RefuseStart(BatchRefusal::NoList);  // the same refusal as the convert command's
+    return;
+  }
+  fileTable->selectAll();
+}
+
+void MainWindow::onChooseSaveFolderClicked() {
+  const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), saveFolderEdit->text());
+  if (chosen.isEmpty()) return;
+  saveFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
+  saveFolderEdit->setText(saveFolder_);
+}
+
+void MainWindow::onConvertClicked() {
+  if (converting_ || scanning_) return;
+  const int node = SelectedNodeIndex();
+  const std::string listFolder = node >= 0 ? GetNodePath(node) : std::string();
+  const std::string saveFolder = PathBytes(saveFolderEdit->text());
+  const BatchRefusal refusal = CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder);
+  if (refusal != BatchRefusal::None) {
+    RefuseStart(refusal);
+    return;
+  }
+  // The selected row range, top to bottom; without a selection, the current row.
+  std::vector<int> selected;
+  for (const QModelIndex& index : fileTable->selectionModel()->selectedRows()) selected.push_back(index.row());
+  const int current = fileTable->currentIndex().isValid() ? fileTable->currentIndex().row() : -1;
+  const std::vector<std::string> names = BatchNames(selected, current, fileListModel->FileRowCount(),
+                                                    [this](int row) { return fileListModel->CellBytes(row, ColName); });
+  const BatchPlan plan = PlanBatch(listFolder, names, saveFolder);
+  const std::vector<BatchItem>& items = plan.Items;
+
+  // Settings that cannot be used as they are, before anything is written.
+  const SettingsProblems problems = FindSettingsProblems(settings_, replacedFromFile_);
+  if (problems.Any()) {
+    if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
+                         QString::fromStdString(SettingsProblemText(problems))) != MessageAnswer::Yes) {
+      SetStatusText(kBatchCancelled);
+      return;
+    }
+    replacedFromFile_ = ReplacedSettings{};  // told
+  }
+  if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
+                       QString::fromStdString(BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
+      MessageAnswer::No) {
+    SetStatusText(kBatchCancelled);
+    return;
+  }
+
+  BatchResult result;
+  if (!items.empty()) {
+    converting_ = true;
+    closeAfterBatch_ = false;
+    BeginBatchProgress(static_cast<int>(items.size()));
+    // The window keeps painting and answers only the Cancel button while
+    // the batch runs.
+    result = batch_->Run(items, SettingsForBatch(settings_, problems));
+    EndBatchProgress();
+    converting_ = false;
+  }
+  // Every file is accounted for: converted, failed, skipped or not started.
+  const BatchTally tally = TallyBatch(plan, result);
+  SetStatusText(QString::fromStdString(BatchStatusText(tally)));
+  const std::string details = BatchReportDetails(plan, result);
+  if (!details.empty())
+    desktop_.ShowReport(this, QString::fromUtf8(kBatchReportTitle), QString::fromStdString(BatchReportSummary(tally)),
+                     QString::fromStdString(details));
+  if (closeAfterBatch_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void MainWindow::CancelBatch() {
+  if (!converting_) return;
+  batch_->cancel();
+  cancelBatchButton->setEnabled(false);
+}
+
+void MainWindow::ShowBatchProgress(int done, int total, const QString& statusText) {
+  batchProgressBar->setValue(done);
+  if (!statusText.isEmpty()) SetStatusText(statusText);
+  if (done > 0) emit BatchProgress(done, total);
+}
+
+void MainWindow::onHeaderPressed(int x, int y) {
+  if (!listShown_ || y >= fileTableHeader->height()) return;
+  // Columns from the first visible one, whose left edge counts as x = 0.
+  const int firstVisual = std::max(0, fileTableHeader->visualIndexAt(0));
+  const int origin = fileTableHeader->sectionViewportPosition(fileTableHeader->logicalIndex(firstVisual));
+  std::vector<int> widths;
+  for (int v = firstVisual; v < fileTableHeader->count(); ++v)
+    widths.push_back(fileTableHeader->sectionSize(fileTableHeader->logicalIndex(v)));
+  const int hit = HeaderColumnAt(widths, x - origin);
+  if (hit < 0) return;  // exactly on a border
+  const int column = fileTableHeader->logicalIndex(firstVisual + hit);
+  if (column == ColAttr) {
+    // Listing again restores the file system's order.
+    const int index = SelectedNodeIndex();
+    if (index >= 0) ListFolderFiles(GetNodePath(index));
+    return;
+  }
+  fileTable->setUpdatesEnabled(false);
+  fileListModel->SortByColumn(column, sortDescending_);
+  fileTable->setUpdatesEnabled(true);
+  sortDescending_ = !sortDescending_;
+}
+
+void MainWindow::onFileDoubleClicked() {
+  if (!folderReady_) {
+    RefuseNoFolder();
+    return;
+  }
+  if (!listShown_) {
+    desktop_.Beep();
+    SetStatusText(QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
+    return;
+  }
+  const std::string& name = fileListModel->CellBytes(fileTable->currentIndex().row(), ColName);
+  const int index = SelectedNodeIndex();
+  if (name.empty() || index < 0) return;
+  desktop_.OpenFile(PathText(GetNodePath(index) + name));
+}
+
+}  // namespace tenzu

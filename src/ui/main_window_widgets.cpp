@@ -1,0 +1,212 @@
+#include "ui/main_window_widgets.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/file_list_model.h"
+#include "ui/ui_fonts.h"
+
+namespace tenzu {
+
+void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* watcher) {
+  window.setObjectName(QStringLiteral("MainWindow"));
+  window.setWindowTitle(QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
+  window.setFont(WindowFont());
+  auto action = [](QMenu* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+  };
+  w.mainMenu = window.menuBar();
+  w.mainMenu->setObjectName(QStringLiteral("mainMenu"));
+  w.fileMenu = w.mainMenu->addMenu(QStringLiteral("ファイル (&F)"));
+  w.fileMenu->setObjectName(QStringLiteral("fileMenu"));
+  w.chooseSearchFolderAction = action(w.fileMenu, "chooseSearchFolderAction", QStringLiteral("検索フォルダの指定 (&S)"));
+  w.fileTypeMenu = w.fileMenu->addMenu(QStringLiteral("ファイルの種類 (&T)"));
+  w.fileTypeMenu->setObjectName(QStringLiteral("fileTypeMenu"));
+  w.fileTypeAllAction = action(w.fileTypeMenu, "fileTypeAllAction", QStringLiteral("全てのファイル(*.*) (&0)"));
+  w.fileTypeJwAction = action(w.fileTypeMenu, "fileTypeJwAction", QStringLiteral("(*.jw?) (&1)"));
+  w.fileTypeJwwAction = action(w.fileTypeMenu, "fileTypeJwwAction", QStringLiteral("(*.jww) (&2)"));
+  w.fileTypeJwsAction = action(w.fileTypeMenu, "fileTypeJwsAction", QStringLiteral("(*.jws) (&3)"));
+  w.chooseSaveFolderAction = action(w.fileMenu, "chooseSaveFolderAction", QStringLiteral("保存先フォルダの指定 (&H)"));
+  w.fileMenu->addSeparator()->setObjectName(QStringLiteral("fileMenuSeparator"));
+  w.exitAction = action(w.fileMenu, "exitAction", QStringLiteral("終了 (&X)"));
+  w.settingsMenu = w.mainMenu->addMenu(QStringLiteral("設定 (&S)"));
+  w.settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
+  w.conversionSettingsAction = action(w.settingsMenu, "conversionSettingsAction", QStringLiteral("変換設定 (&1)"));
+
+  w.splitter = new QSplitter(Qt::Horizontal, &window);
+  w.splitter->setObjectName(QStringLiteral("splitter"));
+  w.splitter->setHandleWidth(3);
+  w.splitter->setChildrenCollapsible(false);
+  window.setCentralWidget(w.splitter);
+
+  // Left pane: the search folder above the folder tree.
+  w.leftPanel = new QWidget(w.splitter);
+  w.leftPanel->setObjectName(QStringLiteral("leftPanel"));
+  auto* left = new QVBoxLayout(w.leftPanel);
+  left->setContentsMargins(0, 0, 0, 0);
+  left->setSpacing(0);
+  w.searchFolderBar = new QWidget(w.leftPanel);
+  w.searchFolderBar->setObjectName(QStringLiteral("searchFolderBar"));
+  w.searchFolderBar->setFixedHeight(20);
+  w.searchFolderEdit = new QLineEdit(w.searchFolderBar);
+  w.searchFolderEdit->setObjectName(QStringLiteral("searchFolderEdit"));
+  w.searchFolderEdit->setGeometry(0, 0, 161, 20);
+  w.searchFolderEdit->setReadOnly(true);
+  w.searchFolderEdit->setFocusPolicy(Qt::NoFocus);
+  w.searchFolderEdit->installEventFilter(watcher);
+  w.folderTree = new QTreeWidget(w.leftPanel);
+  w.folderTree->setObjectName(QStringLiteral("folderTree"));
+  w.folderTree->setHeaderHidden(true);
+  w.folderTree->setColumnCount(1);
+  w.folderTree->setIndentation(19);
+  w.folderTree->setIconSize(QSize(16, 16));
+  w.folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  w.folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
+  w.folderTree->setUniformRowHeights(true);
+  w.folderTree->viewport()->installEventFilter(watcher);
+  left->addWidget(w.searchFolderBar);
+  left->addWidget(w.folderTree, 1);
+  w.leftPanel->installEventFilter(watcher);
+
+  // Right pane: the command bar above the file list.
+  w.rightPanel = new QWidget(w.splitter);
+  w.rightPanel->setObjectName(QStringLiteral("rightPanel"));
+  auto* right = new QVBoxLayout(w.rightPanel);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->setSpacing(0);
+  w.commandBar = new QWidget(w.rightPanel);
+  w.commandBar->setObjectName(QStringLiteral("commandBar"));
+  w.commandBar->setFixedHeight(48);
+  w.fileTypeLabel = new QLabel(QStringLiteral("ファイルの種類"), w.commandBar);
+  w.fileTypeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
+  w.fileTypeLabel->move(4, 4);
+  w.fileTypeCombo = new QComboBox(w.commandBar);
+  w.fileTypeCombo->setObjectName(QStringLiteral("fileTypeCombo"));
+  w.fileTypeCombo->setGeometry(88, 0, 105, 20);
+  w.fileTypeCombo->addItems({QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
+                         QStringLiteral("*.JWW"), QStringLiteral("*.JWS")});
+  // The first item must show whole in this style's frame and arrow: the box
+  // grows up to the gap before selectAllButton when 105 pixels are too narrow.
+  w.fileTypeCombo->resize(std::clamp(w.fileTypeCombo->sizeHint().width(), 105, 124), 20);
+  w.selectAllButton = new QPushButton(QStringLiteral("全選択"), w.commandBar);
+  w.selectAllButton->setObjectName(QStringLiteral("selectAllButton"));
+  w.selectAllButton->setGeometry(216, 2, 67, 20);
+  w.settingsButton = new QPushButton(QStringLiteral("変換設定"), w.commandBar);
+  w.settingsButton->setObjectName(QStringLiteral("settingsButton"));
+  w.settingsButton->setGeometry(304, 2, 97, 20);
+  w.convertButton = new QPushButton(QStringLiteral("変換"), w.commandBar);
+  w.convertButton->setObjectName(QStringLiteral("convertButton"));
+  w.convertButton->setGeometry(408, 2, 75, 44);
+  QFont big = window.font();
+  big.setPixelSize(19);
+  w.convertButton->setFont(big);
+  w.saveFolderLabel = new QLabel(QStringLiteral("保存先フォルダ"), w.commandBar);
+  w.saveFolderLabel->setObjectName(QStringLiteral("saveFolderLabel"));
+  w.saveFolderLabel->move(4, 28);
+  w.saveFolderEdit = new QLineEdit(w.commandBar);
+  w.saveFolderEdit->setObjectName(QStringLiteral("saveFolderEdit"));
+  w.saveFolderEdit->setGeometry(88, 24, 273, 20);
+  w.saveFolderEdit->setReadOnly(true);
+  w.chooseSaveFolderButton = new QPushButton(QStringLiteral("参照"), w.commandBar);
+  w.chooseSaveFolderButton->setObjectName(QStringLiteral("chooseSaveFolderButton"));
+  w.chooseSaveFolderButton->setGeometry(368, 24, 33, 22);
+
+  w.fileListModel = new FileListModel(&window);
+  w.fileTable = new QTableView(w.rightPanel);
+  w.fileTable->setObjectName(QStringLiteral("fileTable"));
+  w.fileTable->setFont(FileListFont());
+  w.fileTableHeader = new QHeaderView(Qt::Horizontal, w.fileTable);
+  w.fileTable->setHorizontalHeader(w.fileTableHeader);
+  w.fileTable->setModel(w.fileListModel);
+  w.fileTable->verticalHeader()->hide();
+  w.fileTable->verticalHeader()->setDefaultSectionSize(w.fileTable->fontMetrics().height() + 4);
+  w.fileTable->verticalHeader()->setMinimumSectionSize(w.fileTable->fontMetrics().height() + 2);
+  w.fileTable->setShowGrid(false);
+  w.fileTable->setWordWrap(false);
+  w.fileTable->setTextElideMode(Qt::ElideNone);
+  w.fileTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  w.fileTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  w.fileTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  w.fileTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  w.fileTable->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  w.fileTableHeader->setSectionResizeMode(QHeaderView::Interactive);
+  w.fileTableHeader->setSectionsClickable(false);
+  w.fileTableHeader->setHighlightSections(false);
+  w.fileTableHeader->setStretchLastSection(false);
+  w.fileTableHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const int widths[kFileColumnCount] = {130, 64, 40, 130, 128, 36};
+  for (int c = 0; c < kFileColumnCount; ++c) w.fileTable->setColumnWidth(c, widths[c]);
+  w.fileTableHeader->viewport()->installEventFilter(watcher);
+  w.fileTable->viewport()->installEventFilter(watcher);
+  right->addWidget(w.commandBar);
+  right->addWidget(w.fileTable, 1);
+
+  w.splitter->addWidget(w.leftPanel);
+  w.splitter->addWidget(w.rightPanel);
+  w.splitter->setStretchFactor(0, 0);
+  w.splitter->setStretchFactor(1, 1);
+  w.splitter->setSizes({160, 696 - 160 - 3});
+
+  w.statusLine = window.statusBar();
+  w.statusLine->setObjectName(QStringLiteral("statusLine"));
+  w.statusLine->setSizeGripEnabled(false);
+  // Shown only while a batch runs, at the right end of the status bar.
+  w.batchProgressBar = new QProgressBar(w.statusLine);
+  w.batchProgressBar->setObjectName(QStringLiteral("batchProgressBar"));
+  w.batchProgressBar->setFixedSize(160, 16);
+  w.batchProgressBar->setFormat(QStringLiteral("%v / %m"));
+  w.batchProgressBar->setAlignment(Qt::AlignCenter);
+  w.cancelBatchButton = new QPushButton(QStringLiteral("キャンセル"), w.statusLine);
+  w.cancelBatchButton->setObjectName(QStringLiteral("cancelBatchButton"));
+  w.cancelBatchButton->setFixedHeight(18);
+  w.cancelBatchButton->setShortcut(QKeySequence(Qt::Key_Escape));
+  w.statusLine->addPermanentWidget(w.batchProgressBar);
+  w.statusLine->addPermanentWidget(w.cancelBatchButton);
+  w.batchProgressBar->hide();
+  w.cancelBatchButton->hide();
+  // The outer edge of the window at 192, 107; the size is the window's.
+  window.move(192, 107);
+  window.resize(696, 478);
+}
+
+void MainWindowWidgets::BeginBatchProgress(int count) {
+  splitter->setEnabled(false);
+  mainMenu->setEnabled(false);
+  batchProgressBar->setRange(0, count);
+  batchProgressBar->setValue(0);
+  batchProgressBar->show();
+  cancelBatchButton->setEnabled(true);
+  cancelBatchButton->show();
+}
+
+void MainWindowWidgets::EndBatchProgress() {
+  batchProgressBar->hide();
+  cancelBatchButton->hide();
+  splitter->setEnabled(true);
+  mainMenu->setEnabled(true);
+}
+
+int MainWindowWidgets::StatusTextRoom() const {
+  int room = statusLine->width() - 16;
+  for (const QWidget* shown : {static_cast<const QWidget*>(batchProgressBar), static_cast<const QWidget*>(cancelBatchButton)})
+    if (shown->isVisible()) room -= shown->width() + 6;
+  return std::max(room, 40);
+}
+
+}  // namespace tenzu

@@ -1,0 +1,78 @@
+// The main window's widgets and how they are laid out: the menus, the search
+// folder above the folder tree on the left, the command bar above the file
+// list on the right and the status bar with the batch progress and its
+// Cancel button. The window connects the commands; this unit only builds.
+#pragma once
+
+class QAction;
+class QComboBox;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QObject;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTableView;
+class QTreeWidget;
+class QWidget;
+
+namespace tenzu {
+
+class FileListModel;
+
+struct MainWindowWidgets {
+  QWidget* leftPanel = nullptr;
+  QWidget* searchFolderBar = nullptr;
+  QLineEdit* searchFolderEdit = nullptr;
+  QTreeWidget* folderTree = nullptr;
+  QSplitter* splitter = nullptr;
+  QWidget* rightPanel = nullptr;
+  QWidget* commandBar = nullptr;
+  QLabel* fileTypeLabel = nullptr;
+  QComboBox* fileTypeCombo = nullptr;
+  QPushButton* selectAllButton = nullptr;
+  QPushButton* settingsButton = nullptr;
+  QPushButton* convertButton = nullptr;
+  QLabel* saveFolderLabel = nullptr;
+  QLineEdit* saveFolderEdit = nullptr;
+  QPushButton* chooseSaveFolderButton = nullptr;
+  QTableView* fileTable = nullptr;
+  QHeaderView* fileTableHeader = nullptr;
+  FileListModel* fileListModel = nullptr;
+  QStatusBar* statusLine = nullptr;
+  QProgressBar* batchProgressBar = nullptr;  // files done of files to do, during a batch
+  QPushButton* cancelBatchButton = nullptr;   // stops a batch after the current files
+  QMenuBar* mainMenu = nullptr;
+  QMenu* fileMenu = nullptr;
+  QAction* chooseSearchFolderAction = nullptr;
+  QMenu* fileTypeMenu = nullptr;
+  QAction* fileTypeAllAction = nullptr;
+  QAction* fileTypeJwAction = nullptr;
+  QAction* fileTypeJwwAction = nullptr;
+  QAction* fileTypeJwsAction = nullptr;
+  QAction* chooseSaveFolderAction = nullptr;
+  QAction* exitAction = nullptr;
+  QMenu* settingsMenu = nullptr;
+  QAction* conversionSettingsAction = nullptr;
+
+  // During a batch: everything but the status bar with its Cancel button
+  // refuses input, and the progress bar counts `count` files from 0.
+  void BeginBatchProgress(int count);
+  // After a batch: the progress bar and Cancel go, the input comes back.
+  void EndBatchProgress();
+  // Pixels the status text may take: the bar's width less the batch widgets
+  // that are shown at its right end, and at least 40.
+  int StatusTextRoom() const;
+};
+
+// Names, titles and fills `window` (its menus, central widget and status
+// bar) and places it; `watcher` becomes the event filter of leftPanel (resizes),
+// searchFolderEdit (clicks), the tree's and the grid's viewports and the grid header's.
+void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* watcher);
+
+}  // namespace tenzu

@@ -1,0 +1,204 @@
+// The main window's widgets built on a bare window, without its behaviour:
+// names, texts and places, the menus in order, the event filter on the
+// watched widgets, and the batch progress shown and taken down.
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "ui/file_list_model.h"
+#include "ui/main_window_widgets.h"
+
+using namespace tenzu;
+
+namespace {
+
+// Records every object it sees an event for.
+class Recorder : public QObject {
+ public:
+  QSet<QObject*> seen;
+  bool eventFilter(QObject* watched, QEvent*) override {
+    seen.insert(watched);
+    return false;
+  }
+};
+
+QStringList ActionTexts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  return texts;
+}
+
+}  // namespace
+
+class MainWindowWidgetsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void NamesTextsAndPlaces() {
+    QMainWindow window;
+    MainWindowWidgets w;
+    Recorder watcher;
+    BuildMainWindowWidgets(window, w, &watcher);
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
+    QCOMPARE(window.pos(), QPoint(192, 107));
+    QCOMPARE(window.size(), QSize(696, 478));
+    QCOMPARE(window.centralWidget(), w.splitter);
+    QCOMPARE(window.statusBar(), w.statusLine);
+    QCOMPARE(window.menuBar(), w.mainMenu);
+
+    struct Shown {
+      QWidget* widget;
+      const char* name;
+      QString text;
+      QRect geometry;  // null: not fixed by the layout
+    };
+    const Shown parts[] = {
+        {w.searchFolderEdit, "searchFolderEdit", QString(), QRect(0, 0, 161, 20)},
+        {w.fileTypeLabel, "fileTypeLabel", QStringLiteral("ファイルの種類"), QRect()},
+        {w.selectAllButton, "selectAllButton", QStringLiteral("全選択"), QRect(216, 2, 67, 20)},
+        {w.settingsButton, "settingsButton", QStringLiteral("変換設定"), QRect(304, 2, 97, 20)},
+        {w.convertButton, "convertButton", QStringLiteral("変換"), QRect(408, 2, 75, 44)},
+        {w.saveFolderLabel, "saveFolderLabel", QStringLiteral("保存先フォルダ"), QRect()},
+        {w.saveFolderEdit, "saveFolderEdit", QString(), QRect(88, 24, 273, 20)},
+        {w.chooseSaveFolderButton, "chooseSaveFolderButton", QStringLiteral("参照"), QRect(368, 24, 33, 22)},
+        {w.cancelBatchButton, "cancelBatchButton", QStringLiteral("キャンセル"), QRect()},
+        {w.leftPanel, "leftPanel", QString(), QRect()},
+        {w.searchFolderBar, "searchFolderBar", QString(), QRect()},
+        {w.rightPanel, "rightPanel", QString(), QRect()},
+        {w.commandBar, "commandBar", QString(), QRect()},
+        {w.folderTree, "folderTree", QString(), QRect()},
+        {w.fileTable, "fileTable", QString(), QRect()},
+        {w.batchProgressBar, "batchProgressBar", QString(), QRect()},
+    };
+    for (const Shown& part : parts) {
+      QVERIFY2(part.widget, part.name);
+      QCOMPARE(part.widget->objectName(), QString::fromLatin1(part.name));
+      QCOMPARE(part.widget->window(), &window);
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(part.widget)) text = label->text();
+      if (auto* button = qobject_cast<QPushButton*>(part.widget)) text = button->text();
+      QCOMPARE(text, part.text);
+      if (!part.geometry.isNull()) QCOMPARE(part.widget->geometry(), part.geometry);
+    }
+    QCOMPARE(w.fileTypeLabel->pos(), QPoint(4, 4));
+    QCOMPARE(w.saveFolderLabel->pos(), QPoint(4, 28));
+    QCOMPARE(w.convertButton->font().pixelSize(), 19);
+    QVERIFY(w.searchFolderEdit->isReadOnly() && w.saveFolderEdit->isReadOnly());
+
+    QCOMPARE(w.fileTypeCombo->count(), 4);
+    const QStringList filters = {QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
+                                 QStringLiteral("*.JWW"), QStringLiteral("*.JWS")};
+    for (int i = 0; i < 4; ++i) QCOMPARE(w.fileTypeCombo->itemText(i), filters[i]);
+    QVERIFY(w.fileTypeCombo->width() >= 105 && w.fileTypeCombo->width() <= 124);
+
+    QCOMPARE(w.fileTable->model(), w.fileListModel);
+    QCOMPARE(w.fileTable->horizontalHeader(), w.fileTableHeader);
+    const int widths[kFileColumnCount] = {130, 64, 40, 130, 128, 36};
+    for (int c = 0; c < kFileColumnCount; ++c) QCOMPARE(w.fileTable->columnWidth(c), widths[c]);
+    QCOMPARE(w.splitter->count(), 2);
+    QCOMPARE(w.splitter->widget(0), w.leftPanel);
+    QCOMPARE(w.splitter->widget(1), w.rightPanel);
+    QVERIFY(w.batchProgressBar->isHidden());
+    QVERIFY(w.cancelBatchButton->isHidden());
+    QCOMPARE(w.cancelBatchButton->shortcut(), QKeySequence(Qt::Key_Escape));
+  }
+
+  void MenusInOrder() {
+    QMainWindow window;
+    MainWindowWidgets w;
+    BuildMainWindowWidgets(window, w, nullptr);
+    struct Menu {
+      QMenu* menu;
+      const char* name;
+      QString title;
+      QStringList entries;
+    };
+    const Menu menus[] = {
+        {w.fileMenu, "fileMenu", QStringLiteral("ファイル (&F)"),
+         {QStringLiteral("検索フォルダの指定 (&S)"), QStringLiteral("ファイルの種類 (&T)"),
+          QStringLiteral("保存先フォルダの指定 (&H)"), QStringLiteral("-"), QStringLiteral("終了 (&X)")}},
+        {w.fileTypeMenu, "fileTypeMenu", QStringLiteral("ファイルの種類 (&T)"),
+         {QStringLiteral("全てのファイル(*.*) (&0)"), QStringLiteral("(*.jw?) (&1)"),
+          QStringLiteral("(*.jww) (&2)"), QStringLiteral("(*.jws) (&3)")}},
+        {w.settingsMenu, "settingsMenu", QStringLiteral("設定 (&S)"), {QStringLiteral("変換設定 (&1)")}},
+    };
+    for (const Menu& m : menus) {
+      QCOMPARE(m.menu->objectName(), QString::fromLatin1(m.name));
+      QCOMPARE(m.menu->title(), m.title);
+      QCOMPARE(ActionTexts(m.menu), m.entries);
+    }
+    QCOMPARE(w.mainMenu->actions(), (QList<QAction*>{w.fileMenu->menuAction(), w.settingsMenu->menuAction()}));
+    const std::pair<QAction*, const char*> named[] = {
+        {w.chooseSearchFolderAction, "chooseSearchFolderAction"}, {w.fileTypeAllAction, "fileTypeAllAction"}, {w.fileTypeJwAction, "fileTypeJwAction"},
+        {w.fileTypeJwwAction, "fileTypeJwwAction"},     {w.fileTypeJwsAction, "fileTypeJwsAction"}, {w.chooseSaveFolderAction, "chooseSaveFolderAction"},
+        {w.exitAction, "exitAction"},               {w.conversionSettingsAction, "conversionSettingsAction"}};
+    for (const auto& [action, name] : named) QCOMPARE(action->objectName(), QString::fromLatin1(name));
+    QCOMPARE(w.fileMenu->actions().value(1), w.fileTypeMenu->menuAction());
+    QCOMPARE(w.fileMenu->actions().value(3)->objectName(), QStringLiteral("fileMenuSeparator"));
+  }
+
+  void WatcherSeesTheWatchedWidgets() {
+    QMainWindow window;
+    MainWindowWidgets w;
+    Recorder watcher;
+    BuildMainWindowWidgets(window, w, &watcher);
+    QObject* const watched[] = {w.leftPanel, w.searchFolderEdit, w.folderTree->viewport(), w.fileTable->viewport(),
+                                w.fileTableHeader->viewport()};
+    for (QObject* object : watched) {
+      QEvent event(QEvent::User);
+      QCoreApplication::sendEvent(object, &event);
+    }
+    QEvent other(QEvent::User);
+    QCoreApplication::sendEvent(w.saveFolderEdit, &other);
+    QCoreApplication::sendEvent(w.folderTree, &other);
+    QCOMPARE(watcher.seen, QSet<QObject*>(std::begin(watched), std::end(watched)));
+  }
+
+  void BatchProgressBeginsAndEnds() {
+    QMainWindow window;
+    MainWindowWidgets w;
+    BuildMainWindowWidgets(window, w, nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int bar = w.statusLine->width();
+    QCOMPARE(w.StatusTextRoom(), bar - 16);
+
+    w.batchProgressBar->setValue(3);
+    w.cancelBatchButton->setEnabled(false);  // as a cancelled earlier batch leaves it
+    w.BeginBatchProgress(7);
+    QCOMPARE(w.batchProgressBar->minimum(), 0);
+    QCOMPARE(w.batchProgressBar->maximum(), 7);
+    QCOMPARE(w.batchProgressBar->value(), 0);
+    QVERIFY(w.batchProgressBar->isVisible());
+    QVERIFY(w.cancelBatchButton->isVisible() && w.cancelBatchButton->isEnabled());
+    QVERIFY(!w.splitter->isEnabled() && !w.mainMenu->isEnabled());
+    QVERIFY(w.statusLine->isEnabled());
+    QCOMPARE(w.StatusTextRoom(), bar - 16 - (w.batchProgressBar->width() + 6) - (w.cancelBatchButton->width() + 6));
+
+    w.EndBatchProgress();
+    QVERIFY(w.batchProgressBar->isHidden() && w.cancelBatchButton->isHidden());
+    QVERIFY(w.splitter->isEnabled() && w.mainMenu->isEnabled());
+    QCOMPARE(w.StatusTextRoom(), bar - 16);
+
+    // A narrow bar still leaves some room for the text.
+    w.BeginBatchProgress(1);
+    w.statusLine->resize(200, w.statusLine->height());
+    QCOMPARE(w.StatusTextRoom(), 40);
+  }
+};
+
+QTEST_MAIN(MainWindowWidgetsTest)
+#include "main_window_widgets_test.moc"
