@@ -17,6 +17,7 @@ void ApplySettingsValue(WindowSettings& s, size_t key, const std::string& value)
     case kKeyTreeWidth: s.LeftPane = number; break;
     case kKeySearchFolder: s.SearchFolder = value; break;
     case kKeySaveFolder: s.SaveFolder = value; break;
+    case kKeyListedFolder: s.ListedFolder = value; break;
     case kKeyFileType: s.FileType = number >= 0 && number < kFileTypeCount ? number : -1; break;
     case kKeyReferenceFile: s.Convert.ReferenceFile = value; break;
     case kKeyScaleMode:
@@ -44,6 +45,7 @@ std::string SettingsValueText(const WindowSettings& s, size_t key) {
     case kKeyTreeWidth: return std::to_string(s.LeftPane.value_or(0));
     case kKeySearchFolder: return s.SearchFolder;
     case kKeySaveFolder: return s.SaveFolder;
+    case kKeyListedFolder: return s.ListedFolder;
     case kKeyFileType: return std::to_string(s.FileType);
     case kKeyReferenceFile: return s.Convert.ReferenceFile;
     case kKeyScaleMode: return std::to_string(s.Convert.ScaleMode);

@@ -1,6 +1,6 @@
 // What the main window keeps in the settings file: its place and size, the
 // settings dialog's place, the pane and column widths, the folders, the file
-// type and the conversion settings, as plain values. Loading changes only the
+// type, the folder listed last and the conversion settings, as plain values. Loading changes only the
 // values whose keys the file holds; saving writes every key (see
 // settings_file.h for the keys, their order and their text forms).
 #pragma once
@@ -24,6 +24,7 @@ struct WindowSettings {
   std::optional<int> LeftPane;
   std::array<int, 6> ColumnWidths{};        // the file list's columns
   std::string SearchFolder, SaveFolder;     // bytes
+  std::string ListedFolder;                 // the folder whose files were listed last (bytes)
   int FileType = 0;                         // the file type box's item, -1 for none
   ConvertSettings Convert;                 // reference file, scale mode and value
   // The texts the file held for the scale mode and value, empty when it held none.

@@ -16,25 +16,24 @@ BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string
 RefusalMessage BatchRefusalMessage(BatchRefusal refusal) {
   switch (refusal) {
     case BatchRefusal::NoFolder:
-      return {MessageIcon::Error, "検索フォルダを指定して下さい。", true};
+      return {MessageIcon::Information, "検索フォルダを指定して下さい。", true};
     case BatchRefusal::NoList:
-      return {MessageIcon::Error, "ファイル一覧が表示されていません。", false};
+      return {MessageIcon::Information, "ファイル一覧が表示されていません。", false};
     case BatchRefusal::NoSaveFolder:
-      return {MessageIcon::Question, "保存先フォルダを指定して下さい。", false};
+      return {MessageIcon::Warning, "保存先フォルダを指定して下さい。", false};
     case BatchRefusal::SameFolder:
-      return {MessageIcon::Question, "保存先フォルダとファイルのフォルダが同じになっています。", false};
+      return {MessageIcon::Warning, "保存先フォルダとファイルのフォルダが同じになっています。", false};
     case BatchRefusal::None:
       break;
   }
   return {MessageIcon::Information, "", false};
 }
 
-std::vector<int> SelectedRowRange(const std::vector<int>& selectedRows) {
-  std::vector<int> range;
-  if (selectedRows.empty()) return range;
-  const auto [low, high] = std::minmax_element(selectedRows.begin(), selectedRows.end());
-  for (int r = *low; r <= *high; ++r) range.push_back(r);
-  return range;
+std::vector<int> SelectedRowsInListOrder(const std::vector<int>& selectedRows) {
+  std::vector<int> rows = selectedRows;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
 }
 
 std::vector<std::string> BatchNames(const std::vector<int>& selectedRows, int currentRow, int fileRowCount,
@@ -42,7 +41,7 @@ std::vector<std::string> BatchNames(const std::vector<int>& selectedRows, int cu
   std::vector<int> rows = selectedRows;
   if (rows.empty() && currentRow >= 0) rows.push_back(currentRow);
   std::vector<std::string> names;
-  for (int row : SelectedRowRange(rows))
+  for (int row : SelectedRowsInListOrder(rows))
     if (row < fileRowCount) names.push_back(nameOf(row));
   return names;
 }

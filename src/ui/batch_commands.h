@@ -34,13 +34,13 @@ struct RefusalMessage {
 };
 RefusalMessage BatchRefusalMessage(BatchRefusal refusal);
 
-// The selected rows as one range, top to bottom: from the smallest to the
-// largest of the given rows. Empty when none is given.
-std::vector<int> SelectedRowRange(const std::vector<int>& selectedRows);
+// The selected rows in list order, each once: a selection made with Ctrl
+// need not be one range, and the rows between are not part of it.
+std::vector<int> SelectedRowsInListOrder(const std::vector<int>& selectedRows);
 
-// The names of the files a batch converts: those of the selected rows as one
-// range or, without a selection, of the current row (-1 for none). Rows from
-// `fileRowCount` on hold no file and are left out.
+// The names of the files a batch converts: those of the selected rows, in
+// list order, or, without a selection, of the current row (-1 for none).
+// Rows from `fileRowCount` on hold no file and are left out.
 std::vector<std::string> BatchNames(const std::vector<int>& selectedRows, int currentRow, int fileRowCount,
                                     const std::function<std::string(int row)>& nameOf);
 

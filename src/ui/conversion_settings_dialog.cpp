@@ -139,7 +139,7 @@ void ConversionSettingsDialog::onOkClicked() {
   const SettingsFromFields result = FieldsToSettings({referenceFileEdit->text(), ScaleModeIndex(), fixedScaleEdit->text()}, settings_);
   if (!result.Settings) {
     desktop_.Beep();
-    desktop_.MessageBox(this, MessageIcon::Error, MessageButtons::Ok, result.Refusal);
+    desktop_.MessageBox(this, MessageIcon::Warning, MessageButtons::Ok, result.Refusal);
     fixedScaleEdit->setFocus();
     fixedScaleEdit->selectAll();
     return;

@@ -71,6 +71,7 @@ bool SystemDesktop::eventFilter(QObject* watched, QEvent* event) {
 MessageAnswer SystemDesktop::MessageBox(QWidget* parent, MessageIcon symbol, MessageButtons buttons,
                                     const QString& text) {
   QMessageBox::Icon icon = QMessageBox::Information;
+  if (symbol == MessageIcon::Warning) icon = QMessageBox::Warning;
   if (symbol == MessageIcon::Error) icon = QMessageBox::Critical;
   if (symbol == MessageIcon::Question) icon = QMessageBox::Question;
   QMessageBox box(icon, QStringLiteral("tenzu"), text,
@@ -126,9 +127,13 @@ void SystemDesktop::ShowReport(QWidget* parent, const QString& title, const QStr
 
 void SystemDesktop::Beep() { QApplication::beep(); }
 
-void SystemDesktop::OpenFile(const QString& path) {
+bool SystemDesktop::OpenFile(const QString& path) {
   // The desktop's association decides the program; no command line is built.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool SystemDesktop::ShowFolder(const QString& folder) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void SystemDesktop::BeginEscWatch() { escLatched_ = false; }

@@ -15,7 +15,9 @@ class QWidget;
 
 namespace tenzu {
 
-enum class MessageIcon { Information, Error, Question };
+// Information tells or guides, Warning refuses a step, Error reports a
+// failure, Question asks.
+enum class MessageIcon { Information, Warning, Error, Question };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No, Closed };
 
@@ -31,8 +33,11 @@ class DesktopServices {
                           const QString& details) = 0;
   // The simple system beep.
   virtual void Beep() = 0;
-  // Asks the desktop to open a local file with its associated program.
-  virtual void OpenFile(const QString& path) = 0;
+  // Asks the desktop to open a local file with its associated program;
+  // false when no program took it.
+  virtual bool OpenFile(const QString& path) = 0;
+  // Shows a folder in the desktop's file manager; false when none opened it.
+  virtual bool ShowFolder(const QString& folder) = 0;
   // Forgets Esc presses seen before a scan or listing starts.
   virtual void BeginEscWatch() {}
   // True when the Esc key is down now (or was pressed since the last poll).
@@ -66,7 +71,8 @@ class SystemDesktop : public QObject, public DesktopServices {
   void ShowReport(QWidget* parent, const QString& title, const QString& summary,
                   const QString& details) override;
   void Beep() override;
-  void OpenFile(const QString& path) override;
+  bool OpenFile(const QString& path) override;
+  bool ShowFolder(const QString& folder) override;
   void BeginEscWatch() override;
   bool EscPressed() override;
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "convert/row_sort.h"
 #include "util/sjis.h"
@@ -36,16 +37,6 @@ QString DecodeMemo(const std::string& cp932) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-int HeaderColumnAt(const std::vector<int>& widths, int x, int lineWidth) {
-  int x0 = 0;
-  for (size_t c = 0; c < widths.size(); ++c) {
-    const int x1 = x0 + widths[c];
-    if (x0 < x && x < x1) return static_cast<int>(c);
-    x0 = x1 + lineWidth;
-  }
-  return -1;
-}
-
 int SizeDigitWidth(int columnWidth, int digitPixels) {
   const int c = std::max(3, digitPixels);
   return std::max(3, columnWidth / c);
@@ -71,10 +62,7 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-    if (role == Qt::ToolTipRole && index.column() != ColMemo) return {};
-    return CellText(index.row(), index.column());
-  }
+  if (role == Qt::DisplayRole) return CellText(index.row(), index.column());
   if (role == Qt::TextAlignmentRole) {
     // Sizes line up at their last digit whatever the column's width; every
     // other cell is left-aligned.
@@ -85,6 +73,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // A column sorts ascending at its first click, then the other way.
+  if (role == Qt::InitialSortOrderRole) return QVariant::fromValue(Qt::AscendingOrder);
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal) return ColumnCaption(section);
   return section + 1;
@@ -134,12 +124,32 @@ void FileListModel::SortByColumn(int column, bool descending) {
     keys.push_back(column == ColMemo ? SortKeyCp932(cell) : SortKey(cell));
   }
   const std::vector<size_t> moved = SelectionSortOrder(keys, descending);
+  // The rows move, and the selection and the current row move with them:
+  // they belong to files, not to row positions.
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> newRowOf(moved.size());
+  for (size_t r = 0; r < moved.size(); ++r) newRowOf[moved[r]] = static_cast<int>(r);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& old : before) {
+    const bool file = old.row() >= 0 && old.row() < FileRowCount();
+    after.push_back(file ? index(newRowOf[static_cast<size_t>(old.row())], old.column()) : old);
+  }
   std::vector<size_t> order(order_.size());
   for (size_t r = 0; r < moved.size(); ++r) order[r] = order_[moved[r]];
   order_ = std::move(order);
-  // The rows change in place: the selection and the current row stay at the
-  // same row numbers, they do not follow the moved rows.
-  emit dataChanged(index(0, 0), index(FileRowCount() - 1, kFileColumnCount - 1), {Qt::DisplayRole});
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::vector<int> FileListModel::RowsNamed(const std::vector<std::string>& names) const {
+  std::vector<int> found;
+  if (names.empty()) return found;
+  const std::set<std::string> wanted(names.begin(), names.end());
+  for (int r = 0; r < FileRowCount(); ++r)
+    if (wanted.count(At(r).cells[ColName])) found.push_back(r);
+  return found;
 }
 
 }  // namespace tenzu

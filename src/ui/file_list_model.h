@@ -24,13 +24,6 @@ QString ColumnCaption(int column);
 // Memo bytes (code page 932) as display text.
 QString DecodeMemo(const std::string& cp932);
 
-// The column under a header click at x, counting from the first visible
-// column whose left edge is at x = 0: x must lie strictly inside a column, so
-// a click exactly on a border (or past the last column) gives -1. `widths`
-// are the widths of the visible columns in order; `lineWidth` the gap between
-// them.
-int HeaderColumnAt(const std::vector<int>& widths, int x, int lineWidth = 0);
-
 // Characters of the size column: its pixel width divided by the width of one
 // digit (at least 3 pixels), and at least 3 characters.
 int SizeDigitWidth(int columnWidth, int digitPixels);
@@ -57,8 +50,11 @@ class FileListModel : public QAbstractTableModel {
   const std::string& CellBytes(int row, int column) const;
   QString CellText(int row, int column) const;
   // Orders the rows as the selection sort over the upper-cased texts of one
-  // column does, ascending or descending.
+  // column does, ascending or descending. Selected and current rows move
+  // with their files.
   void SortByColumn(int column, bool descending);
+  // The rows, in list order, of the files with these names.
+  std::vector<int> RowsNamed(const std::vector<std::string>& names) const;
 
  private:
   struct Row {

@@ -44,6 +44,13 @@ QTreeWidgetItem* ItemAtPreorder(QTreeWidget* view, int index) {
   return nullptr;
 }
 
+QTreeWidgetItem* FindFolderItem(QTreeWidget* view, const std::string& path) {
+  if (path.empty()) return nullptr;
+  for (QTreeWidgetItemIterator it(view); *it; ++it)
+    if (FolderItemPath(*it) == path) return *it;
+  return nullptr;
+}
+
 int PreorderIndex(QTreeWidget* view, const QTreeWidgetItem* item) {
   if (!item) return -1;
   int i = 0;

@@ -25,6 +25,10 @@ std::string FolderItemPath(const QTreeWidgetItem* item);
 // The item of `view` at a pre-order position; nullptr when there is none.
 QTreeWidgetItem* ItemAtPreorder(QTreeWidget* view, int index);
 
+// The item of `view` that keeps `path` (bytes, ending with "/"); nullptr when
+// there is none.
+QTreeWidgetItem* FindFolderItem(QTreeWidget* view, const std::string& path);
+
 // The pre-order position of an item in `view`; -1 when it is not there.
 int PreorderIndex(QTreeWidget* view, const QTreeWidgetItem* item);
 

@@ -3,12 +3,14 @@
 
 #include "ui/desktop_services.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tenzu"));
+  tenzu::InstallJapaneseTranslations(app);
   tenzu::SystemDesktop desktop;
-  tenzu::MainWindow form1(desktop);
-  form1.show();
+  tenzu::MainWindow window(desktop);
+  window.show();
   return QApplication::exec();
 }

@@ -37,9 +37,6 @@ namespace tenzu {
 
 namespace {
 
-// Pending events are processed at most this often during a tree scan.
-constexpr qint64 kPumpIntervalMs = 10;
-
 const QString kAskFolder = QString::fromUtf8(BatchRefusalMessage(BatchRefusal::NoFolder).Text);
 const QString kBatchCancelled = QStringLiteral("変換作業をキャンセルしました。");
 const QString kWaitingForFolder = QStringLiteral("保存先フォルダに別の変換が書き込み中です。終了を待っています。");
@@ -53,6 +50,15 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
     connect(item, &QAction::triggered, this, slot);
   };
   command(chooseSearchFolderAction, &MainWindow::onChooseSearchFolder);
+  command(browseSearchFolderAction, &MainWindow::onChooseSearchFolder);
+  command(refreshAction, &MainWindow::Refresh);
+  command(openFileAction, &MainWindow::onOpenFileChosen);
+  command(showFolderAction, &MainWindow::onShowFolderChosen);
+  command(copyPathAction, &MainWindow::onCopyPathChosen);
+  connect(searchFolderEdit, &QLineEdit::returnPressed, this, &MainWindow::onSearchFolderEntered);
+  connect(fileTableHeader, &QHeaderView::sortIndicatorChanged, this, &MainWindow::onSortChanged);
+  connect(fileTable, &QTableView::customContextMenuRequested, this, &MainWindow::onFileMenuRequested);
+  setAcceptDrops(true);
   command(fileTypeAllAction, &MainWindow::onFileTypeAllChosen);
   command(fileTypeJwAction, &MainWindow::onFileTypeJwChosen);
   command(fileTypeJwwAction, &MainWindow::onFileTypeJwwChosen);
@@ -120,8 +126,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::onShown() {
   folderReady_ = false;
   listShown_ = false;
-  sortDescending_ = false;
   scanAborted_ = false;
+  sortColumn_ = -1;
+  listedFolder_.clear();
   {
     const QSignalBlocker block(fileTypeCombo);
     fileTypeCombo->setCurrentIndex(0);
@@ -131,6 +138,8 @@ void MainWindow::onShown() {
   if (!programFolder.endsWith(QLatin1Char('/'))) programFolder += QLatin1Char('/');
   settings_.ProgramFolder = PathBytes(programFolder);
   searchFolder_ = programFolder;
+  searchFolderSaved_ = false;
+  startFolder_.clear();
   saveFolder_.clear();
   const SettingsFileLocation ini = desktop_.SettingsLocation(settings_.ProgramFolder);
   iniPath_ = PathText(ini.WritePath);
@@ -142,6 +151,17 @@ void MainWindow::onShown() {
   replacedFromFile_.ValueText = fileScaleValue_;
   saveFolderEdit->setText(saveFolder_);
   SetStatusText(kAskFolder);
+  // Back where the user left: the saved search folder's tree is scanned once
+  // the window shows, and the folder listed last is listed again.
+  if (searchFolderSaved_ && QFileInfo(searchFolder_).isDir()) {
+    searchFolderEdit->setText(searchFolder_);
+    startScanPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (!startScanPending_ || scanning_ || converting_) return;  // the user started a scan first
+      BuildFolderTree();
+      if (!scanAborted_) OpenFolderNode(startFolder_);
+    });
+  }
 }
 
 WindowSettings MainWindow::CurrentSettings() const {
@@ -157,6 +177,7 @@ WindowSettings MainWindow::CurrentSettings() const {
   for (int c = 0; c < kFileColumnCount; ++c) s.ColumnWidths[static_cast<size_t>(c)] = fileTable->columnWidth(c);
   s.SearchFolder = PathBytes(searchFolder_);
   s.SaveFolder = PathBytes(saveFolder_);
+  s.ListedFolder = listedFolder_.empty() ? startFolder_ : listedFolder_;
   s.FileType = fileTypeCombo->currentIndex();
   s.Convert = settings_;
   return s;
@@ -176,6 +197,8 @@ void MainWindow::LoadSettings(const std::string& file) {
   }
   for (int c = 0; c < kFileColumnCount; ++c) fileTable->setColumnWidth(c, s.ColumnWidths[static_cast<size_t>(c)]);
   searchFolder_ = PathText(s.SearchFolder);
+  searchFolderSaved_ = !s.SearchFolder.empty();
+  startFolder_ = s.ListedFolder;
   saveFolder_ = PathText(s.SaveFolder);
   {
     const QSignalBlocker block(fileTypeCombo);
@@ -204,9 +227,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == leftPanel && searchFolderEdit && type == QEvent::Resize) {
     onLeftPanelResized();
-  } else if (watched == searchFolderEdit && type == QEvent::MouseButtonPress) {
-    onChooseSearchFolder();
-    return true;
   } else if (folderTree && watched == folderTree->viewport() && type == QEvent::MouseButtonRelease) {
     // The selection moved on the press; the click lists what is selected now.
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -215,10 +235,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       onFolderClicked();
       return handled;
     }
-  } else if (fileTableHeader && watched == fileTableHeader->viewport() &&
-             type == QEvent::MouseButtonPress) {
-    const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-    onHeaderPressed(pos.x(), pos.y());
   } else if (fileTable && watched == fileTable->viewport() && type == QEvent::MouseButtonDblClick) {
     onFileDoubleClicked();
   }
@@ -238,124 +254,6 @@ void MainWindow::RefuseStart(BatchRefusal refusal) {
 
 void MainWindow::RefuseNoFolder() { RefuseStart(BatchRefusal::NoFolder); }
 
-void MainWindow::onChooseSearchFolder() {
-  if (scanning_) return;  // no second scan while one runs
-  SetStatusText(QString());
-  statusLine->repaint();
-  const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), searchFolder_);
-  if (chosen.isEmpty()) return;
-  searchFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
-  searchFolderEdit->setText(searchFolder_);
-  BuildFolderTree();
-}
-
-void MainWindow::PumpEvents() {
-  if (pumpTimer_.elapsed() < kPumpIntervalMs) return;
-  QCoreApplication::processEvents();
-  pumpTimer_.restart();
-}
-
-void MainWindow::BuildFolderTree() {
-  if (scanning_) return;
-  SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
-  statusLine->repaint();
-  if (!QFileInfo(searchFolder_).isDir()) {
-    Refuse(MessageIcon::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
-    SetStatusText(kAskFolder);
-    return;
-  }
-  listShown_ = false;
-  fileListModel->Clear();
-  folderReady_ = false;
-  scanAborted_ = false;
-
-  scanning_ = true;
-  folderTree->setEnabled(false);
-  folderTree->clear();
-  desktop_.BeginEscWatch();
-  pumpTimer_.start();
-  // The window keeps painting during the scan; Esc, or the window closing,
-  // stops it.
-  FolderScanHooks hooks;
-  hooks.Stop = [this] {
-    PumpEvents();
-    return scanAborted_ || desktop_.EscPressed();
-  };
-  QCollator collator;
-  hooks.Less = [&collator](const std::string& a, const std::string& b) {
-    return collator.compare(PathText(a), PathText(b)) < 0;
-  };
-  const FolderTree tree = ScanFolderTree(PathBytes(searchFolder_), hooks);
-  scanAborted_ = scanAborted_ || tree.Aborted;
-
-  // The items are built detached from the view and handed over once at the
-  // end: inserting node by node into a shown tree costs a view update per node.
-  QTreeWidgetItem* root = FolderTreeItems(tree, searchFolder_, folderIcon_);
-  folderTree->addTopLevelItem(root);
-  root->setExpanded(true);
-  folderTree->setEnabled(true);
-  scanning_ = false;
-  SetStatusText(scanAborted_ ? QStringLiteral("フォルダ検索を中断しました。") : QString());
-  folderReady_ = true;
-}
-
-int MainWindow::AbsoluteIndex(const QTreeWidgetItem* node) const { return PreorderIndex(folderTree, node); }
-
-int MainWindow::SelectedNodeIndex() const {
-  const QList<QTreeWidgetItem*> selected = folderTree->selectedItems();
-  return selected.isEmpty() ? -1 : AbsoluteIndex(selected.first());
-}
-
-std::string MainWindow::GetNodePath(int absoluteIndex) const {
-  return FolderItemPath(ItemAtPreorder(folderTree, absoluteIndex));
-}
-
-void MainWindow::ListFolderFiles(const std::string& path) {
-  const QString shown = PathText(path);
-  SetStatusText(QStringLiteral("フォルダ「") + shown + QStringLiteral("」を検索中(ESC:中断)"));
-  statusLine->repaint();
-  listShown_ = false;
-  fileListModel->Clear();
-  const int digits = SizeDigitWidth(fileTable->columnWidth(ColSize), 8);
-  std::vector<FileRow> rows;
-  desktop_.BeginEscWatch();
-  const bool finished = ListFolderRows(path, fileTypeCombo->currentIndex(), rows,
-                                       [this] { return desktop_.EscPressed(); });
-  fileListModel->SetRows(rows, digits);
-  if (finished)
-    SetStatusText(QString::number(rows.size()) + QStringLiteral(" Files  パス名「") + shown +
-                  QStringLiteral("」"));
-  else
-    SetStatusText(QStringLiteral("検索を中断しました。"));
-  listShown_ = !rows.empty();
-}
-
-void MainWindow::onFolderClicked() {
-  if (!folderReady_) {
-    RefuseNoFolder();
-    return;
-  }
-  const int index = SelectedNodeIndex();
-  if (index >= 0) ListFolderFiles(GetNodePath(index));
-}
-
-void MainWindow::onFileTypeChanged() {
-  if (folderReady_ && SelectedNodeIndex() >= 0) onFolderClicked();
-}
-
-void MainWindow::SetFilterFromMenu(int index) {
-  {
-    const QSignalBlocker block(fileTypeCombo);  // not a change of the box
-    fileTypeCombo->setCurrentIndex(index);
-  }
-  if (folderReady_) onFolderClicked();
-}
-
-void MainWindow::onFileTypeAllChosen() { SetFilterFromMenu(0); }
-void MainWindow::onFileTypeJwChosen() { SetFilterFromMenu(1); }
-void MainWindow::onFileTypeJwwChosen() { SetFilterFromMenu(2); }
-void MainWindow::onFileTypeJwsChosen() { SetFilterFromMenu(3); }
-
 void MainWindow::onExitChosen() {
   if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
                        QStringLiteral("終了します。よろしいですか？")) == MessageAnswer::Yes)
@@ -368,20 +266,8 @@ void MainWindow::onSettingsClicked() {
   if (settingsDialog_->exec() == QDialog::Accepted) replacedFromFile_ = ReplacedSettings{};
 }
 
-void MainWindow::onSelectAllClicked() {
-  if (!folderReady_) {
-    RefuseNoFolder();
-    return;
-  }
-  if (!listShown_) {
-    RefuseStart(BatchRefusal::NoList);  // the same refusal as the convert command's
-    return;
-  }
-  fileTable->selectAll();
-}
-
 void MainWindow::onChooseSaveFolderClicked() {
-  const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), saveFolderEdit->text());
+  const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), ChooserStart(saveFolderEdit->text()));
   if (chosen.isEmpty()) return;
   saveFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
   saveFolderEdit->setText(saveFolder_);
@@ -454,45 +340,6 @@ void MainWindow::ShowBatchProgress(int done, int total, const QString& statusTex
   batchProgressBar->setValue(done);
   if (!statusText.isEmpty()) SetStatusText(statusText);
   if (done > 0) emit BatchProgress(done, total);
-}
-
-void MainWindow::onHeaderPressed(int x, int y) {
-  if (!listShown_ || y >= fileTableHeader->height()) return;
-  // Columns from the first visible one, whose left edge counts as x = 0.
-  const int firstVisual = std::max(0, fileTableHeader->visualIndexAt(0));
-  const int origin = fileTableHeader->sectionViewportPosition(fileTableHeader->logicalIndex(firstVisual));
-  std::vector<int> widths;
-  for (int v = firstVisual; v < fileTableHeader->count(); ++v)
-    widths.push_back(fileTableHeader->sectionSize(fileTableHeader->logicalIndex(v)));
-  const int hit = HeaderColumnAt(widths, x - origin);
-  if (hit < 0) return;  // exactly on a border
-  const int column = fileTableHeader->logicalIndex(firstVisual + hit);
-  if (column == ColAttr) {
-    // Listing again restores the file system's order.
-    const int index = SelectedNodeIndex();
-    if (index >= 0) ListFolderFiles(GetNodePath(index));
-    return;
-  }
-  fileTable->setUpdatesEnabled(false);
-  fileListModel->SortByColumn(column, sortDescending_);
-  fileTable->setUpdatesEnabled(true);
-  sortDescending_ = !sortDescending_;
-}
-
-void MainWindow::onFileDoubleClicked() {
-  if (!folderReady_) {
-    RefuseNoFolder();
-    return;
-  }
-  if (!listShown_) {
-    desktop_.Beep();
-    SetStatusText(QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
-    return;
-  }
-  const std::string& name = fileListModel->CellBytes(fileTable->currentIndex().row(), ColName);
-  const int index = SelectedNodeIndex();
-  if (name.empty() || index < 0) return;
-  desktop_.OpenFile(PathText(GetNodePath(index) + name));
 }
 
 }  // namespace tenzu

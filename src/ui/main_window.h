@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "convert/convert_settings.h"
 #include "formats/jwc.h"
@@ -21,6 +22,8 @@
 #include "ui/desktop_services.h"
 #include "settings/window_settings.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QTreeWidgetItem;
 
 namespace tenzu {
@@ -37,7 +40,6 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Window state that no widget shows, for reading.
   bool FolderReady() const { return folderReady_; }        // a folder tree has been built
   bool ListShown() const { return listShown_; }            // the file list holds at least one file row
-  bool SortDescending() const { return sortDescending_; }  // the next header-click sort is descending
   bool ScanAborted() const { return scanAborted_; }        // Esc stopped the current folder-tree scan
   const QString& IniPath() const { return iniPath_; }      // the settings file that is written at close
   const QString& SearchFolder() const { return searchFolder_; }  // ends with "/"
@@ -50,6 +52,9 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
 
   // Rebuilds the folder tree from the search folder.
   void BuildFolderTree();
+  // Scans the tree again and lists the listed folder again, keeping the
+  // selected folder and the selected files where they still exist.
+  void Refresh();
   // Full path (bytes) of the node at a pre-order position, ending with "/";
   // empty when there is no such node.
   std::string GetNodePath(int absoluteIndex) const;
@@ -71,6 +76,10 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A folder dropped on the window becomes the search folder; JWS files
+  // dropped are listed and selected.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
@@ -89,9 +98,17 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void onSelectAllClicked();
   void onChooseSaveFolderClicked();
   void onConvertClicked();
-  // A press at (x, y) in the header row's coordinates.
-  void onHeaderPressed(int x, int y);
+  // A click on a column's header set the sort to `column` and `order`.
+  void onSortChanged(int column, Qt::SortOrder order);
   void onFileDoubleClicked();
+  // The file list's menu at a point of its viewport.
+  void onFileMenuRequested(const QPoint& at);
+  // A path typed or pasted into the search folder box, confirmed with Enter.
+  void onSearchFolderEntered();
+  // The file list menu's commands, on the file the menu was opened on.
+  void onOpenFileChosen();
+  void onShowFolderChosen();
+  void onCopyPathChosen();
   // Stops a running batch after the files being converted.
   void CancelBatch();
 
@@ -112,13 +129,33 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void ShowBatchProgress(int done, int total, const QString& statusText);
   // Pre-order position of the selected node, -1 when none is selected.
   int SelectedNodeIndex() const;
-  // Fills the grid with the files of `path` (bytes, ending with "/").
-  void ListFolderFiles(const std::string& path);
+  // Fills the list with the files of `path` (bytes, ending with "/"), sorted
+  // as chosen last; the files named in `keep` are selected again.
+  void ListFolderFiles(const std::string& path, const std::vector<std::string>& keep = {});
+  // The names of the selected files, in list order.
+  std::vector<std::string> SelectedFileNames() const;
+  // Selects the node of `folder` (bytes, ending with "/") in the tree and
+  // lists it; false when the tree holds no such folder.
+  bool OpenFolderNode(const std::string& folder, const std::vector<std::string>& keep = {});
+  // Makes `folder` the search folder and scans its tree.
+  void SetSearchFolder(const QString& folder);
+  // Opens a listed file with its program, telling when none takes it.
+  void OpenFileAt(int row);
+  // The full path (bytes) of a listed file; empty for no file.
+  std::string FilePathAt(int row) const;
+  // The start of a folder chooser: `folder` when it exists, else the home folder.
+  static QString ChooserStart(const QString& folder);
 
   // Window state.
   bool folderReady_ = false;
   bool listShown_ = false;
-  bool sortDescending_ = false;
+  int sortColumn_ = -1;  // the list's sort column, -1 for the file system's order
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  std::string listedFolder_;  // the folder whose files are listed (bytes)
+  bool searchFolderSaved_ = false;  // the search folder was chosen, typed or saved
+  bool startScanPending_ = false;   // the saved search folder is scanned once shown
+  std::string startFolder_;         // the folder listed last time, reopened at start
+  int menuRow_ = -1;                // the row the file list menu acts on
   bool scanAborted_ = false;
   QString iniPath_;
   QString searchFolder_;

@@ -11,12 +11,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/elided_text_delegate.h"
 #include "ui/file_list_model.h"
 #include "ui/ui_fonts.h"
 
@@ -36,6 +38,8 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.fileMenu = w.mainMenu->addMenu(QStringLiteral("ファイル (&F)"));
   w.fileMenu->setObjectName(QStringLiteral("fileMenu"));
   w.chooseSearchFolderAction = action(w.fileMenu, "chooseSearchFolderAction", QStringLiteral("検索フォルダの指定 (&S)"));
+  w.refreshAction = action(w.fileMenu, "refreshAction", QStringLiteral("最新の情報に更新 (&R)"));
+  w.refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
   w.fileTypeMenu = w.fileMenu->addMenu(QStringLiteral("ファイルの種類 (&T)"));
   w.fileTypeMenu->setObjectName(QStringLiteral("fileTypeMenu"));
   w.fileTypeAllAction = action(w.fileTypeMenu, "fileTypeAllAction", QStringLiteral("全てのファイル(*.*) (&0)"));
@@ -67,9 +71,14 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.searchFolderEdit = new QLineEdit(w.searchFolderBar);
   w.searchFolderEdit->setObjectName(QStringLiteral("searchFolderEdit"));
   w.searchFolderEdit->setGeometry(0, 0, 161, 20);
-  w.searchFolderEdit->setReadOnly(true);
-  w.searchFolderEdit->setFocusPolicy(Qt::NoFocus);
-  w.searchFolderEdit->installEventFilter(watcher);
+  // A path can be typed or pasted and confirmed with Enter; the button at
+  // the end opens the folder chooser.
+  w.searchFolderEdit->setPlaceholderText(QStringLiteral("検索フォルダを入力または選択"));
+  w.searchFolderEdit->setToolTip(QStringLiteral("フォルダのパスを入力して Enter、または右端のボタンで選択"));
+  w.browseSearchFolderAction = w.searchFolderEdit->addAction(
+      window.style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+  w.browseSearchFolderAction->setObjectName(QStringLiteral("browseSearchFolderAction"));
+  w.browseSearchFolderAction->setToolTip(QStringLiteral("検索フォルダの指定"));
   w.folderTree = new QTreeWidget(w.leftPanel);
   w.folderTree->setObjectName(QStringLiteral("folderTree"));
   w.folderTree->setHeaderHidden(true);
@@ -139,20 +148,34 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.fileTable->verticalHeader()->setMinimumSectionSize(w.fileTable->fontMetrics().height() + 2);
   w.fileTable->setShowGrid(false);
   w.fileTable->setWordWrap(false);
-  w.fileTable->setTextElideMode(Qt::ElideNone);
+  // Names and memos that do not fit end with "…"; their tooltip shows them whole.
+  w.fileTable->setTextElideMode(Qt::ElideRight);
+  w.fileTable->setItemDelegate(new ElidedTextDelegate(w.fileTable));
+  w.fileTable->setContextMenuPolicy(Qt::CustomContextMenu);
   w.fileTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-  w.fileTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  // Click, Ctrl+click adds or removes one file, Shift+click extends, Ctrl+A selects all.
+  w.fileTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
   w.fileTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   w.fileTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   w.fileTable->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   w.fileTableHeader->setSectionResizeMode(QHeaderView::Interactive);
-  w.fileTableHeader->setSectionsClickable(false);
+  // A click on a column's header sorts by it (again: the other way) and the
+  // arrow shows it; a drag on a border only resizes.
+  w.fileTableHeader->setSectionsClickable(true);
+  w.fileTableHeader->setSortIndicatorShown(true);
+  w.fileTableHeader->setSortIndicator(-1, Qt::AscendingOrder);
   w.fileTableHeader->setHighlightSections(false);
   w.fileTableHeader->setStretchLastSection(false);
   w.fileTableHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const int widths[kFileColumnCount] = {130, 64, 40, 130, 128, 36};
   for (int c = 0; c < kFileColumnCount; ++c) w.fileTable->setColumnWidth(c, widths[c]);
-  w.fileTableHeader->viewport()->installEventFilter(watcher);
+  // The memo column takes the width the others leave.
+  w.fileTableHeader->setSectionResizeMode(ColMemo, QHeaderView::Stretch);
+  w.fileContextMenu = new QMenu(w.fileTable);
+  w.fileContextMenu->setObjectName(QStringLiteral("fileContextMenu"));
+  w.openFileAction = action(w.fileContextMenu, "openFileAction", QStringLiteral("開く (&O)"));
+  w.showFolderAction = action(w.fileContextMenu, "showFolderAction", QStringLiteral("ファイルの場所を開く (&I)"));
+  w.copyPathAction = action(w.fileContextMenu, "copyPathAction", QStringLiteral("パスをコピー (&A)"));
   w.fileTable->viewport()->installEventFilter(watcher);
   right->addWidget(w.commandBar);
   right->addWidget(w.fileTable, 1);
@@ -161,7 +184,7 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.splitter->addWidget(w.rightPanel);
   w.splitter->setStretchFactor(0, 0);
   w.splitter->setStretchFactor(1, 1);
-  w.splitter->setSizes({160, 696 - 160 - 3});
+  w.splitter->setSizes({160, 724 - 160 - 3});
 
   w.statusLine = window.statusBar();
   w.statusLine->setObjectName(QStringLiteral("statusLine"));
@@ -182,7 +205,12 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.cancelBatchButton->hide();
   // The outer edge of the window at 192, 107; the size is the window's.
   window.move(192, 107);
-  window.resize(696, 478);
+  // Wide enough for the tree and every column at its default width; no
+  // smaller than keeps the command bar whole and a few rows in view.
+  w.leftPanel->setMinimumWidth(100);
+  w.rightPanel->setMinimumWidth(w.convertButton->geometry().right() + 6);
+  window.setMinimumSize(100 + 3 + w.rightPanel->minimumWidth(), 300);
+  window.resize(724, 478);
 }
 
 void MainWindowWidgets::BeginBatchProgress(int count) {

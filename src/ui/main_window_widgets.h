@@ -50,6 +50,8 @@ struct MainWindowWidgets {
   QMenuBar* mainMenu = nullptr;
   QMenu* fileMenu = nullptr;
   QAction* chooseSearchFolderAction = nullptr;
+  QAction* browseSearchFolderAction = nullptr;  // the button at the search folder box's end
+  QAction* refreshAction = nullptr;             // F5: the tree and the list scanned again
   QMenu* fileTypeMenu = nullptr;
   QAction* fileTypeAllAction = nullptr;
   QAction* fileTypeJwAction = nullptr;
@@ -59,6 +61,10 @@ struct MainWindowWidgets {
   QAction* exitAction = nullptr;
   QMenu* settingsMenu = nullptr;
   QAction* conversionSettingsAction = nullptr;
+  QMenu* fileContextMenu = nullptr;  // the file list's right-click menu
+  QAction* openFileAction = nullptr;
+  QAction* showFolderAction = nullptr;
+  QAction* copyPathAction = nullptr;
 
   // During a batch: everything but the status bar with its Cancel button
   // refuses input, and the progress bar counts `count` files from 0.
@@ -71,8 +77,8 @@ struct MainWindowWidgets {
 };
 
 // Names, titles and fills `window` (its menus, central widget and status
-// bar) and places it; `watcher` becomes the event filter of leftPanel (resizes),
-// searchFolderEdit (clicks), the tree's and the grid's viewports and the grid header's.
+// bar) and places it; `watcher` becomes the event filter of leftPanel
+// (resizes) and of the tree's and the file list's viewports.
 void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* watcher);
 
 }  // namespace tenzu

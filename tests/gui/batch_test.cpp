@@ -77,12 +77,13 @@ void SelectRows(MainWindow& form, int top, int bottom) {
 }
 
 // The list sorted by name, ascending, by a click on the header of the name
-// column of a window that has not sorted yet.
+// column of a window that has not sorted yet; the arrow shows it.
 void SortByName(MainWindow& form) {
-  QVERIFY(!form.SortDescending());
   QHeaderView* header = Part<QTableView>(form, "fileTable")->horizontalHeader();
+  QCOMPARE(header->sortIndicatorSection(), -1);
   ClickHeader(form, header->sectionViewportPosition(ColName) + header->sectionSize(ColName) / 2, 2);
-  QVERIFY(form.SortDescending());
+  QCOMPARE(header->sortIndicatorSection(), int(ColName));
+  QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 // The settings dialog, shown and confirmed with a fixed scale of `scale` or,
@@ -250,7 +251,7 @@ class BatchTest : public QObject {
     // No folder (and no save folder either): only the first check speaks.
     form.SetStatusText(marker);
     Click(form, "convertButton");
-    refused({MessageIcon::Error, QStringLiteral("検索フォルダを指定して下さい。")},
+    refused({MessageIcon::Information, QStringLiteral("検索フォルダを指定して下さい。")},
             QStringLiteral("検索フォルダを指定して下さい。"));
 
     // A tree but no list: the status bar keeps its text.
@@ -259,7 +260,7 @@ class BatchTest : public QObject {
     desktop.Reset();
     form.SetStatusText(marker);
     Click(form, "convertButton");
-    refused({MessageIcon::Error, QStringLiteral("ファイル一覧が表示されていません。")}, marker);
+    refused({MessageIcon::Information, QStringLiteral("ファイル一覧が表示されていません。")}, marker);
 
     // A list but no save folder.
     ClickNode(form, QStringLiteral("src"));
@@ -268,14 +269,14 @@ class BatchTest : public QObject {
     desktop.Reset();
     form.SetStatusText(marker);
     Click(form, "convertButton");
-    refused({MessageIcon::Question, QStringLiteral("保存先フォルダを指定して下さい。")}, marker);
+    refused({MessageIcon::Warning, QStringLiteral("保存先フォルダを指定して下さい。")}, marker);
 
     // The save folder is the listed folder.
     desktop.folderAnswer = list_;
     Click(form, "chooseSaveFolderButton");
     desktop.Reset();
     Click(form, "convertButton");
-    refused({MessageIcon::Question, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
+    refused({MessageIcon::Warning, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
 
     // A save folder that differs only in letter case passes that check; the
     // answer No ends the command with its status text and converts nothing.
@@ -589,8 +590,9 @@ class BatchTest : public QObject {
     QCOMPARE(t.Finish(3), size_t(2));
     QCOMPARE(t.Finish(2), size_t(4));
     QCOMPARE(t.Done(), size_t(4));
-    QCOMPARE(SelectedRowRange({5, 2, 3}), (std::vector<int>{2, 3, 4, 5}));
-    QVERIFY(SelectedRowRange({}).empty());
+    // A Ctrl selection is the rows themselves, in list order, each once.
+    QCOMPARE(SelectedRowsInListOrder({5, 2, 3, 2}), (std::vector<int>{2, 3, 5}));
+    QVERIFY(SelectedRowsInListOrder({}).empty());
   }
 
   void EachRefusalHasItsMessage() {
@@ -601,10 +603,10 @@ class BatchTest : public QObject {
       bool inStatus;
     };
     const Case cases[] = {
-        {BatchRefusal::NoFolder, MessageIcon::Error, QStringLiteral("検索フォルダを指定して下さい。"), true},
-        {BatchRefusal::NoList, MessageIcon::Error, QStringLiteral("ファイル一覧が表示されていません。"), false},
-        {BatchRefusal::NoSaveFolder, MessageIcon::Question, QStringLiteral("保存先フォルダを指定して下さい。"), false},
-        {BatchRefusal::SameFolder, MessageIcon::Question,
+        {BatchRefusal::NoFolder, MessageIcon::Information, QStringLiteral("検索フォルダを指定して下さい。"), true},
+        {BatchRefusal::NoList, MessageIcon::Information, QStringLiteral("ファイル一覧が表示されていません。"), false},
+        {BatchRefusal::NoSaveFolder, MessageIcon::Warning, QStringLiteral("保存先フォルダを指定して下さい。"), false},
+        {BatchRefusal::SameFolder, MessageIcon::Warning,
          QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。"), false},
         {BatchRefusal::None, MessageIcon::Information, QString(), false},
     };
@@ -616,7 +618,7 @@ class BatchTest : public QObject {
     }
   }
 
-  void BatchNamesComeFromTheRangeOrTheCurrentRow() {
+  void BatchNamesComeFromTheSelectedRowsOrTheCurrentRow() {
     // Rows 0 to 3 hold files "f0" to "f3"; row 4 is past the files.
     const auto nameOf = [](int row) { return "f" + std::to_string(row); };
     struct Case {
@@ -626,11 +628,11 @@ class BatchTest : public QObject {
       std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"range from the rows given, any order", {3, 1}, 0, {"f1", "f2", "f3"}},
+        {"the rows given, in list order, none between", {3, 1}, 0, {"f1", "f3"}},
         {"one selected row", {2}, 0, {"f2"}},
         {"no selection: the current row", {}, 1, {"f1"}},
         {"no selection, no current row", {}, -1, {}},
-        {"rows past the files left out", {2, 4}, 0, {"f2", "f3"}},
+        {"rows past the files left out", {2, 4}, 0, {"f2"}},
         {"only a row past the files", {}, 4, {}},
     };
     for (const Case& c : cases) QVERIFY2(BatchNames(c.selected, c.current, 4, nameOf) == c.names, c.name);

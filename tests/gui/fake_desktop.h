@@ -52,7 +52,16 @@ class FakeDesktop : public DesktopServices {
     reports.push_back({title, summary, details});
   }
   void Beep() override { ++beeps; }
-  void OpenFile(const QString& path) override { opened.push_back(path); }
+  bool openSucceeds = true;  // whether a program takes the files and folders opened
+  std::vector<QString> shownFolders;
+  bool OpenFile(const QString& path) override {
+    opened.push_back(path);
+    return openSucceeds;
+  }
+  bool ShowFolder(const QString& folder) override {
+    shownFolders.push_back(folder);
+    return openSucceeds;
+  }
   bool EscPressed() override {
     ++polls;
     if (onPoll) onPoll();

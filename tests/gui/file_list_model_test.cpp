@@ -1,4 +1,5 @@
 // The file list's model and the pure helpers of the grid, without a screen.
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
 #include <random>
@@ -123,8 +124,8 @@ class FileGridModelTest : public QObject {
     m.SetRows({Row("a", 5), Row("b", 123456789012LL), Row("c", 0)}, 8);
     QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"       5", "123456789012", "       0"}));
     QCOMPARE(m.data(m.index(0, ColSize)).toString(), QStringLiteral("       5"));
-    // Sorting moves the padded texts without changing them.
-    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    // Sorting moves the padded texts without changing them, as one layout change.
+    QSignalSpy changed(&m, &QAbstractItemModel::layoutChanged);
     m.SortByColumn(ColSize, false);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"       0", "       5", "123456789012"}));
@@ -177,19 +178,34 @@ class FileGridModelTest : public QObject {
     QCOMPARE(Column(m, ColName), (std::vector<std::string>{"tick", "z"}));
   }
 
-  void HeaderColumnAtHasStrictBorders() {
-    const std::vector<int> widths{64, 30, 100};
-    struct Case {
-      int x, lineWidth, column;
-    } cases[] = {
-        {0, 0, -1},  {1, 0, 0},   {63, 0, 0},  {64, 0, -1}, {65, 0, 1},    {93, 0, 1},
-        {94, 0, -1}, {95, 0, 2},  {193, 0, 2}, {194, 0, -1}, {500, 0, -1}, {-3, 0, -1},
-        {64, 1, -1}, {65, 1, -1}, {66, 1, 1},
-    };
-    for (const Case& c : cases)
-      QVERIFY2(HeaderColumnAt(widths, c.x, c.lineWidth) == c.column,
-               qPrintable(QStringLiteral("x=%1 line=%2").arg(c.x).arg(c.lineWidth)));
-    QCOMPARE(HeaderColumnAt({}, 5), -1);
+  void SortingMovesTheSelectionWithItsFiles() {
+    // Selected and current rows belong to files: after a sort they are the
+    // rows where those files went.
+    FileListModel m;
+    m.SetRows({Row("c.jws", 3, ""), Row("a.jws", 1, ""), Row("d.jws", 4, ""), Row("b.jws", 2, "")}, 8);
+    QItemSelectionModel selection(&m);
+    selection.setCurrentIndex(m.index(0, 0), QItemSelectionModel::NoUpdate);  // c.jws
+    selection.select(m.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.select(m.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);  // b.jws
+    m.SortByColumn(ColName, false);
+    QCOMPARE(Column(m, ColName), (std::vector<std::string>{"a.jws", "b.jws", "c.jws", "d.jws"}));
+    QCOMPARE(selection.currentIndex().row(), 2);
+    QList<int> rows;
+    for (const QModelIndex& index : selection.selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(rows, (QList<int>{1, 2}));
+    m.SortByColumn(ColName, true);
+    QCOMPARE(selection.currentIndex().row(), 1);
+  }
+
+  void RowsNamedInListOrder() {
+    FileListModel m;
+    m.SetRows({Row("c.jws", 3, ""), Row("a.jws", 1, ""), Row("b.jws", 2, "")}, 8);
+    QCOMPARE(m.RowsNamed({"b.jws", "c.jws", "gone.jws"}), (std::vector<int>{0, 2}));
+    QVERIFY(m.RowsNamed({}).empty());
+    // The empty row of an empty list names no file.
+    m.SetRows({}, 8);
+    QVERIFY(m.RowsNamed({""}).empty());
   }
 
   void SizeDigitWidthHasFloors() {

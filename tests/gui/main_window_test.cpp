@@ -139,7 +139,7 @@ class MainWindowTest : public QObject {
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
     QCOMPARE(form.StatusText(), kAskFolder);
-    QVERIFY(!form.FolderReady() && !form.ListShown() && !form.SortDescending() && !form.ScanAborted());
+    QVERIFY(!form.FolderReady() && !form.ListShown() && !form.ScanAborted());
     QCOMPARE(Filter(form)->currentIndex(), 0);
     QCOMPARE(Filter(form)->count(), 4);
     QCOMPARE(Filter(form)->itemText(1), QStringLiteral("*.JW?"));
@@ -154,8 +154,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(top, (QStringList{"ファイル (&F)", "設定 (&S)"}));
     QStringList file;
     for (QAction* a : Part<QMenu>(form, "fileMenu")->actions()) file << (a->isSeparator() ? "-" : a->text());
-    QCOMPARE(file, (QStringList{"検索フォルダの指定 (&S)", "ファイルの種類 (&T)", "保存先フォルダの指定 (&H)", "-",
-                                "終了 (&X)"}));
+    QCOMPARE(file, (QStringList{"検索フォルダの指定 (&S)", "最新の情報に更新 (&R)", "ファイルの種類 (&T)",
+                                "保存先フォルダの指定 (&H)", "-", "終了 (&X)"}));
+    QCOMPARE(Part<QAction>(form, "refreshAction")->shortcut(), QKeySequence(Qt::Key_F5));
     QCOMPARE(Part<QAction>(form, "fileTypeJwsAction")->text(), QStringLiteral("(*.jws) (&3)"));
     QCOMPARE(Part<QAction>(form, "conversionSettingsAction")->text(), QStringLiteral("変換設定 (&1)"));
     QCOMPARE(Part<QPushButton>(form, "convertButton")->text(), QStringLiteral("変換"));
@@ -179,7 +180,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(desktop.beeps, 1);
       QCOMPARE(desktop.boxes.size(), size_t(1));
       QCOMPARE(desktop.boxes[0].text, kAskFolder);
-      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Error);
+      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Information);
       QCOMPARE(form.StatusText(), kAskFolder);
     }
     // A filter chosen from the menu only changes the box.
@@ -194,10 +195,11 @@ class MainWindowTest : public QObject {
     FakeDesktop desktop;
     MainWindow form(desktop);
     form.show();
-    const QString start = form.SearchFolder();
     ChooseTree(form, desktop);
     QCOMPARE(desktop.lastTitle, QStringLiteral("検索フォルダの指定"));
-    QCOMPARE(desktop.lastStart, start);
+    // With no saved search folder the chooser starts at home, not in the
+    // program's folder.
+    QCOMPARE(desktop.lastStart, QDir::homePath());
     QCOMPARE(form.SearchFolder(), tree_ + "/");
     QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), tree_ + "/");
     QCOMPARE(form.StatusText(), QString());
@@ -399,44 +401,39 @@ class MainWindowTest : public QObject {
     std::sort(ascending.begin(), ascending.end(),
               [](const QString& a, const QString& b) { return a.toUpper().toLatin1() < b.toUpper().toLatin1(); });
     QStringList descending(ascending.rbegin(), ascending.rend());
+    QHeaderView* header = List(form)->horizontalHeader();
+    const auto arrow = [header] { return std::pair(header->sortIndicatorSection(), header->sortIndicatorOrder()); };
 
+    // A column sorts ascending at its first click, the other way at the next;
+    // the arrow shows the column and the direction.
     ClickHeader(form, MiddleOf(form, ColName), 2);
     QCOMPARE(ColumnTexts(form, ColName), ascending);
-    QVERIFY(form.SortDescending());
-    // "属性" lists again in the file system's order; the direction stays.
-    ClickHeader(form, MiddleOf(form, ColAttr), 2);
-    QCOMPARE(ColumnTexts(form, ColName), listed);
-    QVERIFY(form.SortDescending());
+    QVERIFY(arrow() == std::pair(int(ColName), Qt::AscendingOrder));
     ClickHeader(form, MiddleOf(form, ColName), 2);
     QCOMPARE(ColumnTexts(form, ColName), descending);
-    QVERIFY(!form.SortDescending());
+    QVERIFY(arrow() == std::pair(int(ColName), Qt::DescendingOrder));
+    // "属性" lists again in the file system's order; the arrow goes.
+    ClickHeader(form, MiddleOf(form, ColAttr), 2);
+    QCOMPARE(ColumnTexts(form, ColName), listed);
+    QCOMPARE(header->sortIndicatorSection(), -1);
 
     // Sizes padded to the column sort numerically.
     ClickHeader(form, MiddleOf(form, ColSize), 2);
     QStringList sizes = ColumnTexts(form, ColSize);
     for (int i = 1; i < sizes.size(); ++i) QVERIFY(sizes[i - 1].trimmed().toLongLong() <= sizes[i].trimmed().toLongLong());
 
-    // A press below the header row or exactly on a border does nothing.
+    // A click below the header row does nothing.
     const QStringList before = ColumnTexts(form, ColSize);
-    const bool direction = form.SortDescending();
-    QHeaderView* header = List(form)->horizontalHeader();
-    ClickHeader(form, header->sectionViewportPosition(ColName) + header->sectionSize(ColName), 2);
-    ClickHeader(form, header->sectionViewportPosition(ColSize), 2);
     ClickHeader(form, MiddleOf(form, ColName), header->height());
     QCOMPARE(ColumnTexts(form, ColSize), before);
-    QCOMPARE(form.SortDescending(), direction);
+    QVERIFY(arrow() == std::pair(int(ColSize), Qt::AscendingOrder));
 
-    // Sorting keeps the selection at its row numbers.
-    ClickRow(form, 1);
-    ClickHeader(form, MiddleOf(form, ColName), 2);
-    QCOMPARE(List(form)->selectionModel()->selectedRows().size(), 1);
-    QCOMPARE(List(form)->selectionModel()->selectedRows().first().row(), 1);
-
-    // With no list, a header press does nothing at all.
+    // With no list, a click only sets the sort the next listing takes.
     ClickNode(form, "empty");
-    const bool now = form.SortDescending();
     ClickHeader(form, MiddleOf(form, ColName), 2);
-    QCOMPARE(form.SortDescending(), now);
+    QVERIFY(arrow() == std::pair(int(ColName), Qt::AscendingOrder));
+    ClickNode(form, "c");
+    QCOMPARE(ColumnTexts(form, ColName), ascending);
   }
 
   void SizeColumnIsPaddedToItsWidth() {

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -54,7 +55,11 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
     QCOMPARE(window.pos(), QPoint(192, 107));
-    QCOMPARE(window.size(), QSize(696, 478));
+    QCOMPARE(window.size(), QSize(724, 478));
+    // The tree and every column at its default width fit the default size.
+    int columns = 0;
+    for (int c = 0; c < kFileColumnCount; ++c) columns += c == ColMemo ? 130 : w.fileTable->columnWidth(c);
+    QVERIFY(160 + 3 + columns + w.fileTable->verticalScrollBar()->sizeHint().width() + 2 * w.fileTable->frameWidth() <= 724);
     QCOMPARE(window.centralWidget(), w.splitter);
     QCOMPARE(window.statusBar(), w.statusLine);
     QCOMPARE(window.menuBar(), w.mainMenu);
@@ -96,7 +101,8 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(w.fileTypeLabel->pos(), QPoint(4, 4));
     QCOMPARE(w.saveFolderLabel->pos(), QPoint(4, 28));
     QCOMPARE(w.convertButton->font().pixelSize(), 19);
-    QVERIFY(w.searchFolderEdit->isReadOnly() && w.saveFolderEdit->isReadOnly());
+    // The search folder box takes a typed path; the save folder comes from its chooser.
+    QVERIFY(!w.searchFolderEdit->isReadOnly() && w.saveFolderEdit->isReadOnly());
 
     QCOMPARE(w.fileTypeCombo->count(), 4);
     const QStringList filters = {QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
@@ -107,7 +113,10 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(w.fileTable->model(), w.fileListModel);
     QCOMPARE(w.fileTable->horizontalHeader(), w.fileTableHeader);
     const int widths[kFileColumnCount] = {130, 64, 40, 130, 128, 36};
-    for (int c = 0; c < kFileColumnCount; ++c) QCOMPARE(w.fileTable->columnWidth(c), widths[c]);
+    for (int c = 0; c < kFileColumnCount; ++c)
+      if (c != ColMemo) QCOMPARE(w.fileTable->columnWidth(c), widths[c]);
+    // The memo column takes the free width.
+    QCOMPARE(w.fileTableHeader->sectionResizeMode(ColMemo), QHeaderView::Stretch);
     QCOMPARE(w.splitter->count(), 2);
     QCOMPARE(w.splitter->widget(0), w.leftPanel);
     QCOMPARE(w.splitter->widget(1), w.rightPanel);
@@ -128,7 +137,7 @@ class MainWindowWidgetsTest : public QObject {
     };
     const Menu menus[] = {
         {w.fileMenu, "fileMenu", QStringLiteral("ファイル (&F)"),
-         {QStringLiteral("検索フォルダの指定 (&S)"), QStringLiteral("ファイルの種類 (&T)"),
+         {QStringLiteral("検索フォルダの指定 (&S)"), QStringLiteral("最新の情報に更新 (&R)"), QStringLiteral("ファイルの種類 (&T)"),
           QStringLiteral("保存先フォルダの指定 (&H)"), QStringLiteral("-"), QStringLiteral("終了 (&X)")}},
         {w.fileTypeMenu, "fileTypeMenu", QStringLiteral("ファイルの種類 (&T)"),
          {QStringLiteral("全てのファイル(*.*) (&0)"), QStringLiteral("(*.jw?) (&1)"),
@@ -144,10 +153,14 @@ class MainWindowWidgetsTest : public QObject {
     const std::pair<QAction*, const char*> named[] = {
         {w.chooseSearchFolderAction, "chooseSearchFolderAction"}, {w.fileTypeAllAction, "fileTypeAllAction"}, {w.fileTypeJwAction, "fileTypeJwAction"},
         {w.fileTypeJwwAction, "fileTypeJwwAction"},     {w.fileTypeJwsAction, "fileTypeJwsAction"}, {w.chooseSaveFolderAction, "chooseSaveFolderAction"},
-        {w.exitAction, "exitAction"},               {w.conversionSettingsAction, "conversionSettingsAction"}};
+        {w.exitAction, "exitAction"},               {w.conversionSettingsAction, "conversionSettingsAction"},
+        {w.refreshAction, "refreshAction"},         {w.openFileAction, "openFileAction"},
+        {w.showFolderAction, "showFolderAction"},   {w.copyPathAction, "copyPathAction"}};
     for (const auto& [action, name] : named) QCOMPARE(action->objectName(), QString::fromLatin1(name));
-    QCOMPARE(w.fileMenu->actions().value(1), w.fileTypeMenu->menuAction());
-    QCOMPARE(w.fileMenu->actions().value(3)->objectName(), QStringLiteral("fileMenuSeparator"));
+    QCOMPARE(w.fileMenu->actions().value(2), w.fileTypeMenu->menuAction());
+    QCOMPARE(w.fileMenu->actions().value(4)->objectName(), QStringLiteral("fileMenuSeparator"));
+    QCOMPARE(ActionTexts(w.fileContextMenu),
+             (QStringList{QStringLiteral("開く (&O)"), QStringLiteral("ファイルの場所を開く (&I)"), QStringLiteral("パスをコピー (&A)")}));
   }
 
   void WatcherSeesTheWatchedWidgets() {
@@ -155,8 +168,7 @@ class MainWindowWidgetsTest : public QObject {
     MainWindowWidgets w;
     Recorder watcher;
     BuildMainWindowWidgets(window, w, &watcher);
-    QObject* const watched[] = {w.leftPanel, w.searchFolderEdit, w.folderTree->viewport(), w.fileTable->viewport(),
-                                w.fileTableHeader->viewport()};
+    QObject* const watched[] = {w.leftPanel, w.folderTree->viewport(), w.fileTable->viewport()};
     for (QObject* object : watched) {
       QEvent event(QEvent::User);
       QCoreApplication::sendEvent(object, &event);
@@ -164,6 +176,7 @@ class MainWindowWidgetsTest : public QObject {
     QEvent other(QEvent::User);
     QCoreApplication::sendEvent(w.saveFolderEdit, &other);
     QCoreApplication::sendEvent(w.folderTree, &other);
+    QCoreApplication::sendEvent(w.searchFolderEdit, &other);
     QCOMPARE(watcher.seen, QSet<QObject*>(std::begin(watched), std::end(watched)));
   }
 

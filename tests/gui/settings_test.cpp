@@ -248,7 +248,7 @@ class SettingsTest : public QObject {
       QCOMPARE(Part<QLineEdit>(f, "fixedScaleEdit")->text(), QString::fromUtf8(text));
       QCOMPARE(desktop.beeps, 1);
       QCOMPARE(desktop.boxes.size(), size_t(1));
-      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Error && desktop.boxes[0].buttons == MessageButtons::Ok);
+      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Warning && desktop.boxes[0].buttons == MessageButtons::Ok);
       QCOMPARE(desktop.boxes[0].text, QStringLiteral("縮尺の固定値「") + QString::fromUtf8(text) +
                                        QStringLiteral("」は正しい値ではありません。\n"
                                                       "0 より大きく 999999 以下の数値を入力して下さい。"));
@@ -367,7 +367,7 @@ class SettingsTest : public QObject {
   void WindowValuesAreAppliedBeforeTheWindowAppears() {
     const std::string file = dir_.Write(
         "window.ini",
-        "[form]\nf1_x=50\nF1_Y=60\nF1_W=640\nF1_H=400\nF2_X=70\nF2_Y=80\n"
+        "[form]\nf1_x=50\nF1_Y=60\nF1_W=760\nF1_H=400\nF2_X=70\nF2_Y=80\n"
         "[Comp]\nF1P1=200\nF1S0=90\nF1S1=0000000000000000000456\nF1S5=abc\n"
         "[Set]\nFLD1=\"  /tmp/lead and trail/  \"\nFLD2=\"/tmp/save here/\"\nFTYP=3\n"
         "[JWW]\nFILE=\"/tmp/ref file.jww\"\n");
@@ -379,13 +379,16 @@ class SettingsTest : public QObject {
     form.show();
     QVERIFY(watch.seen);
     QCOMPARE(watch.posAtShow, QPoint(50, 60));
-    QCOMPARE(watch.sizeAtShow, QSize(640, 400));
+    QCOMPARE(watch.sizeAtShow, QSize(760, 400));
     QCOMPARE(Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog")->pos(), QPoint(70, 80));
     QCOMPARE(Part<QSplitter>(form, "splitter")->sizes().first(), 200);
     QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(0), 90);
     // 22 characters are cut to 21: "000000000000000000045".
     QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(1), 45);
-    QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(5), 0);  // not a number: applied as 0
+    // Not a number: applied as 0, which the list widens to its narrowest
+    // column so that the column cannot vanish.
+    QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(5),
+             Part<QTableView>(form, "fileTable")->horizontalHeader()->minimumSectionSize());
     QCOMPARE(form.SearchFolder(), QStringLiteral("  /tmp/lead and trail/  "));
     QCOMPARE(form.SaveFolder(), QStringLiteral("/tmp/save here/"));
     QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), QStringLiteral("/tmp/save here/"));
@@ -423,9 +426,9 @@ class SettingsTest : public QObject {
     QCOMPARE(KeysInOrder(text),
              (QStringList{"Form/F1_X", "Form/F1_Y", "Form/F1_W", "Form/F1_H", "Form/F2_X", "Form/F2_Y",
                           "Comp/F1P1", "Comp/F1S0", "Comp/F1S1", "Comp/F1S2", "Comp/F1S3", "Comp/F1S4",
-                          "Comp/F1S5", "Set/FLD1", "Set/FLD2", "Set/FTYP", "JWW/FILE", "JWW/SCAL",
-                          "JWW/SCAV"}));
-    for (const char* line : {"F1_X=192", "F1_W=696", "F1_H=478", "F1P1=160", "F1S0=130", "FLD2=\"\"",
+                          "Comp/F1S5", "Set/FLD1", "Set/FLD2", "Set/FTYP", "Set/LAST", "JWW/FILE",
+                          "JWW/SCAL", "JWW/SCAV"}));
+    for (const char* line : {"F1_X=192", "F1_W=724", "F1_H=478", "F1P1=160", "F1S0=130", "FLD2=\"\"",
                              "FTYP=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
       QVERIFY2(HasLine(text, line), line);
   }
@@ -502,7 +505,7 @@ class SettingsTest : public QObject {
     QVERIFY(text.find("FLD2") == std::string::npos);
     QVERIFY(HasLine(text, "SCAL=1"));
     QVERIFY(HasLine(text, "SCAV=2.5"));
-    QCOMPARE(KeysInOrder(text).size(), qsizetype(18));
+    QCOMPARE(KeysInOrder(text).size(), qsizetype(kSettingsKeyCount - 1));
   }
 
   void ScaleValueTexts() {

@@ -33,6 +33,7 @@ WindowSettings Filled() {
   s.ColumnWidths = {31, 32, 33, 34, 35, 36};
   s.SearchFolder = "/search/";
   s.SaveFolder = "  /save with blanks/ ";
+  s.ListedFolder = "/search/parts/";
   s.FileType = 2;
   s.Convert.ReferenceFile = "/ref/base.jww";
   s.Convert.ScaleMode = 0;
@@ -68,6 +69,7 @@ class WindowSettingsTest : public QObject {
         {kKeyColumnWidth5, "x", [](WindowSettings& s) { s.ColumnWidths[5] = 0; }},
         {kKeySearchFolder, " /a b/ ", [](WindowSettings& s) { s.SearchFolder = " /a b/ "; }},
         {kKeySaveFolder, "/out/", [](WindowSettings& s) { s.SaveFolder = "/out/"; }},
+        {kKeyListedFolder, "/out/in/", [](WindowSettings& s) { s.ListedFolder = "/out/in/"; }},
         {kKeyFileType, "3", [](WindowSettings& s) { s.FileType = 3; }},
         {kKeyFileType, "0", [](WindowSettings& s) { s.FileType = 0; }},
         {kKeyFileType, "4", [](WindowSettings& s) { s.FileType = -1; }},  // past the box's items
@@ -92,7 +94,7 @@ class WindowSettingsTest : public QObject {
     WindowSettings s = Filled();
     const char* texts[kSettingsKeyCount] = {"11", "12", "640", "400", "21", "22", "170", "31", "32", "33",
                                        "34", "35", "36", "/search/", "  /save with blanks/ ", "2",
-                                       "/ref/base.jww", "0", "2.5"};
+                                       "/ref/base.jww", "0", "2.5", "/search/parts/"};
     for (size_t key = 0; key < kSettingsKeyCount; ++key)
       QCOMPARE(QString::fromStdString(SettingsValueText(s, key)), QString::fromLatin1(texts[key]));
     s.FileType = -1;
@@ -108,7 +110,7 @@ class WindowSettingsTest : public QObject {
     QCOMPARE(QString::fromStdString(ReadText(file)),
              QStringLiteral("[Form]\r\nF1_X=11\r\nF1_Y=12\r\nF1_W=640\r\nF1_H=400\r\nF2_X=21\r\nF2_Y=22\r\n"
                             "[Comp]\r\nF1P1=170\r\nF1S0=31\r\nF1S1=32\r\nF1S2=33\r\nF1S3=34\r\nF1S4=35\r\nF1S5=36\r\n"
-                            "[Set]\r\nFLD1=\"/search/\"\r\nFLD2=\"  /save with blanks/ \"\r\nFTYP=2\r\n"
+                            "[Set]\r\nFLD1=\"/search/\"\r\nFLD2=\"  /save with blanks/ \"\r\nFTYP=2\r\nLAST=\"/search/parts/\"\r\n"
                             "[JWW]\r\nFILE=\"/ref/base.jww\"\r\nSCAL=0\r\nSCAV=2.5\r\n"));
     // Read back over other values: every value comes back, the scale texts
     // as the file held them; what the file does not keep stays.

@@ -1,0 +1,23 @@
+// What a drop on the main window asks for, from the dropped local paths.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tenzu {
+
+struct DropRequest {
+  enum class Kind { Nothing, SearchFolder, SelectFiles } What = Kind::Nothing;
+  std::string Folder;              // bytes, ending with "/"
+  std::vector<std::string> Names;  // SelectFiles: the JWS files' names in Folder
+};
+
+// One folder dropped becomes the search folder. Dropped JWS files (".jws" in
+// any letter case) are selected in their folder's list; files of other kinds
+// are passed over, and of files from several folders only those in the first
+// file's folder count. Anything else asks for nothing.
+DropRequest ReadDrop(const std::vector<std::string>& paths,
+                     const std::function<bool(const std::string& path)>& isFolder);
+
+}  // namespace tenzu

@@ -1,0 +1,198 @@
+// The main window's folder side: the search folder (chosen, typed, dropped),
+// the folder tree scan, refreshing, and reopening a folder by its path.
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "ui/batch_commands.h"
+#include "ui/dropped_paths.h"
+#include "ui/file_list_model.h"
+#include "ui/folder_tree_items.h"
+#include "ui/main_window.h"
+#include "ui/path_names.h"
+#include "util/folder_tree.h"
+
+namespace tenzu {
+
+namespace {
+// Pending events are processed at most this often during a tree scan.
+constexpr qint64 kPumpIntervalMs = 10;
+
+QString WithSlash(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The local paths of a drag's URLs; empty when any of them is not local.
+std::vector<std::string> LocalPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(PathBytes(QDir::cleanPath(url.toLocalFile())));
+  }
+  return paths;
+}
+
+DropRequest ReadDropData(const QMimeData* data) {
+  return ReadDrop(LocalPaths(data), [](const std::string& path) { return QFileInfo(PathText(path)).isDir(); });
+}
+}  // namespace
+
+QString MainWindow::ChooserStart(const QString& folder) {
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void MainWindow::onChooseSearchFolder() {
+  if (scanning_) return;  // no second scan while one runs
+  SetStatusText(QString());
+  statusLine->repaint();
+  const QString chosen =
+      desktop_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), ChooserStart(searchFolderSaved_ ? searchFolder_ : QString()));
+  if (chosen.isEmpty()) return;
+  SetSearchFolder(chosen);
+}
+
+void MainWindow::SetSearchFolder(const QString& folder) {
+  searchFolder_ = WithSlash(folder);
+  searchFolderSaved_ = true;
+  searchFolderEdit->setText(searchFolder_);
+  BuildFolderTree();
+}
+
+void MainWindow::onSearchFolderEntered() {
+  if (scanning_) return;
+  const QString typed = searchFolderEdit->text().trimmed();
+  if (typed.isEmpty()) return;
+  const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(typed));
+  if (!QFileInfo(folder).isDir()) {
+    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
+    return;
+  }
+  SetSearchFolder(folder);
+}
+
+void MainWindow::PumpEvents() {
+  if (pumpTimer_.elapsed() < kPumpIntervalMs) return;
+  QCoreApplication::processEvents();
+  pumpTimer_.restart();
+}
+
+void MainWindow::BuildFolderTree() {
+  if (scanning_) return;
+  startScanPending_ = false;
+  SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
+  statusLine->repaint();
+  if (!QFileInfo(searchFolder_).isDir()) {
+    Refuse(MessageIcon::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
+    SetStatusText(QString::fromUtf8(BatchRefusalMessage(BatchRefusal::NoFolder).Text));
+    return;
+  }
+  listShown_ = false;
+  listedFolder_.clear();
+  fileListModel->Clear();
+  folderReady_ = false;
+  scanAborted_ = false;
+
+  scanning_ = true;
+  folderTree->setEnabled(false);
+  folderTree->clear();
+  desktop_.BeginEscWatch();
+  pumpTimer_.start();
+  // The window keeps painting during the scan; Esc, or the window closing,
+  // stops it.
+  FolderScanHooks hooks;
+  hooks.Stop = [this] {
+    PumpEvents();
+    return scanAborted_ || desktop_.EscPressed();
+  };
+  QCollator collator;
+  hooks.Less = [&collator](const std::string& a, const std::string& b) {
+    return collator.compare(PathText(a), PathText(b)) < 0;
+  };
+  const FolderTree tree = ScanFolderTree(PathBytes(searchFolder_), hooks);
+  scanAborted_ = scanAborted_ || tree.Aborted;
+
+  // The items are built detached from the view and handed over once at the
+  // end: inserting node by node into a shown tree costs a view update per node.
+  QTreeWidgetItem* root = FolderTreeItems(tree, searchFolder_, folderIcon_);
+  folderTree->addTopLevelItem(root);
+  root->setExpanded(true);
+  folderTree->setEnabled(true);
+  scanning_ = false;
+  SetStatusText(scanAborted_ ? QStringLiteral("フォルダ検索を中断しました。") : QString());
+  folderReady_ = true;
+}
+
+void MainWindow::Refresh() {
+  if (scanning_ || converting_) return;
+  if (!folderReady_) {
+    RefuseNoFolder();
+    return;
+  }
+  const std::string listed = listedFolder_;
+  const std::vector<std::string> selected = SelectedFileNames();
+  BuildFolderTree();
+  if (!scanAborted_ && !listed.empty()) OpenFolderNode(listed, selected);
+}
+
+int MainWindow::AbsoluteIndex(const QTreeWidgetItem* node) const { return PreorderIndex(folderTree, node); }
+
+int MainWindow::SelectedNodeIndex() const {
+  const QList<QTreeWidgetItem*> selected = folderTree->selectedItems();
+  return selected.isEmpty() ? -1 : AbsoluteIndex(selected.first());
+}
+
+std::string MainWindow::GetNodePath(int absoluteIndex) const {
+  return FolderItemPath(ItemAtPreorder(folderTree, absoluteIndex));
+}
+
+bool MainWindow::OpenFolderNode(const std::string& folder, const std::vector<std::string>& keep) {
+  if (!folderReady_) return false;
+  QTreeWidgetItem* node = FindFolderItem(folderTree, folder);
+  if (!node) return false;
+  for (QTreeWidgetItem* up = node->parent(); up; up = up->parent()) up->setExpanded(true);
+  folderTree->setCurrentItem(node);
+  folderTree->scrollToItem(node);
+  ListFolderFiles(folder, keep);
+  return true;
+}
+
+void MainWindow::onFolderClicked() {
+  if (!folderReady_) {
+    RefuseNoFolder();
+    return;
+  }
+  const int index = SelectedNodeIndex();
+  if (index >= 0) ListFolderFiles(GetNodePath(index));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!scanning_ && !converting_ && ReadDropData(event->mimeData()).What != DropRequest::Kind::Nothing)
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  if (scanning_ || converting_) return;
+  const DropRequest drop = ReadDropData(event->mimeData());
+  if (drop.What == DropRequest::Kind::Nothing) return;
+  event->acceptProposedAction();
+  if (drop.What == DropRequest::Kind::SearchFolder) {
+    SetSearchFolder(PathText(drop.Folder));
+    return;
+  }
+  // Files of a folder outside the tree: their folder becomes the search folder.
+  if (OpenFolderNode(drop.Folder, drop.Names)) return;
+  SetSearchFolder(PathText(drop.Folder));
+  if (!scanAborted_) OpenFolderNode(drop.Folder, drop.Names);
+}
+
+}  // namespace tenzu
