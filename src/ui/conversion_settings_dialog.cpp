@@ -70,6 +70,7 @@ ConversionSettingsDialog::ConversionSettingsDialog(DesktopServices& desktop, Con
   fixedScaleEdit->setObjectName(QStringLiteral("fixedScaleEdit"));
   fixedScaleEdit->setGeometry(104, 110, 57, 21);
   fixedScaleEdit->setMaxLength(6);
+  fixedScaleEdit->setValidator(new ScaleTextValidator(fixedScaleEdit));
   fixedScaleEdit->setAttribute(Qt::WA_InputMethodEnabled, false);  // numbers only: no input method
   fixedScaleEdit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
   fixedScaleEdit->raise();  // sits on the radio group beside its first item

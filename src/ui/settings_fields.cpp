@@ -9,11 +9,23 @@
 
 namespace tenzu {
 
-namespace {
-
-
-
-}  // namespace
+QValidator::State ScaleTextValidator::validate(QString& text, int&) const {
+  int digits = 0, points = 0;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('.')) {
+      if (++points > 1) return Invalid;
+    } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      ++digits;
+    } else {
+      return Invalid;
+    }
+  }
+  if (digits == 0) return Intermediate;
+  const double value = text.toDouble();
+  if (value > kMaxScaleValue) return Invalid;
+  double checked = 0;
+  return ScaleValueFromText(text.toStdString(), checked) ? Acceptable : Intermediate;
+}
 
 SettingsFields SettingsToFields(const ConvertSettings& settings) {
   SettingsFields fields;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QValidator>
 #include <optional>
 
 #include "convert/convert_settings.h"
@@ -32,6 +33,17 @@ SettingsFromFields FieldsToSettings(const SettingsFields& fields, const ConvertS
 
 // The message that refuses a fixed scale value, naming the text as typed.
 QString ScaleValueRefusalText(const QString& text);
+
+// Checks the fixed scale as it is typed: digits with at most one ".", a
+// number greater than 0 and at most 999999. An empty text, "0" or "0." may
+// still become such a number and are let through unfinished; any other
+// character, and a number above the range, are refused at the key press.
+class ScaleTextValidator : public QValidator {
+  Q_OBJECT
+ public:
+  using QValidator::QValidator;
+  State validate(QString& text, int& position) const override;
+};
 
 // The folder the reference file picker opens in: the folder of the file in
 // the field, else the program's folder.

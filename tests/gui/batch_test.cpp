@@ -230,6 +230,30 @@ class BatchTest : public QObject {
     for (const QString& name : FilesIn(save_)) QFile::remove(save_ + "/" + name);
   }
 
+  void ConvertsExactlyTheFilesPickedWithCtrlAndShift() {
+    FakeDesktop desktop;
+    MainWindow form(desktop);
+    OpenList(form, desktop);
+    // Sorted by name: A.jws B.JWS c.Jws d.jww fake.jws notes.txt z.jws.
+    // A, then Shift to B, then Ctrl adds z: c.Jws between them stays out.
+    ClickRow(form, 0);
+    ClickRow(form, 1, Qt::ShiftModifier);
+    ClickRow(form, 6, Qt::ControlModifier);
+    // Sorted the other way, the picked files move and stay picked.
+    QHeaderView* header = Part<QTableView>(form, "fileTable")->horizontalHeader();
+    ClickHeader(form, header->sectionViewportPosition(ColName) + header->sectionSize(ColName) / 2, 2);
+    QCOMPARE(FileList(form)->CellText(0, ColName), QStringLiteral("z.jws"));
+    QCOMPARE(Part<QTableView>(form, "fileTable")->selectionModel()->selectedRows().size(), 3);
+    desktop.folderAnswer = save_;
+    Click(form, "chooseSaveFolderButton");
+    desktop.answer = MessageAnswer::Yes;
+    Click(form, "convertButton");
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QVERIFY(desktop.boxes[0].text.startsWith(QStringLiteral("3 件のファイルを変換して")));
+    QCOMPARE(form.StatusText(), kFinished);
+    QCOMPARE(FilesIn(save_), (QStringList{"A.jww", "B.jww", "z.jww"}));
+  }
+
   void ChecksRefuseInTheirOrder() {
     FakeDesktop desktop;
     MainWindow form(desktop);

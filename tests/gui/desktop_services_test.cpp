@@ -1,4 +1,4 @@
-// The desktop desktop's report dialog, and its Esc poll: Esc presses and releases seen by the
+// The system desktop's report dialog, its Qt texts in Japanese, and its Esc poll: Esc presses and releases seen by the
 // application, a press between two polls not lost, presses from before a scan
 // forgotten, and no other input acted on while a poll processes events.
 #include <QApplication>
@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,12 +16,26 @@
 #include <QTimer>
 
 #include "ui/desktop_services.h"
+#include "ui/translations.h"
 
 using namespace tenzu;
 
 class DesktopServicesTest : public QObject {
   Q_OBJECT
  private slots:
+  // Qt's own buttons speak Japanese once the translations are installed.
+  void StandardButtonsAreJapanese() {
+    QVERIFY(InstallJapaneseTranslations(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("tenzu"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")),
+             qPrintable(box.button(QMessageBox::Yes)->text()));
+    QVERIFY(box.button(QMessageBox::No)->text().contains(QStringLiteral("いいえ")));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QVERIFY(buttons.button(QDialogButtonBox::Cancel)->text().contains(QStringLiteral("キャンセル")));
+    QCOMPARE(QLocale().language(), QLocale::Japanese);
+  }
+
   // The report is modal; its details are read-only, selectable and copyable
   // text; the OK button closes it.
   void ReportShowsCopyableTextAndClosesOnOk() {

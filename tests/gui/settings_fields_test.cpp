@@ -97,6 +97,28 @@ class SettingsFieldsTest : public QObject {
                             Choice{"/d/jww", false}, Choice{"", false}})
       QVERIFY2(IsReferenceFileChoice(c.chosen) == c.taken, qPrintable(c.chosen));
   }
+
+  void FixedScaleIsCheckedAsTyped() {
+    using S = QValidator::State;
+    struct Case {
+      const char* text;
+      S state;
+    };
+    const Case cases[] = {
+        {"", S::Intermediate},       {"0", S::Intermediate},      {"0.", S::Intermediate},
+        {".", S::Intermediate},      {"00", S::Intermediate},     {"0.5", S::Acceptable},
+        {".5", S::Acceptable},       {"1", S::Acceptable},        {"2.5", S::Acceptable},
+        {"999999", S::Acceptable},   {"1000000", S::Invalid},     {"1.2.3", S::Invalid},
+        {"-5", S::Invalid},          {"abc", S::Invalid},         {"1e9", S::Invalid},
+        {"0x10", S::Invalid},        {" 5", S::Invalid},          {"５", S::Invalid},
+    };
+    ScaleTextValidator validator;
+    for (const Case& c : cases) {
+      QString text = QString::fromUtf8(c.text);
+      int position = static_cast<int>(text.size());
+      QVERIFY2(validator.validate(text, position) == c.state, c.text);
+    }
+  }
 };
 
 QTEST_MAIN(SettingsFieldsTest)

@@ -253,6 +253,30 @@ class SettingsTest : public QObject {
                                        QStringLiteral("」は正しい値ではありません。\n"
                                                       "0 より大きく 999999 以下の数値を入力して下さい。"));
     }
+    // Typed keys: what can never become a scale is refused at the key press.
+    auto* edit = Part<QLineEdit>(f, "fixedScaleEdit");
+    struct Typed {
+      const char* keys;
+      const char* text;
+    };
+    for (const Typed& t : {Typed{"abc", ""}, Typed{"1.2.3", "1.23"}, Typed{"-40", "40"}, Typed{"1234567", "123456"},
+                           Typed{"12e3", "123"}}) {
+      edit->clear();
+      QTest::keyClicks(edit, QString::fromLatin1(t.keys));
+      QCOMPARE(edit->text(), QString::fromLatin1(t.text));
+    }
+    // An unfinished "0" is not stored: OK refuses it by name.
+    desktop.Reset();
+    edit->clear();
+    QTest::keyClicks(edit, "0");
+    QTest::mouseClick(Part<QPushButton>(f, "okButton"), Qt::LeftButton);
+    QVERIFY(f.isVisible());
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QTest::keyClicks(edit, ".5");
+    QTest::mouseClick(Part<QPushButton>(f, "okButton"), Qt::LeftButton);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(form.Settings().ScaleValue, 0.5);
+    f.show();
     // The largest value is taken.
     desktop.Reset();
     Part<QLineEdit>(f, "fixedScaleEdit")->setText("999999");
