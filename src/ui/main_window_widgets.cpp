@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -167,7 +168,10 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.fileTableHeader->setHighlightSections(false);
   w.fileTableHeader->setStretchLastSection(false);
   w.fileTableHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  const int widths[kFileColumnCount] = {130, 64, 40, 130, 128, 36};
+  // The update time ("2024/01/31 12:34:56") shows whole in the list's font.
+  const int timeWidth =
+      std::max(128, w.fileTable->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
+  const int widths[kFileColumnCount] = {130, 64, 40, 130, timeWidth, 36};
   for (int c = 0; c < kFileColumnCount; ++c) w.fileTable->setColumnWidth(c, widths[c]);
   // The memo column takes the width the others leave.
   w.fileTableHeader->setSectionResizeMode(ColMemo, QHeaderView::Stretch);
@@ -184,7 +188,12 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.splitter->addWidget(w.rightPanel);
   w.splitter->setStretchFactor(0, 0);
   w.splitter->setStretchFactor(1, 1);
-  w.splitter->setSizes({160, 724 - 160 - 3});
+  // The default width fits the tree and every column at its default width.
+  int columns = 0;
+  for (int c = 0; c < kFileColumnCount; ++c) columns += widths[c];
+  const int defaultWidth = std::max(696, 160 + 3 + columns + w.fileTable->verticalScrollBar()->sizeHint().width() +
+                                             2 * w.fileTable->frameWidth() + 2);
+  w.splitter->setSizes({160, defaultWidth - 160 - 3});
 
   w.statusLine = window.statusBar();
   w.statusLine->setObjectName(QStringLiteral("statusLine"));
@@ -210,7 +219,7 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.leftPanel->setMinimumWidth(100);
   w.rightPanel->setMinimumWidth(w.convertButton->geometry().right() + 6);
   window.setMinimumSize(100 + 3 + w.rightPanel->minimumWidth(), 300);
-  window.resize(724, 478);
+  window.resize(defaultWidth, 478);
 }
 
 void MainWindowWidgets::BeginBatchProgress(int count) {

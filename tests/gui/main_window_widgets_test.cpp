@@ -55,11 +55,12 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
     QCOMPARE(window.pos(), QPoint(192, 107));
-    QCOMPARE(window.size(), QSize(724, 478));
+    QCOMPARE(window.height(), 478);
     // The tree and every column at its default width fit the default size.
     int columns = 0;
     for (int c = 0; c < kFileColumnCount; ++c) columns += c == ColMemo ? 130 : w.fileTable->columnWidth(c);
-    QVERIFY(160 + 3 + columns + w.fileTable->verticalScrollBar()->sizeHint().width() + 2 * w.fileTable->frameWidth() <= 724);
+    QVERIFY(160 + 3 + columns + w.fileTable->verticalScrollBar()->sizeHint().width() + 2 * w.fileTable->frameWidth() <=
+            window.width());
     QCOMPARE(window.centralWidget(), w.splitter);
     QCOMPARE(window.statusBar(), w.statusLine);
     QCOMPARE(window.menuBar(), w.mainMenu);
@@ -113,8 +114,11 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(w.fileTable->model(), w.fileListModel);
     QCOMPARE(w.fileTable->horizontalHeader(), w.fileTableHeader);
     const int widths[kFileColumnCount] = {130, 64, 40, 130, 128, 36};
-    for (int c = 0; c < kFileColumnCount; ++c)
-      if (c != ColMemo) QCOMPARE(w.fileTable->columnWidth(c), widths[c]);
+    for (int c : {ColName, ColSize, ColKind, ColAttr}) QCOMPARE(w.fileTable->columnWidth(c), widths[c]);
+    // The update time shows whole.
+    QVERIFY(w.fileTable->columnWidth(ColTime) >= 128);
+    QVERIFY(w.fileTable->columnWidth(ColTime) >
+            w.fileTable->fontMetrics().horizontalAdvance(QStringLiteral("2024/01/31 12:34:56")));
     // The memo column takes the free width.
     QCOMPARE(w.fileTableHeader->sectionResizeMode(ColMemo), QHeaderView::Stretch);
     QCOMPARE(w.splitter->count(), 2);
