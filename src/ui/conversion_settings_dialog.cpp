@@ -1,5 +1,7 @@
 #include "ui/conversion_settings_dialog.h"
 
+#include <QDir>
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -129,7 +131,7 @@ void ConversionSettingsDialog::onShown() {
 
 void ConversionSettingsDialog::onChooseReferenceClicked() {
   const QString chosen = desktop_.ChooseOpenFile(this, QStringLiteral("参照JWW形式ファイルの指定"),
-                                              ReferencePickerStart(referenceFileEdit->text(), settings_),
+                                              ReferencePickerStart(referenceFileEdit->text(), QDir::homePath()),
                                               QStringLiteral("JWW形式ファイル(*.jww)"));
   if (IsReferenceFileChoice(chosen)) referenceFileEdit->setText(chosen);
 }

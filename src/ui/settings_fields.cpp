@@ -52,8 +52,8 @@ QString ScaleValueRefusalText(const QString& text) {
          QStringLiteral("」は正しい値ではありません。\n0 より大きく 999999 以下の数値を入力して下さい。");
 }
 
-QString ReferencePickerStart(const QString& referenceField, const ConvertSettings& settings) {
-  return referenceField.isEmpty() ? PathText(settings.ProgramFolder) : PathText(FolderOf(PathBytes(referenceField)));
+QString ReferencePickerStart(const QString& referenceField, const QString& homeFolder) {
+  return referenceField.isEmpty() ? homeFolder : PathText(FolderOf(PathBytes(referenceField)));
 }
 
 bool IsReferenceFileChoice(const QString& chosen) { return !chosen.isEmpty() && HasJwwExtension(PathBytes(chosen)); }

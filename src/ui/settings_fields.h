@@ -46,8 +46,8 @@ class ScaleTextValidator : public QValidator {
 };
 
 // The folder the reference file picker opens in: the folder of the file in
-// the field, else the program's folder.
-QString ReferencePickerStart(const QString& referenceField, const ConvertSettings& settings);
+// the field, else the user's home folder.
+QString ReferencePickerStart(const QString& referenceField, const QString& homeFolder);
 
 // Whether a picked file may go into the reference field: JWW files only.
 bool IsReferenceFileChoice(const QString& chosen);

@@ -82,13 +82,12 @@ class SettingsFieldsTest : public QObject {
   }
 
   void ReferencePicker() {
-    const ConvertSettings s = Settings("", kScaleModeJws, 1);
     struct Start {
       QString field, start;
     };
-    for (const Start& c : {Start{"", "/opt/tenzu/"}, Start{"/drawings/base plan.JWW", "/drawings/"},
+    for (const Start& c : {Start{"", "/home/user"}, Start{"/drawings/base plan.JWW", "/drawings/"},
                            Start{QStringLiteral("/図面/a.jww"), QStringLiteral("/図面/")}})
-      QCOMPARE(ReferencePickerStart(c.field, s), c.start);
+      QCOMPARE(ReferencePickerStart(c.field, QStringLiteral("/home/user")), c.start);
     struct Choice {
       QString chosen;
       bool taken;

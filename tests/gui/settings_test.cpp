@@ -301,7 +301,7 @@ class SettingsTest : public QObject {
     Part<QPushButton>(f, "chooseReferenceButton")->click();
     QCOMPARE(desktop.lastTitle, QStringLiteral("参照JWW形式ファイルの指定"));
     QCOMPARE(desktop.lastFilter, QStringLiteral("JWW形式ファイル(*.jww)"));
-    QCOMPARE(desktop.lastStart, Q(form.Settings().ProgramFolder));  // no file yet: the program's folder
+    QCOMPARE(desktop.lastStart, QDir::homePath());  // no file yet: the home folder
     QCOMPARE(Part<QLineEdit>(f, "referenceFileEdit")->text(), QStringLiteral("/drawings/base plan.JWW"));
     // Another kind of file, and a cancelled picker, change nothing.
     for (const char* answer : {"/drawings/plan.jws", "/drawings/jww", ""}) {
