@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "convert/file_list.h"
 #include "util/display_text.h"
+#include "util/folder_tree.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {
@@ -23,20 +24,13 @@ int FilterIndex(const std::string& type) {
   return 0;
 }
 
-int RunList(const std::string& folder, const std::string& type) {
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    std::fprintf(stderr, "tenzu-cli: %s: not a folder\n", EscapeControls(folder).c_str());
-    return 2;
-  }
-  std::vector<FileRow> rows;
-  ListFolderRows(folder, FilterIndex(type), rows);
-  std::string out;
-  out.reserve(rows.size() * 96);
+// Appends one line per row; names are prefixed with `prefix` (the folder's
+// path below the listed folder, for -r).
+void AppendRows(const std::vector<FileRow>& rows, const std::string& prefix, std::string& out) {
   // Names and memos are escaped: a tab or a line break in them would split
   // the row, and terminal controls in them would reach the terminal.
   for (const FileRow& r : rows) {
-    out += EscapeControls(r.Name);
+    out += EscapeControls(prefix + r.Name);
     out += '\t';
     out += std::to_string(r.Size);
     out += '\t';
@@ -49,8 +43,33 @@ int RunList(const std::string& folder, const std::string& type) {
     out += r.Attr;
     out += '\n';
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RunList(const std::string& folder, const std::string& type, bool recursive) {
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "tenzu-cli: %s: not a folder\n", EscapeControls(folder).c_str());
+    return 2;
+  }
+  const std::string root = folder.back() == '/' ? folder : folder + "/";
+  // With -r, every folder below in the tree's order (hidden folders and
+  // folder links left out, as the window's tree shows them), each file named
+  // by its path below the listed folder.
+  std::vector<std::string> folders{root};
+  if (recursive) {
+    folders.clear();
+    for (const FolderNode& node : ScanFolderTree(root).Nodes) folders.push_back(node.Path);
+  }
+  std::string out;
+  for (const std::string& path : folders) {
+    std::vector<FileRow> rows;
+    ListFolderRows(path, FilterIndex(type), rows);
+    AppendRows(rows, path.substr(root.size()), out);
+    // Written folder by folder: a large tree shows as it is read.
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    out.clear();
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 }  // namespace
@@ -59,6 +78,7 @@ void AddListCommand(CLI::App& app, int& exitCode) {
   struct Options {
     std::string type = "all";
     std::string folder;
+    bool recursive = false;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* cmd = app.add_subcommand(
@@ -66,8 +86,10 @@ void AddListCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--type", opts->type, "Which files: all, jw? (every JW kind), jww or jws")
       ->check(CLI::IsMember({"all", "jw?", "jww", "jws"}))
       ->default_str("all");
+  cmd->add_flag("-r,--recursive", opts->recursive,
+                "Also list the files of every folder below (names given with their sub-folder)");
   cmd->add_option("FOLDER", opts->folder, "Folder to list")->required();
-  cmd->callback([opts, &exitCode] { exitCode = RunList(opts->folder, opts->type); });
+  cmd->callback([opts, &exitCode] { exitCode = RunList(opts->folder, opts->type, opts->recursive); });
 }
 
 }  // namespace tenzu::cli

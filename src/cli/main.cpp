@@ -5,6 +5,7 @@
 // Exit status: 0 when every file was handled, 1 when one failed, 2 for a usage error.
 int main(int argc, char** argv) {
   CLI::App app{"tenzu-cli: converts Jw_cad JWS figure files into JWW drawings and shows what JW files hold"};
+  app.set_version_flag("--version", std::string("tenzu-cli ") + TENZU_VERSION);
   app.require_subcommand(1);
   int exitCode = 0;
   tenzu::cli::AddInfoCommand(app, exitCode);

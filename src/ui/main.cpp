@@ -1,16 +1,36 @@
 // The desktop program: one main window; the application ends with it.
+// `tenzu --version` prints the version; `tenzu PATH...` opens a folder, or
+// lists the folder of the JWS files given and selects them.
 #include <QApplication>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
 
 #include "ui/desktop_services.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
+  // Answered before any window system is needed.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tenzu %s\n", TENZU_VERSION);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("Usage: tenzu [--version] [FOLDER | JWS_FILE...]\n");
+      return 0;
+    }
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tenzu"));
+  QApplication::setApplicationVersion(QStringLiteral(TENZU_VERSION));
   tenzu::InstallJapaneseTranslations(app);
   tenzu::SystemDesktop desktop;
   tenzu::MainWindow window(desktop);
   window.show();
+  QStringList paths = QApplication::arguments();
+  paths.removeFirst();
+  if (!paths.isEmpty()) window.OpenPaths(paths);
   return QApplication::exec();
 }

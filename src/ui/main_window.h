@@ -20,6 +20,7 @@
 #include "ui/file_list_model.h"
 #include "ui/main_window_widgets.h"
 #include "ui/desktop_services.h"
+#include "ui/dropped_paths.h"
 #include "settings/window_settings.h"
 
 class QDragEnterEvent;
@@ -52,6 +53,9 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
 
   // Rebuilds the folder tree from the search folder.
   void BuildFolderTree();
+  // Opens what the program was started with, once the window shows: a
+  // folder becomes the search folder, JWS files are listed and selected.
+  void OpenPaths(const QStringList& paths);
   // Scans the tree again and lists the listed folder again, keeping the
   // selected folder and the selected files where they still exist.
   void Refresh();
@@ -137,6 +141,8 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Selects the node of `folder` (bytes, ending with "/") in the tree and
   // lists it; false when the tree holds no such folder.
   bool OpenFolderNode(const std::string& folder, const std::vector<std::string>& keep = {});
+  // A folder to search, or JWS files to select in their folder's list.
+  void OpenRequest(const DropRequest& request);
   // Makes `folder` the search folder and scans its tree.
   void SetSearchFolder(const QString& folder);
   // Opens a listed file with its program, telling when none takes it.

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -185,6 +186,22 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const DropRequest drop = ReadDropData(event->mimeData());
   if (drop.What == DropRequest::Kind::Nothing) return;
   event->acceptProposedAction();
+  OpenRequest(drop);
+}
+
+void MainWindow::OpenPaths(const QStringList& paths) {
+  std::vector<std::string> bytes;
+  for (const QString& path : paths) bytes.push_back(PathBytes(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
+  const DropRequest request =
+      ReadDrop(bytes, [](const std::string& path) { return QFileInfo(PathText(path)).isDir(); });
+  if (request.What == DropRequest::Kind::Nothing) return;
+  startScanPending_ = false;  // what was asked for replaces the saved folder
+  QTimer::singleShot(0, this, [this, request] {
+    if (!scanning_ && !converting_) OpenRequest(request);
+  });
+}
+
+void MainWindow::OpenRequest(const DropRequest& drop) {
   if (drop.What == DropRequest::Kind::SearchFolder) {
     SetSearchFolder(PathText(drop.Folder));
     return;

@@ -67,4 +67,22 @@ mkdir "$tmp/empty"
 "$CLI" list "$dir/a.jww" >/dev/null 2>&1; [ $? = 2 ] || fail "file as folder: want 2"
 "$CLI" list --type jwc "$dir" >/dev/null 2>&1; [ $? = 2 ] || fail "unknown type: want 2"
 "$CLI" list >/dev/null 2>&1; [ $? = 2 ] || fail "no folder: want 2"
+# -r: every folder below, in the tree's order, names with their sub-folder;
+# hidden folders and folder links are left out; the type filter holds.
+tree=$tmp/tree
+mkdir -p "$tree/b/deep" "$tree/a" "$tree/.hidden" "$tree/部品"
+cp "$SAMPLES/jws/CLOCKSP.jws" "$tree/top.jws"
+cp "$SAMPLES/jws/CLOCKSP.jws" "$tree/b/deep/x.jws"
+cp "$SAMPLES/jws/CLOCKSP.jws" "$tree/a/x.jws"
+cp "$SAMPLES/jww/敷地図.jww" "$tree/部品/図面.jww"
+cp "$SAMPLES/jws/CLOCKSP.jws" "$tree/.hidden/h.jws"
+ln -s "$tree/a" "$tree/link"
+got=$("$CLI" list -r "$tree" | cut -f1 | tr '\n' ' ')
+[ "$got" = "top.jws a/x.jws b/deep/x.jws 部品/図面.jww " ] || fail "list -r: $got"
+got=$("$CLI" list -r --type jws "$tree/" | cut -f1 | tr '\n' ' ')
+[ "$got" = "top.jws a/x.jws b/deep/x.jws " ] || fail "list -r --type jws: $got"
+[ "$("$CLI" list "$tree" | cut -f1 | tr '\n' ' ')" = "top.jws " ] || fail "list without -r stays in the folder"
+
+# --version names the program and its version.
+"$CLI" --version | grep -Eq '^tenzu-cli [0-9]+\.[0-9]+' || fail "--version: $("$CLI" --version)"
 echo "list: ok"
