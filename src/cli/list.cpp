@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "cli/commands.h"
 #include "convert/file_list.h"
+#include "io/path_info.h"
 #include "util/display_text.h"
 #include "util/sjis.h"
 
@@ -24,8 +23,7 @@ int FilterIndex(const std::string& type) {
 }
 
 int RunList(const std::string& folder, const std::string& type) {
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (QueryPath(folder).Kind != PathKind::Folder) {
     std::fprintf(stderr, "tenzu-cli: %s: not a folder\n", EscapeControls(folder).c_str());
     return 2;
   }
