@@ -1,7 +1,4 @@
 // `tenzu-cli convert`: the batch conversion from scripts.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
@@ -10,10 +7,14 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
 #include "convert/convert_settings.h"
 #include "formats/jww.h"
+#include "io/folder_entries.h"
+#include "io/path_info.h"
+#include "io/system_error.h"
 #include "util/display_text.h"
 
 namespace fs = std::filesystem;
@@ -44,15 +45,23 @@ std::string Shown(const std::string& path) { return EscapeControls(path); }
 // One line on stderr, after the program's name.
 void Say(const std::string& line) { std::cerr << "tenzu-cli: " << line << "\n"; }
 
+// std::filesystem paths from and to path texts: the same bytes on POSIX
+// systems, UTF-8 to and from UTF-16 on Windows (where a plain std::string
+// would be taken in the ANSI code page).
+fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+std::string TextOf(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::string ParentFolder(const std::string& file) {
-  fs::path p = fs::path(file).parent_path();
-  return p.empty() ? std::string(".") : p.string();
+  fs::path p = PathOf(file).parent_path();
+  return p.empty() ? std::string(".") : TextOf(p);
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  bool same = fs::equivalent(a, b, ec);
-  return !ec && same;
+  FileId first, second;
+  return FileIdOf(a, first) && FileIdOf(b, second) && first == second;
 }
 
 // The settings of the options; false (after saying why) when they are not usable.
@@ -73,8 +82,7 @@ bool SettingsOf(const ConvertOptions& o, ConvertSettings& settings) {
 // before anything is written; the conversions then use a new drawing's defaults.
 void WarnAboutReference(const std::string& reference) {
   if (reference.empty()) return;
-  std::error_code ec;
-  if (!fs::is_regular_file(reference, ec)) {
+  if (QueryPath(reference).Kind != PathKind::File) {
     Say("reference file not found, using the defaults of a new drawing: " + Shown(reference));
     return;
   }
@@ -94,8 +102,7 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
                     size_t& unreadableFolders) {
   const std::string save = WithTrailingSeparator(o.SaveFolder);
   for (const std::string& src : o.Sources) {
-    std::error_code ec;
-    if (fs::is_directory(src, ec)) {
+    if (QueryPath(src).Kind == PathKind::Folder) {
       if (SameFolder(src, o.SaveFolder)) {
         Say("the save folder must differ from the source folder: " + Shown(src));
         return false;
@@ -104,26 +111,32 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
       for (size_t k = 0; k < folders.size(); ++k) {
         const auto [folder, relative] = folders[k];
         std::vector<std::string> names, subfolders;
-        std::error_code lec;
-        for (const auto& entry : fs::directory_iterator(folder, lec)) {
-          std::error_code fec;
-          std::string name = entry.path().filename().string();
-          if (entry.is_symlink(fec) && entry.is_directory(fec)) continue;
-          if (entry.is_directory(fec)) {
-            if (o.Recursive && !SameFolder(entry.path().string(), o.SaveFolder))
-              subfolders.push_back(std::move(name));
-          } else if (entry.is_regular_file(fec) && HasJwsExtension(name)) {
-            names.push_back(std::move(name));
-          }
-        }
-        if (lec) {
+        int error = 0;
+        const bool listed = ForEachFolderEntry(
+            folder,
+            [&](const FolderEntry& entry) {
+              const std::string path = folder + entry.Name;
+              PathKind kind = entry.Kind == PathKind::Missing ? QueryPathNoFollow(path).Kind : entry.Kind;
+              if (kind == PathKind::Link) {
+                kind = QueryPath(path).Kind;
+                if (kind == PathKind::Folder) return true;  // never entered
+              }
+              if (kind == PathKind::Folder) {
+                if (o.Recursive && !SameFolder(path, o.SaveFolder)) subfolders.push_back(entry.Name);
+              } else if (kind == PathKind::File && HasJwsExtension(entry.Name)) {
+                names.push_back(entry.Name);
+              }
+              return true;
+            },
+            &error);
+        if (!listed) {
           if (k == 0) {
-            Say("cannot read folder " + Shown(src) + ": " + lec.message());
+            Say("cannot read folder " + Shown(src) + ": " + SystemErrorText(error));
             return false;
           }
           // A sub-folder that cannot be read is a failure of the batch, not its end.
           ++unreadableFolders;
-          Say("failed, cannot read folder " + Shown(folder) + ": " + lec.message());
+          Say("failed, cannot read folder " + Shown(folder) + ": " + SystemErrorText(error));
           continue;
         }
         std::sort(names.begin(), names.end());
@@ -133,13 +146,13 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
           candidates.push_back(BatchItem{folder + n, save + relative + JwwTargetName(n), true});
         for (auto& d : subfolders) folders.emplace_back(folder + d + "/", relative + d + "/");
       }
-    } else if (fs::exists(fs::symlink_status(src, ec))) {
+    } else if (QueryPathNoFollow(src).Kind != PathKind::Missing) {
       const std::string folder = ParentFolder(src);
       if (SameFolder(folder, o.SaveFolder)) {
         Say("the save folder must differ from the source folder: " + Shown(src));
         return false;
       }
-      const std::string name = fs::path(src).filename().string();
+      const std::string name = TextOf(PathOf(src).filename());
       candidates.push_back(BatchItem{WithTrailingSeparator(folder) + name, save + JwwTargetName(name), true});
     } else {
       Say("no such file or folder: " + Shown(src));
@@ -171,7 +184,7 @@ std::vector<std::string> MakeTargetFolders(const std::vector<BatchItem>& items, 
     for (size_t pos = folder.find('/', save.size()); pos != std::string::npos;
          pos = folder.find('/', pos + 1)) {
       const std::string part = folder.substr(0, pos);
-      if (::mkdir(part.c_str(), 0777) == 0) made.push_back(part);
+      if (MakeFolder(part)) made.push_back(part);
     }
   }
   return made;
@@ -179,7 +192,7 @@ std::vector<std::string> MakeTargetFolders(const std::vector<BatchItem>& items, 
 
 // Folders made for the batch that stayed empty (all their files failed) go.
 void RemoveEmptyFolders(const std::vector<std::string>& made) {
-  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+  for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveEmptyFolder(*it);
 }
 
 struct Tally {
@@ -191,7 +204,7 @@ struct Tally {
 // with a progress line on a terminal.
 Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items,
                  const ConvertSettings& settings) {
-  const bool showProgress = !o.Quiet && ::isatty(2);
+  const bool showProgress = !o.Quiet && ErrorStreamIsTerminal();
   Tally tally;
   BatchOptions options;
   options.Jobs = o.Jobs ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -226,8 +239,7 @@ Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items,
 }
 
 int RunConvert(const ConvertOptions& o) {
-  std::error_code ec;
-  if (!fs::is_directory(o.SaveFolder, ec)) {
+  if (QueryPath(o.SaveFolder).Kind != PathKind::Folder) {
     Say("save folder does not exist: " + Shown(o.SaveFolder));
     return kCannotStart;
   }

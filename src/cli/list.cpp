@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "cli/commands.h"
 #include "convert/file_list.h"
+#include "io/path_info.h"
 #include "util/display_text.h"
-#include "util/folder_tree.h"
+#include "io/folder_tree.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {
@@ -46,8 +45,7 @@ void AppendRows(const std::vector<FileRow>& rows, const std::string& prefix, std
 }
 
 int RunList(const std::string& folder, const std::string& type, bool recursive) {
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (QueryPath(folder).Kind != PathKind::Folder) {
     std::fprintf(stderr, "tenzu-cli: %s: not a folder\n", EscapeControls(folder).c_str());
     return 2;
   }

@@ -1,18 +1,29 @@
 #include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "cli/console.h"
 
 // Exit status: 0 when every file was handled, 1 when one failed, 2 for a usage error.
 int main(int argc, char** argv) {
+  tenzu::cli::PrepareConsole();
+  std::vector<std::string> args = tenzu::cli::ProgramArguments(argc, argv);
+  std::vector<char*> argp;
+  for (std::string& a : args) argp.push_back(a.data());
+  argp.push_back(nullptr);
   CLI::App app{"tenzu-cli: converts Jw_cad JWS figure files into JWW drawings and shows what JW files hold"};
   app.set_version_flag("--version", std::string("tenzu-cli ") + TENZU_VERSION);
   app.require_subcommand(1);
+  // Paths may start with "/" on every system (CLI11 would take "/name" for
+  // an option on Windows); set before the subcommands, which inherit it.
+  app.allow_windows_style_options(false);
   int exitCode = 0;
   tenzu::cli::AddInfoCommand(app, exitCode);
   tenzu::cli::AddConvertCommand(app, exitCode);
   tenzu::cli::AddListCommand(app, exitCode);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(args.size()), argp.data());
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);  // prints help, or the usage error to stderr
     return code == 0 ? 0 : 2;

@@ -1,22 +1,21 @@
 #include "convert/batch_plan.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <set>
 #include <utility>
 
 #include "formats/jws.h"
+#include "io/path_info.h"
 
 namespace tenzu {
 namespace {
 
 // What a source is, for telling two paths to one file apart from two files:
-// its device and inode where it can be examined, its path text otherwise.
-std::pair<std::string, std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return {std::string(), {st.st_dev, st.st_ino}};
-  return {path, {0, 0}};
+// its device and file number where it can be examined, its path text otherwise.
+std::pair<std::string, FileId> FileIdentity(const std::string& path) {
+  FileId id;
+  if (FileIdOf(path, id)) return {std::string(), id};
+  return {path, FileId{}};
 }
 
 }  // namespace
@@ -27,7 +26,7 @@ std::string JwwTargetName(const std::string& name) { return ReplaceExtension(nam
 
 BatchPlan ResolveTargets(std::vector<BatchItem> candidates) {
   BatchPlan plan;
-  std::set<std::pair<std::string, std::pair<dev_t, ino_t>>> seen;
+  std::set<std::pair<std::string, FileId>> seen;
   std::vector<BatchItem> unique;
   for (BatchItem& item : candidates) {
     if (!seen.insert(FileIdentity(item.Source)).second) {
@@ -83,8 +82,8 @@ BatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string
 size_t CountExistingTargets(const std::vector<BatchItem>& items) {
   size_t existing = 0;
   for (const BatchItem& item : items) {
-    struct stat st {};
-    if (::lstat(item.Target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ++existing;
+    const PathKind kind = QueryPathNoFollow(item.Target).Kind;
+    if (kind != PathKind::Missing && kind != PathKind::Folder) ++existing;
   }
   return existing;
 }

@@ -1,10 +1,8 @@
 #include "convert/batch_report.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "formats/jww.h"
+#include "io/path_info.h"
+#include "io/system_error.h"
 #include "model/jww_document.h"
 #include "util/display_text.h"
 
@@ -29,9 +27,9 @@ std::string Count(size_t n) { return std::to_string(n); }
 
 ReferenceState ProbeReferenceFile(const std::string& path) {
   if (path.empty()) return ReferenceState::None;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? ReferenceState::Missing : ReferenceState::Unreadable;
+  const PathInfo info = QueryPath(path);
+  if (info.Kind == PathKind::Missing)
+    return IsNotFoundError(info.Error) ? ReferenceState::Missing : ReferenceState::Unreadable;
   JwwDocument jww;
   return ReadJwwHeaderFile(path, jww) ? ReferenceState::Readable : ReferenceState::Unreadable;
 }

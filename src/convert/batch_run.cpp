@@ -1,9 +1,5 @@
 #include "convert/batch_run.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -11,6 +7,7 @@
 #include <unordered_map>
 
 #include "io/folder_lock.h"
+#include "io/native_file.h"
 #include "io/staged_file.h"
 
 namespace tenzu {
@@ -31,7 +28,7 @@ class CommitGroup {
 
   void Add(size_t index, ConvertOutcome outcome, StagedFile file) {
     if (entries_.empty()) started_ = std::chrono::steady_clock::now();
-    const off_t size = ::lseek(file.Fd(), 0, SEEK_CUR);
+    const int64_t size = FilePosition(file.Handle());
     bytes_ += size > 0 ? static_cast<size_t>(size) : 0;
     entries_.push_back(Entry{index, std::move(outcome), std::move(file)});
     // Groups grow from one file to GroupFiles: the first drawings of a
@@ -63,18 +60,20 @@ class CommitGroup {
   }
 
  private:
-  // One sync request per file system of the group's files; a file whose
-  // content cannot be made durable is not given its name.
+  // One sync request per file system of the group's files (one per file
+  // where the system syncs only files); a file whose content cannot be made
+  // durable is not given its name.
   void Sync() {
-    std::set<dev_t> synced;
-    std::unordered_map<dev_t, std::string> failed;
+    std::set<uint64_t> synced;
+    std::unordered_map<uint64_t, std::string> failed;
     for (Entry& e : entries_) {
-      struct stat st {};
-      const dev_t dev = ::fstat(e.File.Fd(), &st) == 0 ? st.st_dev : 0;
+      uint64_t dev = 0;
+      if (!FileVolume(e.File.Handle(), dev)) dev = 0;
       if (!synced.count(dev) && !failed.count(dev)) {
         std::string error;
-        if (SyncFileSystemOf(e.File.Fd(), error)) synced.insert(dev);
-        else failed[dev] = error;
+        bool wholeFileSystem = false;
+        if (!SyncFileSystemOf(e.File.Handle(), wholeFileSystem, error)) failed[dev] = error;
+        else if (wholeFileSystem) synced.insert(dev);
       }
       if (auto f = failed.find(dev); f != failed.end()) {
         e.Outcome.Result = ConvertResult::WriteFailed;
@@ -140,9 +139,8 @@ BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings&
   // Each drawing of a group holds its file open until named: the groups of
   // all workers stay within half of the files this process may open.
   BatchOptions grouped = options;
-  struct rlimit files {};
-  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
-    const size_t room = files.rlim_cur > 64 ? static_cast<size_t>(files.rlim_cur - 64) / 2 : 1;
+  if (const size_t files = OpenFileLimit(); files != 0) {
+    const size_t room = files > 64 ? (files - 64) / 2 : 1;
     grouped.GroupFiles = std::max<size_t>(1, std::min(options.GroupFiles, room / jobs));
   }
 

@@ -1,18 +1,16 @@
 #include "convert/convert.h"
 
-#include <sys/stat.h>
-
-
 #include "convert/defaults.h"
 #include "formats/jws.h"
 #include "formats/jww.h"
+#include "io/path_info.h"
 
 namespace tenzu {
 namespace {
 
 bool FileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  const PathKind kind = QueryPath(path).Kind;
+  return kind != PathKind::Missing && kind != PathKind::Folder;
 }
 
 void ZeroSxfParts(EntityList& list) {
@@ -99,7 +97,7 @@ ConvertOutcome StageConversion(const std::string& source, const std::string& tar
   outcome.ReferenceRefused = built.ReferenceRefused;
 
   if (!staged.Create(FolderOf(target), outcome.Reason) ||
-      !WriteJwwTo(staged.Fd(), jww.Header.Version, jww, outcome.Reason)) {
+      !WriteJwwTo(staged.Handle(), jww.Header.Version, jww, outcome.Reason)) {
     staged.Discard();
     return done(ConvertResult::WriteFailed);
   }

@@ -3,15 +3,13 @@
 #include <cstdio>
 #include <ctime>
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "archive/archive.h"
 #include "formats/jwc.h"
 #include "formats/jwk.h"
 #include "formats/jww.h"
 #include "io/file_read.h"
+#include "io/folder_entries.h"
+#include "io/path_info.h"
 #include "model/jww_document.h"
 #include "util/text.h"
 #include "util/path_text.h"
@@ -67,21 +65,18 @@ std::string JwwMemo(const std::string& path) {
 
 // Local time of the last change, at the two-second steps of the DOS date and
 // time stamp that the list shows.
-std::string FormatTime(time_t t) {
-  struct tm local {};
-  if (!localtime_r(&t, &local)) return {};
+std::string FormatTime(int64_t t) {
+  std::tm local{};
+  if (!LocalTimeOf(t, local)) return {};
   char text[64];
   std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec & ~1);
   return text;
 }
 
-// "R " when the file cannot be written: no write permission for its owner
-// (which even the administrator's write access does not override in the
-// list), or none for the current user.
-std::string Attributes(const std::string& path, const struct stat& st) {
-  const bool readOnly = (st.st_mode & S_IWUSR) == 0 || (geteuid() != 0 && access(path.c_str(), W_OK) != 0);
-  return readOnly ? "R " : "";
+// "R " when the file cannot be written (see IsReadOnlyFile).
+std::string Attributes(const std::string& path, const PathInfo& info) {
+  return IsReadOnlyFile(path, info) ? "R " : "";
 }
 
 }  // namespace
@@ -134,30 +129,29 @@ bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<File
   rows.clear();
   std::string base = folder;
   if (!base.empty() && base.back() != '/') base.push_back('/');
-  DIR* dir = opendir(base.empty() ? "." : base.c_str());
-  if (!dir) return true;  // a folder that has vanished lists no files
   bool finished = true;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.') continue;  // hidden, "." and ".."
-    if (!MatchesFilter(name, filterIndex)) continue;
+  // A folder that has vanished lists no files.
+  ForEachFolderEntry(base, [&](const FolderEntry& entry) {
+    const std::string& name = entry.Name;
+    if (name.empty() || name[0] == '.') return true;  // hidden
+    if (!MatchesFilter(name, filterIndex)) return true;
     const std::string path = base + name;
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const PathInfo info = QueryPath(path);
+    if (info.Kind != PathKind::File) return true;
     if (escPressed && escPressed()) {
       finished = false;
-      break;
+      return false;
     }
     FileRow row;
     row.Name = name;
-    row.Size = static_cast<int64_t>(st.st_size);
+    row.Size = static_cast<int64_t>(info.Size);
     row.Kind = UpperExtension(name);
     row.Memo = GetFileMemo(path);
-    row.Time = FormatTime(st.st_mtime);
-    row.Attr = Attributes(path, st);
+    row.Time = FormatTime(info.ModifiedTime);
+    row.Attr = Attributes(path, info);
     rows.push_back(std::move(row));
-  }
-  closedir(dir);
+    return true;
+  });
   return finished;
 }
 

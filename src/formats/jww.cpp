@@ -1,7 +1,6 @@
 #include "formats/jww.h"
 
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -564,12 +563,12 @@ void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
 
 namespace {
 
-// Writes the header and the body through one file descriptor; true when all
+// Writes the header and the body through one open file; true when all
 // went out, otherwise `error` holds the system's error number.
-bool WriteAllTo(int fd, int32_t version, const JwwDocument& jww, int& error) {
+bool WriteAllTo(FileHandle file, int32_t version, const JwwDocument& jww, int& error) {
   error = 0;
   try {
-    const std::unique_ptr<FileBlockSink> sink = MakeFileBlockSink(fd);
+    const std::unique_ptr<FileBlockSink> sink = MakeFileBlockSink(file);
     {
       Packer p(*sink);
       const std::vector<uint8_t>& header = HeaderBytes(version, jww);
@@ -577,36 +576,36 @@ bool WriteAllTo(int fd, int32_t version, const JwwDocument& jww, int& error) {
       WriteBody(p, version, jww);
     }
     if (sink->Finish()) return true;
-    error = sink->Error() ? sink->Error() : EIO;
+    error = sink->Error() ? sink->Error() : SystemErrorOf(SystemFailure::InputOutput);
     return false;
   } catch (const std::bad_alloc&) {
-    error = ENOMEM;
+    error = SystemErrorOf(SystemFailure::OutOfMemory);
     return false;
   } catch (...) {
-    error = EIO;
+    error = SystemErrorOf(SystemFailure::InputOutput);
     return false;
   }
 }
 
 }  // namespace
 
-bool WriteJwwTo(int fd, int32_t version, const JwwDocument& jww, std::string& error) {
+bool WriteJwwTo(FileHandle file, int32_t version, const JwwDocument& jww, std::string& error) {
   int e = 0;
-  if (WriteAllTo(fd, version, jww, e)) return true;
+  if (WriteAllTo(file, version, jww, e)) return true;
   error = SystemErrorText(e);
   return false;
 }
 
 bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww, std::string& error) {
   if (path.empty()) {
-    error = SystemErrorText(ENOENT);
+    error = SystemErrorText(SystemErrorOf(SystemFailure::NotFound));
     return false;
   }
   StagedFile file;
   bool backedUp = false;
   // The name appears (or replaces the earlier file) only with the whole,
   // synced content: a reader sees the earlier file or the complete new one.
-  return file.Create(FolderOf(path), error) && WriteJwwTo(file.Fd(), version, jww, error) &&
+  return file.Create(FolderOf(path), error) && WriteJwwTo(file.Handle(), version, jww, error) &&
          file.Sync(error) && file.Commit(path, std::string(), backedUp, error);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "io/file_handle.h"
 #include "formats/entity_layouts.h"
 #include "model/jww_document.h"
 
@@ -33,7 +34,7 @@ void WriteAttributes(ByteWriter& out, int32_t version, int kind, const EntityAtt
 
 // Writes the header and the body to an open file. False on a write error,
 // with `error` in the system's words ("No space left on device").
-bool WriteJwwTo(int fd, int32_t version, const JwwDocument& jww, std::string& error);
+bool WriteJwwTo(FileHandle file, int32_t version, const JwwDocument& jww, std::string& error);
 
 // Writes the whole file crash-safely: unnamed (or under a short temporary
 // name) in the target's folder, synced, and given the target's name only

@@ -1,15 +1,15 @@
 #include "io/block_sink.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "io/native_file.h"
+#include "io/system_error.h"
 
 namespace tenzu {
 namespace {
@@ -24,7 +24,7 @@ thread_local std::vector<std::unique_ptr<uint8_t[]>> tBlockCache;
 // fails like a full disk.
 class ThreadedFileSink final : public FileBlockSink {
  public:
-  ThreadedFileSink(int fd, std::optional<size_t> faultLimit) : fd_(fd), limit_(faultLimit) {
+  ThreadedFileSink(FileHandle file, std::optional<size_t> faultLimit) : file_(file), limit_(faultLimit) {
     // Blocks are kept for the next file of this thread: fresh memory costs a
     // page fault per page, which for a batch of files adds up.
     for (auto& b : pool_) {
@@ -74,7 +74,7 @@ class ThreadedFileSink final : public FileBlockSink {
     Stop();
     return ok_;
   }
-  // The system's error number of the failed write (ENOSPC for the test seam).
+  // The system's error number of the failed write (a full disk for the test seam).
   int Error() const override { return error_; }
 
  private:
@@ -99,25 +99,16 @@ class ThreadedFileSink final : public FileBlockSink {
   }
 
   bool WriteAll(const uint8_t* p, size_t n) {
-    while (n > 0) {
-      size_t chunk = n;
-      if (limit_) {
-        const size_t room = *limit_ > written_ ? *limit_ - written_ : 0;
-        if (room == 0) {
-          error_ = ENOSPC;
-          return false;
-        }
-        if (chunk > room) chunk = room;
-      }
-      const ssize_t got = ::write(fd_, p, chunk);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        error_ = got < 0 ? errno : ENOSPC;
-        return false;
-      }
-      written_ += static_cast<size_t>(got);
-      p += got;
-      n -= static_cast<size_t>(got);
+    size_t chunk = n;
+    if (limit_) {
+      const size_t room = *limit_ > written_ ? *limit_ - written_ : 0;
+      if (chunk > room) chunk = room;
+    }
+    if (chunk > 0 && !WriteFully(file_, p, chunk, error_)) return false;
+    written_ += chunk;
+    if (chunk < n) {
+      error_ = SystemErrorOf(SystemFailure::DiskFull);
+      return false;
     }
     return true;
   }
@@ -132,7 +123,7 @@ class ThreadedFileSink final : public FileBlockSink {
     thread_.join();
   }
 
-  const int fd_;
+  const FileHandle file_;
   const std::optional<size_t> limit_;
   size_t written_ = 0;  // by the first block's writer, then by the writing thread only
   std::array<std::unique_ptr<uint8_t[]>, kBuffers> pool_;
@@ -149,8 +140,8 @@ class ThreadedFileSink final : public FileBlockSink {
 
 }  // namespace
 
-std::unique_ptr<FileBlockSink> MakeFileBlockSink(int fd) {
-  return std::make_unique<ThreadedFileSink>(fd, tWriteFault);
+std::unique_ptr<FileBlockSink> MakeFileBlockSink(FileHandle file) {
+  return std::make_unique<ThreadedFileSink>(file, tWriteFault);
 }
 
 void SetFileWriteFaultForTesting(std::optional<size_t> failAfterBytes) { tWriteFault = failAfterBytes; }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "io/file_handle.h"
+
 namespace tenzu {
 
 class BlockSink {
@@ -23,14 +25,14 @@ class FileBlockSink : public BlockSink {
  public:
   // Waits until every block taken so far is written; true when all were.
   virtual bool Finish() = 0;
-  // The system's error number of the failed write (ENOSPC for the test seam).
+  // The system's error number of the failed write (a full disk for the test seam).
   virtual int Error() const = 0;
 };
 
-// Blocks of 4 MiB written to `fd`; from the second block on by a second
+// Blocks of 4 MiB written to `file`; from the second block on by a second
 // thread, so that filling the next block overlaps with the system's copying
 // of the last one. Most drawings fit in one block and start no thread.
-std::unique_ptr<FileBlockSink> MakeFileBlockSink(int fd);
+std::unique_ptr<FileBlockSink> MakeFileBlockSink(FileHandle file);
 
 // Test seam: when set, the file block sinks this thread makes report a write
 // error (as a full disk does) once that many bytes have gone to the file.

@@ -1,74 +1,33 @@
 #include "io/file_read.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
 
+#include "io/native_file.h"
 #include "io/system_error.h"
 
 namespace tenzu {
 
 namespace {
-// Closes a file descriptor when it goes out of scope.
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
+// Closes a file when it goes out of scope.
+struct FileCloser {
+  FileHandle file;
+  ~FileCloser() { CloseFile(file); }
 };
-
-// Opens a regular file for reading and tells its size; -1 otherwise, with
-// `error` (when given) saying why.
-// O_NONBLOCK: a FIFO or device named by a hostile path must not block the open.
-int OpenRegular(const std::string& path, size_t& size, std::string* error = nullptr) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = SystemErrorText(errno);
-    return -1;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    if (error) *error = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : "not a regular file";
-    ::close(fd);
-    return -1;
-  }
-  size = static_cast<size_t>(st.st_size);
-  return fd;
-}
-
-// Reads up to `want` bytes; `got` is less when the file shrank meanwhile.
-bool ReadFully(int fd, uint8_t* dst, size_t want, size_t& got) {
-  got = 0;
-  while (got < want) {
-    const ssize_t n = ::read(fd, dst + got, want - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, std::string* error) {
   out.clear();
-  size_t want = 0;
-  FdCloser f{OpenRegular(path, want, error)};
-  if (f.fd < 0) return false;
-  if (want > maxBytes) want = maxBytes;
+  uint64_t size = 0;
+  FileCloser f{OpenRegularFile(path, size, error)};
+  if (f.file == kNoFile) return false;
+  const size_t want = size > maxBytes ? maxBytes : static_cast<size_t>(size);
   out.resize(want);
   size_t got = 0;
-  if (!ReadFully(f.fd, out.data(), want, got)) {
-    if (error) *error = SystemErrorText(errno);
+  if (!ReadFully(f.file, out.data(), want, got)) {
+    if (error) *error = SystemErrorText(LastSystemError());
     out.clear();
     return false;
   }
@@ -76,19 +35,6 @@ bool ReadFrom(const std::string& path, size_t maxBytes, std::vector<uint8_t>& ou
   return true;
 }
 }  // namespace
-
-void AdviseHugePages(void* begin, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<uintptr_t>(begin);
-  const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t last = (start + bytes) & ~(kHugePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)begin;
-  (void)bytes;
-#endif
-}
 
 FileBytes& FileBytes::operator=(FileBytes&& o) noexcept {
   if (this != &o) {
@@ -102,7 +48,7 @@ FileBytes& FileBytes::operator=(FileBytes&& o) noexcept {
 
 void FileBytes::Release() {
   if (mapped_) {
-    ::munmap(data_, mapped_);
+    FreePages(data_, mapped_);
   } else {
     delete[] data_;
   }
@@ -113,16 +59,17 @@ void FileBytes::Release() {
 
 bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error) {
   out.Release();
-  size_t want = 0;
-  FdCloser f{OpenRegular(path, want, error)};
-  if (f.fd < 0) return false;
+  uint64_t size = 0;
+  FileCloser f{OpenRegularFile(path, size, error)};
+  if (f.file == kNoFile) return false;
+  const size_t want = static_cast<size_t>(size);
   constexpr size_t kLarge = size_t{8} << 20;
   constexpr size_t kHugePage = size_t{2} << 20;
   if (want >= kLarge) {
     const size_t len = (want + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) {
-      if (error) *error = SystemErrorText(errno);
+    void* p = AllocatePages(len);
+    if (!p) {
+      if (error) *error = SystemErrorText(LastSystemError());
       return false;
     }
     AdviseHugePages(p, len);
@@ -131,13 +78,13 @@ bool ReadFileBytes(const std::string& path, FileBytes& out, std::string* error) 
   } else if (want > 0) {
     out.data_ = new (std::nothrow) uint8_t[want];
     if (!out.data_) {
-      if (error) *error = SystemErrorText(ENOMEM);
+      if (error) *error = SystemErrorText(SystemErrorOf(SystemFailure::OutOfMemory));
       return false;
     }
   }
   size_t got = 0;
-  if (!ReadFully(f.fd, out.data_, want, got)) {
-    if (error) *error = SystemErrorText(errno);
+  if (!ReadFully(f.file, out.data_, want, got)) {
+    if (error) *error = SystemErrorText(LastSystemError());
     out.Release();
     return false;
   }
@@ -159,19 +106,13 @@ thread_local std::unique_ptr<uint8_t[]> tPrefixBuffer;
 thread_local size_t tPrefixCapacity = 0;
 }  // namespace
 
-PrefixReader::PrefixReader(const std::string& path)
-    : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-  struct stat st {};
-  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-  if (fd_ >= 0 && st.st_size >= 0) limit_ = static_cast<size_t>(st.st_size) + 1;
+PrefixReader::PrefixReader(const std::string& path) {
+  uint64_t size = 0;
+  file_ = OpenRegularFile(path, size);
+  if (file_ != kNoFile && size < SIZE_MAX) limit_ = static_cast<size_t>(size) + 1;
 }
 
-PrefixReader::~PrefixReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+PrefixReader::~PrefixReader() { CloseFile(file_); }
 
 std::span<const uint8_t> PrefixReader::Data() const { return {tPrefixBuffer.get(), size_}; }
 
@@ -183,14 +124,11 @@ bool PrefixReader::ReadUpTo(size_t want) {
     tPrefixBuffer = std::move(bigger);
     tPrefixCapacity = want;
   }
-  while (size_ < want && !eof_) {
-    const ssize_t got = ::read(fd_, tPrefixBuffer.get() + size_, want - size_);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (got == 0) eof_ = true;
-    size_ += static_cast<size_t>(got);
+  if (size_ < want && !eof_) {
+    size_t got = 0;
+    if (!ReadFully(file_, tPrefixBuffer.get() + size_, want - size_, got)) return false;
+    if (size_ + got < want) eof_ = true;
+    size_ += got;
   }
   if (size_ >= limit_) eof_ = true;
   return true;

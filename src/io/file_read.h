@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "io/file_handle.h"
+
 namespace tenzu {
 
 // Asks the system to back the whole 2 MB pages inside [begin, begin + bytes)
@@ -61,7 +63,7 @@ class PrefixReader {
   PrefixReader(const PrefixReader&) = delete;
   PrefixReader& operator=(const PrefixReader&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_ != kNoFile; }
   bool AtEnd() const { return eof_; }
   // The bytes read so far; valid until the next ReadUpTo on this thread.
   std::span<const uint8_t> Data() const;
@@ -73,7 +75,7 @@ class PrefixReader {
   bool ReadUpTo(size_t want);
 
  private:
-  int fd_;
+  FileHandle file_ = kNoFile;
   size_t size_ = 0;
   size_t limit_ = SIZE_MAX;
   bool eof_ = false;

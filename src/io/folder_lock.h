@@ -1,12 +1,16 @@
 // An advisory lock on a save folder for the length of a batch, so that two
 // batches into one folder (two windows, or the window and a script) never
 // move each other's earlier files to ".BAK" or remove each other's
-// temporary files.
+// temporary files. No lock file is left among the user's drawings: on POSIX
+// systems the folder itself is locked (flock), on Windows a named system
+// object that stands for the folder's identity is held.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <string>
+
+#include "io/file_handle.h"
 
 namespace tenzu {
 
@@ -31,10 +35,10 @@ class FolderLock {
   Result Acquire(const std::string& folder, const std::function<void()>& onWait = {},
                  const std::atomic<bool>* cancel = nullptr, int pollMs = 50);
   void Release();
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return handle_ != kNoFile; }
 
  private:
-  int fd_ = -1;
+  FileHandle handle_ = kNoFile;
 };
 
 }  // namespace tenzu

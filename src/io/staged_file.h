@@ -1,16 +1,19 @@
 // New files that appear under their name only when complete.
 //
 // A StagedFile is written in the folder of its future name: without any name
-// where the system allows (an unnamed file), otherwise under a short
-// temporary name ".tenzu-XXXXXXXX.tmp". Commit gives it its real name in one
+// where the system allows (an unnamed file, on Linux), otherwise under a
+// short temporary name ".tenzu-XXXXXXXX.tmp" (hidden on Windows too). Commit gives it its real name in one
 // step, after moving an earlier file of that name aside as its backup. Until
 // then nothing of the folder's named files has changed, and a StagedFile that
 // is dropped leaves nothing behind (a kill can leave a temporary name, which
 // RemoveStagingLeftovers clears at the next batch into the folder).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "io/file_handle.h"
 
 namespace tenzu {
 
@@ -27,15 +30,22 @@ class StagedFile {
   // `error` says why, in the system's words.
   [[nodiscard]] bool Create(const std::string& folder, std::string& error);
 
-  int Fd() const { return fd_; }
+  // The open file, for writers that write to it directly.
+  FileHandle Handle() const { return file_; }
   // The temporary name, empty for an unnamed file.
   const std::string& TempPath() const { return tempPath_; }
 
   // Writes all of `bytes` at the end of the content.
   [[nodiscard]] bool Write(std::string_view bytes, std::string& error);
 
-  // Makes the content written so far durable on its own (fdatasync).
+  // Makes the content written so far durable on its own (fdatasync,
+  // FlushFileBuffers).
   [[nodiscard]] bool Sync(std::string& error);
+
+  // Gives the content the permission bits `mode` (07777 of a POSIX mode),
+  // as the earlier file of the name had them. Windows files take their
+  // folder's access rules instead: there this does nothing.
+  [[nodiscard]] bool SetPermissions(uint32_t mode);
 
   // Gives the content the name `target`. When a file of that name exists it
   // is first renamed to `backup`, replacing an older file of that name; with
@@ -52,7 +62,7 @@ class StagedFile {
 
  private:
   bool GiveName(const std::string& target, int& error);
-  int fd_ = -1;
+  FileHandle file_ = kNoFile;
   std::string tempPath_;
 };
 
@@ -65,12 +75,14 @@ bool IsStagingName(std::string_view fileName);
 // writing there. Returns how many were removed.
 size_t RemoveStagingLeftovers(const std::string& folder);
 
-// Flushes every file of the file system that holds `fd` in one request
+// Flushes every file of the file system that holds `file` in one request
 // (syncfs): a batch syncs a group of new files at once instead of each.
-// Falls back to syncing that one file where the system has no such request.
-[[nodiscard]] bool SyncFileSystemOf(int fd, std::string& error);
+// Where the system has no such request only that one file is synced, and
+// `wholeFileSystem` says which of the two was done.
+[[nodiscard]] bool SyncFileSystemOf(FileHandle file, bool& wholeFileSystem, std::string& error);
 
-// Makes the names last given in `folder` durable (fsync of the folder).
+// Makes the names last given in `folder` durable (fsync of the folder;
+// on Windows the names are written through when given).
 [[nodiscard]] bool SyncFolder(const std::string& folder, std::string& error);
 
 }  // namespace tenzu

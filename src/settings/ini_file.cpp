@@ -1,18 +1,15 @@
 #include "settings/ini_file.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "archive/archive.h"
 #include "io/file_read.h"
+#include "io/path_info.h"
 #include "io/staged_file.h"
+#include "io/system_error.h"
 #include "util/text.h"
 #include "util/path_text.h"
 
@@ -157,12 +154,12 @@ std::string_view FileEol(const std::vector<IniLine>& lines) {
 // Replaces a file by `content` in one step, the way every file of the
 // program is replaced: the new content complete and synced beside it, then
 // given the name. The file keeps its permissions.
-bool ReplaceFile(const std::string& file, const std::string& content, bool existed, mode_t mode) {
+bool ReplaceFile(const std::string& file, const std::string& content, bool existed, uint32_t permissions) {
   StagedFile staged;
   std::string error;
   bool backedUp = false;
   if (!staged.Create(FolderOf(file), error)) return false;
-  if (existed && ::fchmod(staged.Fd(), mode & 07777) != 0) return false;
+  if (existed && !staged.SetPermissions(permissions)) return false;
   return staged.Write(content, error) && staged.Sync(error) &&
          staged.Commit(file, std::string(), backedUp, error);
 }
@@ -255,27 +252,25 @@ bool IniWrite(std::string_view section, std::string_view key, std::string_view v
               const std::string& file) {
   // A link to the settings file is followed, so the file it names is updated.
   std::string target = file;
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* real = ::realpath(file.c_str(), nullptr);
-    if (!real) return false;
-    target = real;
-    std::free(real);
+  if (QueryPathNoFollow(file).Kind == PathKind::Link) {
+    target = ResolvedPath(file);
+    if (target.empty()) return false;
   }
 
   std::string content;
   bool existed = false;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;
+  const PathInfo info = QueryPath(target);
+  if (info.Kind != PathKind::Missing) {
+    if (info.Kind != PathKind::File) return false;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(target, bytes)) return false;  // never replace a file that could not be read
     content.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     existed = true;
-  } else if (errno != ENOENT) {
+  } else if (info.Error != SystemErrorOf(SystemFailure::NotFound)) {
     return false;
   }
   if (!IniWriteText(content, section, key, value)) return false;
-  return ReplaceFile(target, content, existed, st.st_mode);
+  return ReplaceFile(target, content, existed, info.Permissions);
 }
 
 }  // namespace tenzu

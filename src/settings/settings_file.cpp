@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "convert/batch_plan.h"
+#include "io/path_info.h"
 #include "settings/ini_file.h"
 
 namespace tenzu {
@@ -79,8 +79,7 @@ SettingsFileLocation ResolveIniLocation(const std::string& programFolder, bool p
   const std::string beside = WithTrailingSeparator(programFolder) + "tenzu.ini";
   if (programFolderWritable || userFolder.empty()) return {beside, beside};
   const std::string user = WithTrailingSeparator(userFolder) + "tenzu.ini";
-  struct stat info {};
-  const bool userExists = stat(user.c_str(), &info) == 0;
+  const bool userExists = QueryPath(user).Kind != PathKind::Missing;
   return {userExists ? user : beside, user};
 }
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "util/folder_tree.h"
+#include "io/folder_tree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -31,7 +31,7 @@
 #include "ui/ui_fonts.h"
 #include "settings/window_settings.h"
 #include "ui/conversion_settings_dialog.h"
-#include "util/folder_tree.h"
+#include "io/folder_tree.h"
 
 namespace tenzu {
 

@@ -20,7 +20,7 @@
 #include "ui/folder_tree_items.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
-#include "util/folder_tree.h"
+#include "io/folder_tree.h"
 
 namespace tenzu {
 

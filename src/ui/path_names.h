@@ -1,6 +1,8 @@
-// File names and paths between the program's bytes and the window's texts:
-// decoded and encoded the way the system names files, so a name that is not
-// valid in the system's encoding still comes back as the same bytes.
+// File names and paths between the program's path texts and the window's
+// texts: decoded and encoded the way the core names files (the system's
+// encoding on POSIX systems, so a name that is not valid in it still comes
+// back as the same bytes; UTF-8 on Windows, where the core uses the wide
+// file calls). One implementation per platform.
 #pragma once
 
 #include <QByteArray>
@@ -10,10 +12,8 @@
 
 namespace tenzu {
 
-inline QString PathText(const std::string& bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
+QString PathText(const std::string& bytes);
 
-inline std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+std::string PathBytes(const QString& text);
 
 }  // namespace tenzu

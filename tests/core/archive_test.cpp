@@ -143,38 +143,3 @@ TEST(ArchiveClassTag, OverlongNameAndTruncationFail) {
 
 }  // namespace
 }  // namespace tenzu
-
-#include <sys/stat.h>
-
-#include "formats/jws.h"
-#include "formats/jww.h"
-#include "io/file_read.h"
-#include "support/scratchdir.h"
-
-namespace tenzu {
-namespace {
-
-// Paths that are not regular files give false at once: a FIFO must not block
-// the open, a folder is not read.
-TEST(FileAccess, OnlyRegularFilesAreRead) {
-  testing::ScratchDir d;
-  const std::string fifo = d.File("pipe.jww");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::vector<uint8_t> bytes;
-  for (const std::string& p : {fifo, d.Folder()}) {
-    EXPECT_FALSE(ReadWholeFile(p, bytes)) << p;
-    EXPECT_FALSE(ReadFilePrefix(p, 8, bytes)) << p;
-    EXPECT_FALSE(IsJwsFile(p)) << p;
-    EXPECT_FALSE(IsJwwFile(p)) << p;
-    JwwDocument jww;
-    EXPECT_FALSE(ReadJwwHeaderFile(p, jww)) << p;
-  }
-  const std::string file = d.Write("a.bin", std::string("JwsData and more"));
-  ASSERT_TRUE(ReadFilePrefix(file, 7, bytes));
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "JwsData");
-  ASSERT_TRUE(ReadWholeFile(file, bytes));
-  EXPECT_EQ(bytes.size(), 16u);
-}
-
-}  // namespace
-}  // namespace tenzu

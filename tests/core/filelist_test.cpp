@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <time.h>
-
 #include "convert/file_list.h"
 #include "formats/jwc.h"
+#include "support/list_fixtures.h"
 #include "support/scratchdir.h"
 
 namespace tenzu {
@@ -22,27 +19,12 @@ namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::ScratchDir;
 
-const std::string kSamples = TENZU_TEST_DATA "/samples/jww/";
-// The memo of the sample drawing "敷地図.jww": its name in Shift-JIS, then a line break.
-const std::string kSiteMemo = "\x95\x7e\x92\x6e\x90\x7d";
+using testing::JwcBytes;
+using testing::JwkBytes;
+using testing::kSamples;
+using testing::kSiteMemo;
+using testing::Pad;
 
-std::string Pad(std::string s, size_t n, char fill = '\0') {
-  s.resize(n, fill);
-  return s;
-}
-
-// A JWC header of `length` bytes (800 for a whole one), memo fields NUL-padded.
-std::string JwcBytes(const std::string& memo1, const std::string& memo2, bool signature = true,
-                     size_t length = 800) {
-  std::string id = signature ? std::string(kJwcSignature) : std::string("no signature here");
-  std::string block0 = Pad(Pad(id, 40, '.') + Pad(memo1, 32) + Pad(memo2, 32), 200, ' ');
-  return Pad(block0 + Pad("1,2,3", 200) + Pad("4,5", 200) + Pad("6000:0000", 200), length);
-}
-
-std::string JwkBytes(const std::string& memo1, const std::string& memo2, size_t length = 400) {
-  std::string block0 = Pad(Pad("jw_cad(c)sym", 40, '.') + Pad(memo1, 32) + Pad(memo2, 32), 200, ' ');
-  return Pad(block0 + Pad("1,2,3,4,5,6,7,8,9", 200), length);
-}
 
 TEST(FileFilter, MasksMatchWithoutRegardToCase) {
   EXPECT_STREQ(FilterMask(0), "*.*");
@@ -133,88 +115,6 @@ TEST(FileMemo, ChosenByExtensionAndSniffedForBackups) {
   }
   EXPECT_EQ(GetFileMemo(dir.File("missing.jww")), "");
   EXPECT_EQ(GetFileMemo(dir.File("missing.bak")), "");
-}
-
-TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
-  ScratchDir dir;
-  const std::string site = ReadText(kSamples + "\xe6\x95\xb7\xe5\x9c\xb0\xe5\x9b\xb3.jww");
-  dir.Write("a.jww", site);
-  dir.Write("b.JWS", std::string(1234, 'x'));
-  dir.Write("c.jwc", JwcBytes("c memo", ""));
-  dir.Write("d.jwk", JwkBytes("d", "memo"));
-  dir.Write("e.BAK", site);
-  dir.Write("f.bk2", JwcBytes("f", ""));
-  dir.Write("README", "");
-  dir.Write(".hidden.jww", site);
-  fs::create_directory(dir.Path() / "sub.jww");
-  fs::create_symlink(dir.Path() / "a.jww", dir.Path() / "link.jww");
-  fs::create_symlink(dir.Path() / "gone", dir.Path() / "broken.jww");
-
-  // Modification time 2021-03-04 05:06:07 local: shown with even seconds.
-  struct tm local {};
-  local.tm_year = 121, local.tm_mon = 2, local.tm_mday = 4;
-  local.tm_hour = 5, local.tm_min = 6, local.tm_sec = 7, local.tm_isdst = -1;
-  const struct timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.File("b.JWS").c_str(), times, 0), 0);
-  ASSERT_EQ(chmod(dir.File("b.JWS").c_str(), 0444), 0);
-
-  std::vector<FileRow> rows;
-  ASSERT_TRUE(ListFolderRows(dir.Folder(), 0, rows));
-
-  // The file system's order: that of the folder's own enumeration.
-  std::vector<std::string> expectedOrder;
-  for (const auto& e : fs::directory_iterator(dir.Path())) {
-    const std::string n = e.path().filename().string();
-    if (n[0] != '.' && n != "sub.jww" && n != "broken.jww") expectedOrder.push_back(n);
-  }
-  std::vector<std::string> names;
-  for (const auto& r : rows) names.push_back(r.Name);
-  EXPECT_EQ(names, expectedOrder);
-  ASSERT_EQ(rows.size(), 8u);
-
-  for (const FileRow& r : rows) {
-    SCOPED_TRACE(r.Name);
-    EXPECT_EQ(r.Size, static_cast<int64_t>(fs::file_size(dir.Path() / r.Name)));
-    ASSERT_EQ(r.Time.size(), 19u);
-    EXPECT_EQ(r.Time[4], '/');
-    EXPECT_EQ(r.Time[13], ':');
-    EXPECT_EQ((r.Time[18] - '0') % 2, 0);
-    if (r.Name == "a.jww" || r.Name == "link.jww" || r.Name == "e.BAK") {
-      EXPECT_EQ(r.Memo, kSiteMemo);
-      EXPECT_EQ(r.Kind, r.Name == "e.BAK" ? ".BAK" : ".JWW");
-      EXPECT_EQ(r.Attr, "");
-    } else if (r.Name == "b.JWS") {
-      EXPECT_EQ(r.Size, 1234);
-      EXPECT_EQ(r.Kind, ".JWS");
-      EXPECT_EQ(r.Memo, "");
-      EXPECT_EQ(r.Time, "2021/03/04 05:06:06");
-      EXPECT_EQ(r.Attr, "R ");
-    } else if (r.Name == "c.jwc") {
-      EXPECT_EQ(r.Memo, "c memo ");
-      EXPECT_EQ(r.Kind, ".JWC");
-    } else if (r.Name == "d.jwk") {
-      EXPECT_EQ(r.Memo, "d memo");
-    } else if (r.Name == "f.bk2") {
-      EXPECT_EQ(r.Memo, "f ");
-      EXPECT_EQ(r.Kind, ".BK2");
-    } else if (r.Name == "README") {
-      EXPECT_EQ(r.Kind, "");
-      EXPECT_EQ(r.Size, 0);
-    }
-  }
-
-  // The filters, and a folder given without its trailing separator.
-  auto listed = [&](int filter) {
-    std::vector<FileRow> got;
-    EXPECT_TRUE(ListFolderRows(dir.Path().string(), filter, got));
-    std::set<std::string> set;
-    for (const auto& r : got) set.insert(r.Name);
-    return set;
-  };
-  EXPECT_EQ(listed(1), (std::set<std::string>{"a.jww", "b.JWS", "c.jwc", "d.jwk", "link.jww"}));
-  EXPECT_EQ(listed(2), (std::set<std::string>{"a.jww", "link.jww"}));
-  EXPECT_EQ(listed(3), (std::set<std::string>{"b.JWS"}));
-  EXPECT_EQ(listed(9).size(), 8u);
 }
 
 TEST(FolderRows, EscStopsBeforeTheNextFileAndAMissingFolderListsNothing) {

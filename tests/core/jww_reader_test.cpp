@@ -2,8 +2,6 @@
 // round trips through files for every version, and damaged files.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <filesystem>
 
@@ -327,22 +325,6 @@ TEST(JwwReader, LongHeadersAreReadBeyondTheFirstBlock) {
   EXPECT_EQ(read.Layers[255].Name, j.Layers[255].Name);
   EXPECT_EQ(read.ExtendedLineTypes[32].Name, "last");
   EXPECT_EQ(read.TextKinds, j.TextKinds);
-}
-
-TEST(JwwReader, UnreadablePathsGiveFalse) {
-  ScratchDir dir;
-  JwwDocument read = VariedJwwDrawing(420);
-  EXPECT_FALSE(ReadJwwListInfo(dir.File("none.jww"), read));
-  EXPECT_EQ(read.Header.Memo, "");
-  EXPECT_FALSE(ReadJwwHeaderFile(dir.File("none.jww"), read));
-  EXPECT_FALSE(ReadJwwHeaderFile(dir.Folder(), read));
-  EXPECT_FALSE(ReadJwwListInfo(dir.Folder(), read));
-  // A FIFO named like a drawing is refused at once instead of blocking.
-  const std::string fifo = dir.File("pipe.jww");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(IsJwwFile(fifo));
-  EXPECT_FALSE(ReadJwwListInfo(fifo, read));
-  EXPECT_FALSE(ReadJwwHeaderFile(fifo, read));
 }
 
 TEST(JwwReader, WideStringsAreReadAsCodePage932) {

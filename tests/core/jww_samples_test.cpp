@@ -50,7 +50,7 @@ TEST(JwwSamples, EveryRealFileReads) {
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.file);
     const std::string path = SamplePath(s.file);
-    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(std::filesystem::exists(testing::FsPath(path)));
     EXPECT_TRUE(IsJwwFile(path));
 
     JwwDocument list;

@@ -450,7 +450,7 @@ TEST(StagedFiles, DroppedOrFailedLeaveNothing) {
     StagedFile staged;
     std::string error;
     ASSERT_TRUE(staged.Create(f.out, error)) << error;
-    ASSERT_EQ(::write(staged.Fd(), "abc", 3), 3);
+    ASSERT_EQ(::write(static_cast<int>(staged.Handle()), "abc", 3), 3);
   }  // dropped without a name
   EXPECT_TRUE(Names(f.out).empty());
 

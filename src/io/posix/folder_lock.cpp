@@ -11,12 +11,12 @@
 
 namespace tenzu {
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(std::exchange(other.handle_, kNoFile)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
     Release();
-    fd_ = std::exchange(other.fd_, -1);
+    handle_ = std::exchange(other.handle_, kNoFile);
   }
   return *this;
 }
@@ -31,7 +31,7 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, const std::fun
   bool told = false;
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      fd_ = fd;
+      handle_ = fd;
       return Result::Locked;
     }
     if (errno == EINTR) continue;
@@ -52,10 +52,11 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, const std::fun
 }
 
 void FolderLock::Release() {
-  if (fd_ < 0) return;
-  ::flock(fd_, LOCK_UN);
-  ::close(fd_);
-  fd_ = -1;
+  if (handle_ == kNoFile) return;
+  const int fd = static_cast<int>(handle_);
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  handle_ = kNoFile;
 }
 
 }  // namespace tenzu

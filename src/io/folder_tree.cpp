@@ -1,24 +1,19 @@
-#include "util/folder_tree.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
+#include "io/folder_tree.h"
 
 #include <algorithm>
 #include <utility>
+
+#include "io/folder_entries.h"
+#include "io/path_info.h"
 
 namespace tenzu {
 
 namespace {
 
-// Whether a directory entry is a folder. Symbolic links are not followed.
-bool IsFolder(const std::string& folder, const dirent* entry) {
-#ifdef _DIRENT_HAVE_D_TYPE
-  if (entry->d_type == DT_DIR) return true;
-  if (entry->d_type != DT_UNKNOWN) return false;
-#endif
-  struct stat info {};
-  const std::string full = folder + entry->d_name;
-  return lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+// Whether a folder entry is a folder. Links are not followed.
+bool IsFolder(const std::string& folder, const FolderEntry& entry) {
+  if (entry.Kind != PathKind::Missing) return entry.Kind == PathKind::Folder;
+  return QueryPathNoFollow(folder + entry.Name).Kind == PathKind::Folder;
 }
 
 // The tree as it is read: children kept in the order the folder lists them.
@@ -41,21 +36,21 @@ class Scanner {
   // Reads the direct subfolders of node `index`.
   void AddSubFolders(std::vector<RawNode>& nodes, size_t index) {
     const std::string path = nodes[index].Path;
-    DIR* dir = opendir(path.c_str());
-    if (!dir) return;  // an unreadable or vanished folder has no children
+    if (path.empty()) return;
     int entries = 0;
-    while (const dirent* entry = readdir(dir)) {
-      // ".", ".." and hidden entries are never listed.
-      if (entry->d_name[0] == '.') continue;
-      if (++entries > 1 && Stopped()) break;
-      if (!IsFolder(path, entry)) continue;
+    // An unreadable or vanished folder has no children.
+    ForEachFolderEntry(path, [&](const FolderEntry& entry) {
+      // Hidden entries are never listed.
+      if (entry.Name[0] == '.') return true;
+      if (++entries > 1 && Stopped()) return false;
+      if (!IsFolder(path, entry)) return true;
       RawNode child;
-      child.Name = entry->d_name;
+      child.Name = entry.Name;
       child.Path = path + child.Name + '/';
       nodes[index].Children.push_back(nodes.size());
       nodes.push_back(std::move(child));
-    }
-    closedir(dir);
+      return true;
+    });
   }
 
  private:
