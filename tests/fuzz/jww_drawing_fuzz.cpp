@@ -3,11 +3,15 @@
 // read, written with its own version, reads back to the end. The writer's
 // changes to the drawing (attributes, texts) are made by the first write, so
 // the body written again is the same bytes; the header settles after the
-// second (the combined print word may take a tens part once more).
+// second (the combined print word may take a tens part once more). The
+// drawing built for display stays within its limits and its box.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
+#include <cmath>
+
+#include "drawing/drawing.h"
 #include "fuzz/fuzz_check.h"
 #include "formats/jww.h"
 
@@ -44,6 +48,26 @@ tenzu::JwwDocument ReadBack(const std::vector<uint8_t>& bytes) {
   return j;
 }
 
+bool Inside(const tenzu::PaperBox& box, tenzu::PaperPoint p) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return true;
+  return !box.empty && p.x >= box.minX && p.x <= box.maxX && p.y >= box.minY && p.y <= box.maxY;
+}
+
+void CheckDrawing(const tenzu::JwwDocument& j) {
+  tenzu::DrawingLimits limits;
+  limits.maxBlockDepth = 8;
+  limits.maxExpandedEntities = 20000;
+  const tenzu::Drawing d = tenzu::BuildDrawing(j, limits);
+  // Each entity, top-level or expanded, gives at most seven primitives (a dimension).
+  const size_t most = 7 * (j.Refs.size() + limits.maxExpandedEntities);
+  Check(d.segments.size() + d.arcs.size() + d.points.size() + d.texts.size() + d.solids.size() <= most);
+  for (const auto& s : d.segments) Check(Inside(d.bounds, s.from) && Inside(d.bounds, s.to));
+  for (const auto& p : d.points) Check(Inside(d.bounds, p.at));
+  for (const auto& t : d.texts) Check(t.content < d.textContents.size() && Inside(d.bounds, t.origin));
+  for (const auto& s : d.solids)
+    for (const auto& c : s.corners) Check(Inside(d.bounds, c));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckList(j);
   Check(j.BlockDefinitions.size() == static_cast<size_t>(j.BlockDefinitionCount));
   for (const auto& d : j.BlockDefinitions) CheckList(d);
+  CheckDrawing(j);
 
   const tenzu::JwwDocument again = ReadBack(Write(j));
   Check(again.Refs == j.Refs);
