@@ -144,7 +144,16 @@ class Builder {
     for (size_t i = 0; i < definitions.size(); ++i) byNumber_.try_emplace(definitions[i].Number, i);
   }
 
-  void Top(const EntityList& list) { List(list, Placement{}, 0); }
+  void Top(const EntityList& list) {
+    // Room for the top-level entities; expanded blocks grow the lists further.
+    out_.segments.reserve(list.Lines.size() + list.Dimensions.size());
+    out_.arcs.reserve(list.Arcs.size());
+    out_.points.reserve(list.Points.size());
+    out_.texts.reserve(list.Texts.size() + list.Dimensions.size());
+    out_.textContents.reserve(list.Texts.size() + list.Dimensions.size());
+    out_.solids.reserve(list.Solids.size());
+    List(list, Placement{}, 0);
+  }
 
  private:
   // An entity of a block definition is drawn where its outermost insertion
