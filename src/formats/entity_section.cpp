@@ -35,7 +35,7 @@ using KindCounts = std::array<int32_t, 8>;
 constexpr size_t kAllKinds = 0;
 
 // What the counting pass found: the counts of every container it began (the
-// document first, then each block definition) and how many block definitions
+// top-level list first, then each block definition) and how many block definitions
 // it began. The filling pass allocates from these, never from a count read
 // from the file, so a count that the data does not bear out costs nothing.
 struct Census {

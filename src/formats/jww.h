@@ -1,4 +1,4 @@
-// JWW drawing files: header layout, writer and header readers.
+// JWW drawing files: writer, header readers and the reader of the whole drawing.
 #pragma once
 
 #include <cstdint>
