@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <unordered_map>
 
 #include "formats/entity_layouts.h"
@@ -32,6 +33,14 @@ constexpr uint32_t kHiddenState = 0;
 constexpr size_t kLayersPerGroup = 16;
 
 bool Finite(PaperPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Code page 932 and UTF-8 agree on the bytes below 0x80; only texts with
+// others need converting.
+std::string Utf8Of(const std::string& cp932) {
+  for (const char ch : cp932)
+    if (static_cast<unsigned char>(ch) >= 0x80) return Cp932ToUtf8(cp932);
+  return cp932;
+}
 
 // An affine map of the paper: (x, y) -> (a x + b y + e, c x + d y + f).
 struct Placement {
@@ -323,8 +332,10 @@ class Builder {
       const auto [it, added] = contentOf_.try_emplace(&r, static_cast<uint32_t>(out_.textContents.size()));
       if (!added) return it->second;
     }
-    out_.textContents.push_back(
-        TextContent{r.Content, Cp932ToUtf8(r.Content), r.FontName, Cp932ToUtf8(r.FontName)});
+    // A drawing uses a few fonts for all its texts; each name is converted once.
+    auto font = fontUtf8_.find(r.FontName);
+    if (font == fontUtf8_.end()) font = fontUtf8_.emplace(r.FontName, Utf8Of(r.FontName)).first;
+    out_.textContents.push_back(TextContent{r.Content, Utf8Of(r.Content), r.FontName, font->second});
     return static_cast<uint32_t>(out_.textContents.size() - 1);
   }
 
@@ -398,6 +409,7 @@ class Builder {
   Drawing& out_;
   std::unordered_map<uint32_t, size_t> byNumber_;
   std::unordered_map<const Text*, uint32_t> contentOf_;
+  std::unordered_map<std::string, std::string> fontUtf8_;
   size_t expanded_ = 0;
 };
 

@@ -357,6 +357,9 @@ TEST(Drawing, RotatedAndScaledBlock) {
   EXPECT_NEAR(d.texts[0].spacing, 1, kEps);
   EXPECT_NEAR(d.texts[0].height, 3, kEps);
   EXPECT_NEAR_POINT(d.texts[0].end, 10, 12);
+  ASSERT_EQ(d.textContents.size(), 1u);
+  EXPECT_EQ(d.textContents[0].textUtf8, "W");
+  EXPECT_EQ(d.textContents[0].fontNameUtf8, "MS Gothic");
   EXPECT_NEAR(d.bounds.minX, 7, kEps);
   EXPECT_NEAR(d.bounds.maxX, 10, kEps);
   EXPECT_NEAR(d.bounds.minY, 10, kEps);
