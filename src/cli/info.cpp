@@ -150,12 +150,28 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   nlohmann::ordered_json scales = nlohmann::ordered_json::array();
   for (const LayerGroupEntry& g : jws.LayerGroups) scales.push_back(g.Scale);
   j["scales"] = scales;
-  j["counts"] = Counts(jws);
-  // A file may hold millions of block definitions: their list is written as
-  // JSON text at once, not held as an object per definition.
+  if (!report.wantJson) {
+    std::string& t = report.text;
+    t += EscapeControls(path) + '\n';
+    t += "  kind: jws\n";
+    t += "  version: " + std::to_string(jws.Version) + '\n';
+    t += "  scales:";
+    for (const LayerGroupEntry& g : jws.LayerGroups) t += ' ' + FormatNumber(g.Scale);
+    t += '\n';
+  }
+  AddDrawingCounts(jws, jws.BlockDefinitions, jws.BlockDefinitionCount, report);
+  j["ok"] = true;
+  return true;
+}
+
+void AddDrawingCounts(const EntityList& drawing, const std::vector<BlockDefinition>& definitions,
+                      int32_t definitionCount, InfoReport& report) {
   if (report.wantJson) {
+    report.json["counts"] = Counts(drawing);
+    // A file may hold millions of block definitions: their list is written as
+    // JSON text at once, not held as an object per definition.
     std::string defs = "[";
-    for (const BlockDefinition& d : jws.BlockDefinitions) {
+    for (const BlockDefinition& d : definitions) {
       if (defs.size() > 1) defs += ',';
       defs += "{\"name\":";
       defs += JsonStringLiteral(Cp932ToUtf8(d.Name));
@@ -164,26 +180,18 @@ bool InfoJws(const std::string& path, InfoReport& report) {
       defs += '}';
     }
     defs += ']';
-    j["block_defs"] = nlohmann::ordered_json::binary(std::vector<uint8_t>(defs.begin(), defs.end()));
+    report.json["block_defs"] =
+        nlohmann::ordered_json::binary(std::vector<uint8_t>(defs.begin(), defs.end()));
+    return;
   }
-  j["ok"] = true;
-  if (report.wantJson) return true;
-
   std::string& t = report.text;
-  t += EscapeControls(path) + '\n';
-  t += "  kind: jws\n";
-  t += "  version: " + std::to_string(jws.Version) + '\n';
-  t += "  scales:";
-  for (const LayerGroupEntry& g : jws.LayerGroups) t += ' ' + FormatNumber(g.Scale);
-  t += '\n';
-  t += "  entities: " + std::to_string(jws.EntityCount) + " (" + CountsText(jws) + ")\n";
-  t += "  block definitions: " + std::to_string(jws.BlockDefinitionCount) + '\n';
-  for (size_t i = 0; i < jws.BlockDefinitions.size(); ++i) {
-    const BlockDefinition& d = jws.BlockDefinitions[i];
+  t += "  entities: " + std::to_string(drawing.EntityCount) + " (" + CountsText(drawing) + ")\n";
+  t += "  block definitions: " + std::to_string(definitionCount) + '\n';
+  for (size_t i = 0; i < definitions.size(); ++i) {
+    const BlockDefinition& d = definitions[i];
     t += "    " + std::to_string(i + 1) + ". \"" + EscapeControls(Cp932ToUtf8(d.Name)) + "\": " +
          std::to_string(d.EntityCount) + " (" + CountsText(d) + ")\n";
   }
-  return true;
 }
 
 void AddInfoCommand(CLI::App& app, int& exitCode) {

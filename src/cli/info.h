@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "model/entities.h"
 
 namespace tenzu::cli {
 
@@ -35,13 +38,19 @@ struct InfoReport {
   }
 };
 
+// The drawing's entity counts per kind and its block definitions with their
+// names and counts: "counts" and "block_defs" in the JSON object, or the
+// "entities" and "block definitions" lines of the text.
+void AddDrawingCounts(const EntityList& drawing, const std::vector<BlockDefinition>& definitions,
+                      int32_t definitionCount, InfoReport& report);
+
 // JWS figure file: kind, version, layer-group scales, entity counts per kind,
 // block definitions with their names and counts. False when the read fails.
 bool InfoJws(const std::string& path, InfoReport& report);
 
 // JWW drawing: signature, version, memo, paper size, write group, the 16
-// group scales and names. False when the header cannot be read, a version
-// below 220 included.
+// group scales and names, then the drawing's counts as for JWS files. False
+// when the drawing cannot be read whole, a version below 220 included.
 bool InfoJww(const std::string& path, InfoReport& report);
 
 // JWC drawing (recognised by its signature or its extension) and JWK file

@@ -1,4 +1,5 @@
-// `info` for JWW drawings: what the header says, read through ReadJwwHeaderFile.
+// `info` for JWW drawings: what the header says and what the drawing holds,
+// read whole through ReadJwwFile.
 #include <sstream>
 #include <string>
 
@@ -37,15 +38,15 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   j["kind"] = "jww";
   JwwDocument jww;
   std::string why;
-  const bool ok = ReadJwwHeaderFile(path, jww, &why);
+  const bool ok = ReadJwwFile(path, jww, &why);
   const JwwHeader& h = jww.Header;
   if (!ok) {
     if (h.Signature.size() == 8) {
       j["signature"] = Cp932ToUtf8(h.Signature);
       j["version"] = h.Version;
     }
-    // The reader's words: a version too old, or the row, field and offset
-    // where the header ends.
+    // The reader's words: a version too old, the row, field and offset
+    // where the header ends, or the offset and what the drawing lacked there.
     report.error = "not a readable JWW file: " + why;
     j["ok"] = false;
     j["error"] = report.error;
@@ -65,7 +66,6 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   }
   j["scales"] = scales;
   j["group_names"] = names;
-  j["ok"] = true;
 
   std::string& t = report.text;
   t += EscapeControls(path) + '\n';
@@ -81,6 +81,8 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   t += "  group names:";
   for (const LayerGroupEntry& g : jww.LayerGroups) t += " \"" + EscapeControls(Cp932ToUtf8(g.Name)) + '"';
   t += '\n';
+  AddDrawingCounts(jww, jww.BlockDefinitions, jww.BlockDefinitionCount, report);
+  j["ok"] = true;
   return true;
 }
 

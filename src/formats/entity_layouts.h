@@ -3,9 +3,10 @@
 // Both formats store an entity the same way: its attribute block, then its
 // own fields back to back without padding, little-endian, with archive
 // strings in between and pieces that are present only under a condition.
-// Each record's layout is declared here once, as a list of pieces; the JWS
-// reader loads records by walking these lists and the JWW writer stores them
-// by walking the same lists.
+// Each record's layout is declared here once, as a list of pieces; the entity
+// section reader (formats/entity_section, used by the JWS and the JWW
+// readers) loads records by walking these lists and the JWW writer stores
+// them by walking the same lists.
 //
 // Pieces of a record:
 //   Attr                the attribute block (its width depends on the version)

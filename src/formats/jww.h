@@ -1,4 +1,4 @@
-// JWW drawing files: header layout, writer and header readers.
+// JWW drawing files: writer, header readers and the reader of the whole drawing.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +47,7 @@ bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& j
 // that many bytes have gone to the file.
 void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes);
 
-// Readers: header only, never the drawing.
+// Readers of the header only, for the file list and the reference header.
 bool IsJwwFile(const std::string& path);
 // True when the bytes begin with "JwwData.".
 bool IsJwwSignature(std::span<const uint8_t> data);
@@ -59,5 +59,17 @@ bool ReadJwwHeaderFile(const std::string& path, JwwDocument& jww, std::string* e
 // The same over bytes in memory.
 bool ParseJwwListInfo(std::span<const uint8_t> data, JwwDocument& jww);
 bool ParseJwwHeader(std::span<const uint8_t> data, JwwDocument& jww, std::string* error = nullptr);
+
+// The whole drawing: the header, the entity list, the block definitions and,
+// from version 700, the embedded images, into `jww` (cleared first; the
+// header tables sized). Reading is checked as for JWS files: on false,
+// `error` (when given) says why: the system's words when the file cannot be
+// read, the header's row and field or the offset and what was expected there
+// when it does not parse; what was read before the failure stays in `jww`.
+// Bytes after the last block definition (or the images) are not read; `end`
+// (when given) receives the offset where the drawing ended.
+bool ReadJwwFile(const std::string& path, JwwDocument& jww, std::string* error = nullptr);
+bool ParseJwwFile(std::span<const uint8_t> data, JwwDocument& jww, std::string* error = nullptr,
+                  size_t* end = nullptr);
 
 }  // namespace tenzu

@@ -28,6 +28,14 @@ struct TextKindEntry {
   bool operator==(const TextKindEntry&) const = default;
 };
 
+// An image embedded in a drawing (the image section, version 700 on): the
+// file name it was embedded under and its bytes, kept as they are.
+struct EmbeddedImage {
+  std::string FileName;
+  std::vector<uint8_t> Bytes;
+  bool operator==(const EmbeddedImage&) const = default;
+};
+
 // The JWW header record; every member initialiser is the reset value.
 // Arrays numbered 1 to 8 in the format are held 0-based.
 struct JwwHeader {
@@ -105,6 +113,7 @@ struct JwwDocument : EntityList {
   std::vector<ExtendedLineTypeEntry> ExtendedLineTypes;
   int32_t BlockDefinitionCount = 0;
   std::vector<BlockDefinition> BlockDefinitions;
+  std::vector<EmbeddedImage> Images;
   bool operator==(const JwwDocument&) const = default;
 };
 

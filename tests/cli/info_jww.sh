@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `tenzu-cli info` on JWW drawings: the real samples as JSON and text, and
-# files that cannot be read (an old version, a cut header).
+# `tenzu-cli info` on JWW drawings: the real samples as JSON and text, with
+# the drawing's counts as for JWS files, and files that cannot be read (an
+# old version, a cut header, a cut drawing).
 set -uo pipefail
 CLI=$1
 DATA=$2
@@ -16,7 +17,8 @@ import json, sys
 objs = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
 assert len(objs) == 6, len(objs)
 keys = ["path", "kind", "signature", "version", "memo", "paper_size", "write_group",
-        "scales", "group_names", "ok"]
+        "scales", "group_names", "counts", "block_defs", "ok"]
+kinds = ["sen", "enko", "ten", "moji", "sunpo", "solid", "block"]
 by_name = {}
 for o in objs:
     assert list(o) == keys, list(o)
@@ -34,6 +36,18 @@ for wide in ("2blocks.jww", "non_block.jww"):
 assert by_name["2blocks.jww"]["scales"][:2] == [50, 200], by_name["2blocks.jww"]["scales"]
 assert by_name["2blocks.jww"]["paper_size"] == 3
 assert by_name["Test2.jww"]["paper_size"] == 2
+# The drawing's counts, known from the files' contents; the same keys as for JWS.
+for o in objs:
+    assert list(o["counts"]) == kinds, o["counts"]
+    for d in o["block_defs"]:
+        assert list(d) == ["name", "counts"] and list(d["counts"]) == kinds, d
+assert by_name["Test2.jww"]["counts"] == dict(zip(kinds, [38, 4, 6, 23, 0, 0, 0])), by_name["Test2.jww"]["counts"]
+assert by_name["敷地図.jww"]["counts"] == dict(zip(kinds, [9, 0, 0, 0, 0, 0, 0]))
+assert by_name["non_block.jww"]["block_defs"] == []
+blocks = by_name["2blocks.jww"]
+assert blocks["counts"] == dict(zip(kinds, [0, 0, 0, 6, 0, 0, 2])), blocks["counts"]
+assert [d["name"] for d in blocks["block_defs"]] == ["2lines@@SfigorgFlag@@4", "2circles@@SfigorgFlag@@4"]
+assert blocks["block_defs"][0]["counts"]["sen"] == 2 and blocks["block_defs"][1]["counts"]["enko"] == 2
 PY
 
 "$CLI" info "$JWW/Test2.jww" >"$tmp/t2.txt" || fail "text info exited $?"
@@ -45,6 +59,10 @@ grep -qx "        （切妻屋根）" "$tmp/t2.txt" || fail "text: memo second l
 grep -qx "  paper size: 2" "$tmp/t2.txt" || fail "text: paper size"
 grep -qx "  scales: 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100" "$tmp/t2.txt" || fail "text: scales"
 grep -q "^  group names: \"\"" "$tmp/t2.txt" || fail "text: group names"
+grep -qx "  entities: 71 (sen=38 enko=4 ten=6 moji=23 sunpo=0 solid=0 block=0)" "$tmp/t2.txt" || fail "text: counts"
+grep -qx "  block definitions: 0" "$tmp/t2.txt" || fail "text: block definitions"
+"$CLI" info "$JWW/2blocks.jww" | grep -qx '    2. "2circles@@SfigorgFlag@@4": 2 (sen=0 enko=2 ten=0 moji=0 sunpo=0 solid=0 block=0)' \
+  || fail "text: block definition"
 
 # Version 219 is refused, saying so; a header cut short fails; both exit 1
 # while a good file in the same call is still reported.
@@ -81,4 +99,17 @@ grep -q "the header ends inside row 2, field 1 (version), which begins at offset
 "$CLI" info "$tmp/old.jww" >"$tmp/out" 2>"$tmp/err"
 [ $? = 1 ] || fail "old version: want exit 1"
 [ -s "$tmp/out" ] && fail "old version: nothing on stdout in text mode"
+
+# A drawing cut after its header: the header reads, the drawing does not;
+# the error says what the data lacked and where.
+size=$(stat -c %s "$JWW/Test2.jww")
+head -c $((size - 100)) "$JWW/Test2.jww" >"$tmp/cutbody.jww"
+"$CLI" info --json "$tmp/cutbody.jww" >"$tmp/cutbody.json" 2>"$tmp/err"
+[ $? = 1 ] || fail "cut drawing: want exit 1"
+python3 - "$tmp/cutbody.json" <<'PY' || fail "JSON of a cut drawing"
+import json, re, sys
+o = json.loads(open(sys.argv[1], encoding="utf-8").read())
+assert o["ok"] is False and o["version"] == 600, o
+assert re.fullmatch(r"not a readable JWW file: file ends inside a \"CData\w+\" object at offset \d+", o["error"]), o["error"]
+PY
 echo "info_jww: ok"

@@ -22,6 +22,7 @@
 #include "formats/jws.h"
 #include "formats/jww.h"
 #include "support/jws_writer.h"
+#include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
 
 // The sanitizers bring their own allocator; replacing operator new there
@@ -221,7 +222,16 @@ std::vector<uint8_t> JwwUpToMemo(uint32_t memoLength) {
   return b;
 }
 
-enum class Reader { Jws, JwwHeader, JwwFile };
+// A JWW header of the version with empty names, then the body's first bytes.
+// Counts that follow are sized to the bytes left after the header, so that
+// they pass the readers' check against the bytes left.
+std::vector<uint8_t> JwwHeaderThen(int32_t version, std::initializer_list<uint8_t> body) {
+  std::vector<uint8_t> b = testing::HeaderBytes(testing::EmptyJwwDrawing(version), version);
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+enum class Reader { Jws, JwwHeader, JwwFile, JwwDrawing };
 
 struct Case {
   const char* what;
@@ -328,6 +338,40 @@ const Case kCases[] = {
        PadWithJunk(b, size);
        return b;
      }},
+    {"JWW drawing: entity count sized to the data, then junk", Reader::JwwDrawing, false,
+     [](size_t size) {
+       auto b = JwwHeaderThen(600, {0xFF, 0xFF});
+       AppendU32(b, static_cast<uint32_t>((size - b.size() - 1024) / kPointBytes));
+       PadWithJunk(b, size);
+       return b;
+     }},
+    {"JWW drawing: block definition count sized to the data, then junk", Reader::JwwDrawing, false,
+     [](size_t size) {
+       auto b = JwwHeaderThen(600, {0, 0, 0xFF, 0xFF});
+       AppendU32(b, static_cast<uint32_t>((size - b.size() - 1024) / kEmptyDefBytes));
+       PadWithJunk(b, size);
+       return b;
+     }},
+    {"JWW drawing: image count sized to the data, then junk", Reader::JwwDrawing, false,
+     [](size_t size) {
+       auto b = JwwHeaderThen(700, {0, 0, 0, 0});
+       AppendU32(b, static_cast<uint32_t>((size - b.size() - 1024) / 5));
+       PadWithJunk(b, size);
+       return b;
+     }},
+    {"JWW drawing: image count sized to the data, small images over half of it, then junk",
+     Reader::JwwDrawing, false,
+     [](size_t size) {
+       auto b = JwwHeaderThen(700, {0, 0, 0, 0});
+       AppendU32(b, static_cast<uint32_t>((size - b.size() - 1024) / 5));
+       while (b.size() < size / 2) {
+         AppendU8(b, 0);  // empty file name
+         AppendU32(b, 64);
+         b.resize(b.size() + 64, 0x11);
+       }
+       PadWithJunk(b, size);
+       return b;
+     }},
 };
 
 TEST(ParseMemory, PeakHeapStaysWithinThreeTimesTheInput) {
@@ -355,6 +399,15 @@ TEST(ParseMemory, PeakHeapStaysWithinThreeTimesTheInput) {
         held = bytes.size();
         heap.Restart();
         parsed = ParseJwwHeader(bytes, jww);
+        break;
+      }
+      case Reader::JwwDrawing: {
+        JwwDocument jww;
+        std::string error;
+        held = bytes.size();
+        heap.Restart();
+        parsed = ParseJwwFile(bytes, jww, &error);
+        EXPECT_EQ(error.empty(), parsed) << error;
         break;
       }
       case Reader::JwwFile: {

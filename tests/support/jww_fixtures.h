@@ -224,4 +224,115 @@ inline Text MakeText(const std::string& text, EntityAttributes b = Attr(1, 1)) {
 }
 
 
+// Every entity kind at top level and in block definitions, one definition
+// inserting another, and (kept by files from version 700) two embedded
+// images. Values stay inside what the writer passes unchanged; each record
+// differs from the others, so a field read into the wrong place shows.
+inline JwwDocument WithEntitiesOfEveryKind(JwwDocument j) {
+  int n = 1;
+  auto attrs = [&n](uint8_t style, uint16_t color) {
+    EntityAttributes b;
+    b.Group = static_cast<uint32_t>(100 + n);
+    b.PenStyle = style;
+    b.PenColor = color;
+    b.PenWidth = static_cast<uint16_t>(n % 40);
+    b.Layer = static_cast<uint16_t>(n % 16);
+    b.LayerGroup = static_cast<uint16_t>((n * 7) % 16);
+    b.Flag = static_cast<uint16_t>(n * 3);
+    ++n;
+    return b;
+  };
+  auto line = [&](double x) {
+    return MakeLine(x, -x, x + 10.5, x * 0.5, attrs(static_cast<uint8_t>(1 + n % 9), static_cast<uint16_t>(1 + n % 9)));
+  };
+  auto point = [&](bool withCode) {
+    Point p;
+    static_cast<EntityAttributes&>(p) = attrs(withCode ? kPointWithCodeStyle : 1, 4);
+    p.X = 1.5 * n;
+    p.Y = -2.5 * n;
+    p.Temporary = n % 2;
+    if (withCode) {
+      p.Code = static_cast<uint32_t>(n);
+      p.Angle = 0.25 * n;
+      p.Scale = 1.5;
+    }
+    return p;
+  };
+  auto text = [&](std::string content) {
+    Text t = MakeText(std::move(content), attrs(static_cast<uint8_t>(1 + n % 9), 5));
+    t.StartX = n;
+    t.EndX = n + 12.0;
+    t.Angle = 30;
+    return t;
+  };
+  auto fill = [&](EntityList& l) {
+    Append(l, line(1));
+    Arc a;
+    static_cast<EntityAttributes&>(a) = attrs(2, 6);
+    a.CenterX = n;
+    a.CenterY = 2;
+    a.Radius = 7;
+    a.StartAngle = 0.5;
+    a.ArcAngle = -1.25;
+    a.TiltAngle = 0.125;
+    a.Flatness = 0.5;
+    a.FullCircle = 0;
+    Append(l, a);
+    Append(l, point(true));
+    Append(l, point(false));
+    Append(l, text("\x95\xbd\x96\xca plan"));  // "平面 plan"
+    Append(l, text(std::string(300, 'w')));
+    Dimension d;
+    static_cast<EntityAttributes&>(d) = attrs(1, 2);
+    d.MeasureLine = line(5);
+    d.ValueText = text("1,820");
+    d.SxfMode = 3;
+    d.SxfLine1 = line(6);
+    d.SxfLine2 = line(7);
+    d.SxfPoint1 = point(true);
+    d.SxfPoint2 = point(false);
+    d.SxfPoint3 = point(true);
+    d.SxfPoint4 = point(false);
+    Append(l, d);
+    for (uint16_t color : {kSolidWithColor, uint16_t{8}}) {
+      Solid s;
+      static_cast<EntityAttributes&>(s) = attrs(1, color);
+      s.X1 = n, s.Y1 = 1, s.X2 = n + 4.0, s.Y2 = 1, s.X3 = n + 4.0, s.Y3 = 5, s.X4 = n, s.Y4 = 5;
+      if (color == kSolidWithColor) s.SolidColor = 0x00A0B0C0;
+      Append(l, s);
+    }
+    Append(l, line(9));
+  };
+  auto insert = [&](uint32_t number) {
+    BlockInsert b;
+    static_cast<EntityAttributes&>(b) = attrs(1, 1);
+    b.X = 10.0 * n;
+    b.Y = -3;
+    b.ScaleX = 2;
+    b.ScaleY = 0.5;
+    b.Angle = 0.75;
+    b.BlockNumber = number;
+    return b;
+  };
+  fill(j);
+  Append(j, insert(1));
+  Append(j, insert(2));
+  for (uint32_t number : {1u, 2u}) {
+    BlockDefinition def;
+    static_cast<EntityAttributes&>(def) = attrs(1, 1);
+    def.Number = number;
+    def.Referenced = 1;
+    def.Time = 0x12340000u + number;
+    def.Name = "block-" + std::to_string(number);
+    fill(def);
+    if (number == 2) Append(def, insert(1));
+    j.BlockDefinitions.push_back(std::move(def));
+  }
+  j.BlockDefinitionCount = 2;
+  j.Images = {EmbeddedImage{"image\x89\xe6.bmp", {0x42, 0x4D, 0, 1, 2, 3}},
+              EmbeddedImage{std::string(260, 'p') + ".jpg", std::vector<uint8_t>(70000, 0x5A)}};
+  return j;
+}
+
+
 }  // namespace tenzu::testing
