@@ -1,0 +1,245 @@
+#include "render/drawing_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygonF>
+#include <QVector>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tenzu {
+
+namespace {
+
+// Above this many primitives the lines are drawn without smoothing: a large
+// drawing then paints in a fraction of the time.
+constexpr size_t kSmoothLimit = 200'000;
+// Texts lower than this many pixels are drawn as their baseline.
+constexpr double kSmallestTextPixels = 3.0;
+
+double Scale(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
+
+QRectF DeviceRect(const QPainter& painter) {
+  if (painter.hasClipping()) return painter.clipBoundingRect();
+  const QPaintDevice* device = painter.device();
+  return device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+}
+
+// Both ends on the same outer side of the visible rectangle: nothing to draw.
+bool Outside(const QRectF& r, QPointF a, QPointF b) {
+  return (a.x() < r.left() && b.x() < r.left()) || (a.x() > r.right() && b.x() > r.right()) ||
+         (a.y() < r.top() && b.y() < r.top()) || (a.y() > r.bottom() && b.y() > r.bottom());
+}
+
+class StrokePens {
+ public:
+  StrokePens(const Drawing& drawing, double scale, const PaintOptions& options)
+      : drawing_(drawing), scale_(scale), options_(options) {}
+
+  QPen Pen(const Stroke& stroke) const {
+    const double width = std::max(1.0, stroke.widthMm * scale_);
+    QPen pen(ScreenColor(stroke.color, options_.paper), width <= 1.0 ? 0.0 : width);
+    pen.setCapStyle(Qt::FlatCap);
+    const LinePattern& pattern = drawing_.lineTypes[stroke.lineType];
+    if (!pattern.dashes.empty()) {
+      const double unit = pattern.unit == LinePattern::Unit::Millimetres ? scale_ : options_.pixelsPerPatternBit;
+      const double penWidth = std::max(1.0, width);
+      QList<qreal> dashes;
+      for (float d : pattern.dashes) dashes.push_back(std::max(0.5, d * unit / penWidth));
+      if (dashes.size() % 2 == 1) dashes.append(dashes);
+      pen.setDashPattern(dashes);
+    }
+    return pen;
+  }
+
+ private:
+  const Drawing& drawing_;
+  double scale_;
+  const PaintOptions& options_;
+};
+
+void PaintSolids(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const PaintOptions& o) {
+  p.setPen(Qt::NoPen);
+  QPolygonF corners(4);
+  for (const DrawnSolid& solid : d.solids) {
+    for (int i = 0; i < 4; ++i) corners[i] = t.map(QPointF(solid.corners[i].x, solid.corners[i].y));
+    const QRectF box = corners.boundingRect();
+    if (!box.intersects(view) && !box.isEmpty()) continue;
+    p.setBrush(ScreenColor(solid.color, o.paper));
+    if (box.width() < 1 && box.height() < 1)
+      p.drawRect(QRectF(box.topLeft(), QSizeF(1, 1)));
+    else
+      p.drawPolygon(corners);
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+void PaintSegments(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const StrokePens& pens) {
+  QVector<QLineF> batch;
+  const Stroke* current = nullptr;
+  const auto flush = [&] {
+    if (!batch.isEmpty() && current) {
+      p.setPen(pens.Pen(*current));
+      p.drawLines(batch);
+    }
+    batch.clear();
+  };
+  for (const DrawnSegment& s : d.segments) {
+    const QPointF a = t.map(QPointF(s.from.x, s.from.y));
+    const QPointF b = t.map(QPointF(s.to.x, s.to.y));
+    if (Outside(view, a, b)) continue;
+    if (!current || !(s.stroke == *current)) {
+      flush();
+      current = &s.stroke;
+    }
+    batch.push_back(QLineF(a, b));
+  }
+  flush();
+}
+
+void PaintArcs(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
+               const StrokePens& pens) {
+  QPolygonF line;
+  for (const DrawnArc& arc : d.arcs) {
+    const double radiusPx = arc.radius * scale;
+    if (!(radiusPx >= 0.25)) continue;  // smaller than a pixel (or not a number)
+    const QPointF c = t.map(QPointF(arc.center.x, arc.center.y));
+    const QRectF box(c.x() - radiusPx, c.y() - radiusPx, 2 * radiusPx, 2 * radiusPx);
+    if (!box.intersects(view)) continue;
+    const double sweep = arc.fullCircle ? 2 * std::numbers::pi : arc.sweep;
+    const double start = arc.fullCircle ? 0 : arc.start;
+    // About one corner every 3 pixels of the way round, 6 to 720 of them.
+    const int steps = std::clamp(static_cast<int>(std::abs(sweep) * radiusPx / 3), 6, 720);
+    line.resize(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+      const PaperPoint at = PointOnArc(arc, start + sweep * i / steps);
+      line[i] = t.map(QPointF(at.x, at.y));
+    }
+    p.setPen(pens.Pen(arc.stroke));
+    p.drawPolyline(line);
+  }
+}
+
+void PaintPoints(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const PaintOptions& o) {
+  for (const DrawnPoint& point : d.points) {
+    const QPointF at = t.map(QPointF(point.at.x, point.at.y));
+    if (!view.adjusted(-4, -4, 4, 4).contains(at)) continue;
+    const QColor color = ScreenColor(point.stroke.color, o.paper);
+    if (point.marked) {
+      p.setPen(QPen(color, 0));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(at, 3, 3);
+      p.drawLine(at - QPointF(3, 0), at + QPointF(3, 0));
+      p.drawLine(at - QPointF(0, 3), at + QPointF(0, 3));
+    } else {
+      p.fillRect(QRectF(at.x() - 1, at.y() - 1, 2, 2), color);
+    }
+  }
+}
+
+void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
+                const PaintOptions& o) {
+  QHash<QString, QHash<int, QFont>> fonts;
+  QHash<uint32_t, QString> strings;
+  const bool mirrored = t.determinant() > 0;  // y kept downwards: text read mirrored
+  for (const DrawnText& text : d.texts) {
+    const QPointF origin = t.map(QPointF(text.origin.x, text.origin.y));
+    const QPointF end = t.map(QPointF(text.end.x, text.end.y));
+    const double heightPx = text.height * scale;
+    const QRectF reach = QRectF(origin, end).normalized().adjusted(-heightPx, -heightPx, heightPx, heightPx);
+    if (!reach.intersects(view) || text.content >= d.textContents.size()) continue;
+    const QColor color = ScreenColor(text.stroke.color, o.paper);
+    if (!o.texts || heightPx < kSmallestTextPixels) {
+      if (QLineF(origin, end).length() >= 1) {
+        p.setPen(QPen(color, 0));
+        p.drawLine(origin, end);
+      }
+      continue;
+    }
+    const TextContent& content = d.textContents[text.content];
+    auto known = strings.find(text.content);
+    if (known == strings.end()) known = strings.insert(text.content, QString::fromStdString(content.textUtf8));
+    const QString family = QString::fromStdString(content.fontNameUtf8);
+    const int pixels = std::max(1, static_cast<int>(std::lround(heightPx)));
+    QFont& font = fonts[family][pixels];
+    if (font.pixelSize() != pixels) {
+      font = QFont(family.isEmpty() ? QStringLiteral("IPAGothic") : family);
+      font.setPixelSize(pixels);
+    }
+    // A full-width character takes `width` on paper; half-width ones half.
+    const QFontMetricsF metrics(font);
+    const double fullWidth = metrics.horizontalAdvance(QChar(0x3042));
+    const double stretch = fullWidth > 0 && text.width > 0 ? text.width * scale / fullWidth : 1.0;
+    QFont spaced = font;
+    if (text.spacing != 0 && stretch > 0)
+      spaced.setLetterSpacing(QFont::AbsoluteSpacing, text.spacing * scale / stretch);
+    p.save();
+    p.translate(origin);
+    p.rotate(mirrored ? text.angle * 180 / std::numbers::pi : -text.angle * 180 / std::numbers::pi);
+    p.scale(stretch, 1);
+    p.setFont(spaced);
+    p.setPen(color);
+    p.drawText(QPointF(0, 0), known.value());
+    p.restore();
+  }
+}
+
+}  // namespace
+
+QColor ScreenColor(uint32_t bgr, const QColor& paper) {
+  const QColor color(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                     static_cast<int>((bgr >> 16) & 0xFF));
+  return color.rgb() == paper.rgb() ? QColor(Qt::black) : color;
+}
+
+QTransform FitPaper(const PaperBox& box, const QRectF& target, double margin) {
+  const QRectF inner = target.adjusted(margin, margin, -margin, -margin);
+  double width = box.empty ? 0 : box.maxX - box.minX;
+  double height = box.empty ? 0 : box.maxY - box.minY;
+  const double cx = box.empty ? 0 : (box.minX + box.maxX) / 2;
+  const double cy = box.empty ? 0 : (box.minY + box.maxY) / 2;
+  if (!(width > 0)) width = 1;
+  if (!(height > 0)) height = 1;
+  double scale = std::min(std::max(1.0, inner.width()) / width, std::max(1.0, inner.height()) / height);
+  if (!std::isfinite(scale) || scale <= 0) scale = 1;
+  QTransform t;
+  t.translate(target.center().x(), target.center().y());
+  t.scale(scale, -scale);
+  t.translate(-cx, -cy);
+  return t;
+}
+
+void PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& paperToDevice,
+                  const PaintOptions& options) {
+  painter.save();
+  const QTransform device = painter.worldTransform();
+  const QTransform t = paperToDevice * device;
+  painter.resetTransform();
+  const QRectF view = DeviceRect(painter).adjusted(-2, -2, 2, 2);
+  const double scale = Scale(t);
+  const size_t count = drawing.segments.size() + drawing.arcs.size() + drawing.solids.size() + drawing.texts.size();
+  painter.setRenderHint(QPainter::Antialiasing, count <= kSmoothLimit);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  const StrokePens pens(drawing, scale, options);
+  PaintSolids(painter, drawing, t, view, options);
+  PaintSegments(painter, drawing, t, view, pens);
+  PaintArcs(painter, drawing, t, view, scale, pens);
+  PaintPoints(painter, drawing, t, view, options);
+  PaintTexts(painter, drawing, t, view, scale, options);
+  painter.restore();
+}
+
+QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& options) {
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  image.fill(options.paper);
+  QPainter painter(&image);
+  PaintDrawing(painter, drawing, FitPaper(drawing.bounds, QRectF(QPointF(0, 0), QSizeF(image.size()))), options);
+  painter.end();
+  return image;
+}
+
+}  // namespace tenzu

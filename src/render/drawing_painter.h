@@ -1,0 +1,43 @@
+// Paints a drawing with Qt: the one routine behind the preview pane, the
+// thumbnails and the exported pictures. Paper millimetres (y upwards) are
+// mapped to the device by a transform; lines keep their pen widths on paper
+// but never get thinner than one device pixel; what is smaller than a pixel
+// is passed over, so a very large drawing stays quick to paint.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QTransform>
+
+#include "drawing/drawing.h"
+
+class QPainter;
+
+namespace tenzu {
+
+struct PaintOptions {
+  QColor paper = Qt::white;        // the sheet's colour (JW users know white paper)
+  double pixelsPerPatternBit = 1;  // the length of one bit of a line type's bit pattern
+  bool texts = true;               // texts drawn as text (else as their baseline)
+};
+
+// The transform that shows `box` whole and centred in `target`, keeping the
+// proportions, with `margin` device pixels around; y turned upwards. An empty
+// box shows the paper's origin at the middle.
+QTransform FitPaper(const PaperBox& box, const QRectF& target, double margin = 8);
+
+// Paints the drawing's solids, segments, arcs, points and texts in that order
+// through `paperToDevice` onto what `painter` paints on. The painter's own
+// transform is left as it was.
+void PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& paperToDevice,
+                  const PaintOptions& options = {});
+
+// A picture of the whole drawing fitted into `size` pixels, on the paper colour.
+QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& options = {});
+
+// The colour of 0x00BBGGRR; a colour that would vanish on the paper (the
+// paper's own) is drawn black.
+QColor ScreenColor(uint32_t bgr, const QColor& paper);
+
+}  // namespace tenzu
