@@ -27,7 +27,7 @@ enum SettingsKeyIndex : size_t {
   kKeyTreeWidth, kKeyColumnWidth0, kKeyColumnWidth1, kKeyColumnWidth2, kKeyColumnWidth3, kKeyColumnWidth4, kKeyColumnWidth5,
   kKeySearchFolder, kKeySaveFolder, kKeyFileType,
   kKeyReferenceFile, kKeyScaleMode, kKeyScaleValue,
-  kKeyListedFolder,
+  kKeyListedFolder, kKeyPreviewWidth,
   kSettingsKeyCount
 };
 

@@ -15,6 +15,7 @@ void ApplySettingsValue(WindowSettings& s, size_t key, const std::string& value)
     case kKeyDialogLeft: s.DialogX = number; break;
     case kKeyDialogTop: s.DialogY = number; break;
     case kKeyTreeWidth: s.LeftPane = number; break;
+    case kKeyPreviewWidth: s.PreviewWidth = number < 0 ? 0 : number; break;
     case kKeySearchFolder: s.SearchFolder = value; break;
     case kKeySaveFolder: s.SaveFolder = value; break;
     case kKeyListedFolder: s.ListedFolder = value; break;
@@ -43,6 +44,7 @@ std::string SettingsValueText(const WindowSettings& s, size_t key) {
     case kKeyDialogLeft: return std::to_string(s.DialogX);
     case kKeyDialogTop: return std::to_string(s.DialogY);
     case kKeyTreeWidth: return std::to_string(s.LeftPane.value_or(0));
+    case kKeyPreviewWidth: return std::to_string(s.PreviewWidth.value_or(0));
     case kKeySearchFolder: return s.SearchFolder;
     case kKeySaveFolder: return s.SaveFolder;
     case kKeyListedFolder: return s.ListedFolder;

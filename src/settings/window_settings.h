@@ -23,6 +23,9 @@ struct WindowSettings {
   // The left pane's width; when loaded, only when the file holds it.
   std::optional<int> LeftPane;
   std::array<int, 6> ColumnWidths{};        // the file list's columns
+  // The preview pane's width, 0 when it is hidden; when loaded, only when
+  // the file holds it.
+  std::optional<int> PreviewWidth;
   std::string SearchFolder, SaveFolder;     // bytes
   std::string ListedFolder;                 // the folder whose files were listed last (bytes)
   int FileType = 0;                         // the file type box's item, -1 for none

@@ -31,6 +31,7 @@
 #include "ui/ui_fonts.h"
 #include "settings/window_settings.h"
 #include "ui/conversion_settings_dialog.h"
+#include "ui/drawing_view.h"
 #include "io/folder_tree.h"
 
 namespace tenzu {
@@ -59,6 +60,7 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
   connect(fileTableHeader, &QHeaderView::sortIndicatorChanged, this, &MainWindow::onSortChanged);
   connect(fileTable, &QTableView::customContextMenuRequested, this, &MainWindow::onFileMenuRequested);
   setAcceptDrops(true);
+  ConnectPreview();
   command(fileTypeAllAction, &MainWindow::onFileTypeAllChosen);
   command(fileTypeJwAction, &MainWindow::onFileTypeJwChosen);
   command(fileTypeJwwAction, &MainWindow::onFileTypeJwwChosen);
@@ -174,6 +176,7 @@ WindowSettings MainWindow::CurrentSettings() const {
   s.DialogY = settingsDialog_->y();
   const QList<int> panes = splitter->sizes();
   s.LeftPane = panes.isEmpty() ? leftPanel->width() : panes[0];
+  s.PreviewWidth = previewAction->isChecked() ? previewPane->width() : 0;
   for (int c = 0; c < kFileColumnCount; ++c) s.ColumnWidths[static_cast<size_t>(c)] = fileTable->columnWidth(c);
   s.SearchFolder = PathBytes(searchFolder_);
   s.SaveFolder = PathBytes(saveFolder_);
@@ -186,6 +189,7 @@ WindowSettings MainWindow::CurrentSettings() const {
 void MainWindow::LoadSettings(const std::string& file) {
   WindowSettings s = CurrentSettings();
   s.LeftPane.reset();
+  s.PreviewWidth.reset();
   LoadWindowSettings(file, s);
   move(s.X, s.Y);
   resize(s.Width, s.Height);
@@ -195,6 +199,7 @@ void MainWindow::LoadSettings(const std::string& file) {
     const int total = width() - splitter->handleWidth();
     splitter->setSizes({*s.LeftPane, std::max(0, total - *s.LeftPane)});
   }
+  if (s.PreviewWidth) SetPreviewWidth(*s.PreviewWidth);
   for (int c = 0; c < kFileColumnCount; ++c) fileTable->setColumnWidth(c, s.ColumnWidths[static_cast<size_t>(c)]);
   searchFolder_ = PathText(s.SearchFolder);
   searchFolderSaved_ = !s.SearchFolder.empty();

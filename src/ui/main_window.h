@@ -30,6 +30,7 @@ class QTreeWidgetItem;
 namespace tenzu {
 
 class BatchController;
+class PreviewLoader;
 class ConversionSettingsDialog;
 
 class MainWindow : public QMainWindow, private MainWindowWidgets {
@@ -109,6 +110,10 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void onFileMenuRequested(const QPoint& at);
   // A path typed or pasted into the search folder box, confirmed with Enter.
   void onSearchFolderEntered();
+  // The preview pane shown or hidden from the menu.
+  void onPreviewToggled(bool shown);
+  // The list's current file changed: the pane shows it.
+  void onCurrentFileChanged();
   // The file list menu's commands, on the file the menu was opened on.
   void onOpenFileChosen();
   void onShowFolderChosen();
@@ -149,6 +154,9 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void OpenFileAt(int row);
   // The full path (bytes) of a listed file; empty for no file.
   std::string FilePathAt(int row) const;
+  // The preview pane's wiring and its width (0 hides it).
+  void ConnectPreview();
+  void SetPreviewWidth(int width);
   // The start of a folder chooser: `folder` when it exists, else the home folder.
   static QString ChooserStart(const QString& folder);
 
@@ -162,6 +170,8 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   bool startScanPending_ = false;   // the saved search folder is scanned once shown
   std::string startFolder_;         // the folder listed last time, reopened at start
   int menuRow_ = -1;                // the row the file list menu acts on
+  PreviewLoader* previewLoader_ = nullptr;
+  QString previewPath_;             // the file the preview pane shows or loads
   bool scanAborted_ = false;
   QString iniPath_;
   QString searchFolder_;

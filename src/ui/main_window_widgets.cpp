@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/drawing_view.h"
 #include "ui/elided_text_delegate.h"
 #include "ui/file_list_model.h"
 #include "ui/ui_fonts.h"
@@ -50,6 +51,12 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.chooseSaveFolderAction = action(w.fileMenu, "chooseSaveFolderAction", QStringLiteral("保存先フォルダの指定 (&H)"));
   w.fileMenu->addSeparator()->setObjectName(QStringLiteral("fileMenuSeparator"));
   w.exitAction = action(w.fileMenu, "exitAction", QStringLiteral("終了 (&X)"));
+  w.viewMenu = w.mainMenu->addMenu(QStringLiteral("表示 (&V)"));
+  w.viewMenu->setObjectName(QStringLiteral("viewMenu"));
+  w.previewAction = action(w.viewMenu, "previewAction", QStringLiteral("プレビュー (&P)"));
+  w.previewAction->setCheckable(true);
+  w.previewAction->setChecked(true);
+  w.previewAction->setShortcut(QKeySequence(Qt::Key_F3));
   w.settingsMenu = w.mainMenu->addMenu(QStringLiteral("設定 (&S)"));
   w.settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
   w.conversionSettingsAction = action(w.settingsMenu, "conversionSettingsAction", QStringLiteral("変換設定 (&1)"));
@@ -181,8 +188,21 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.showFolderAction = action(w.fileContextMenu, "showFolderAction", QStringLiteral("ファイルの場所を開く (&I)"));
   w.copyPathAction = action(w.fileContextMenu, "copyPathAction", QStringLiteral("パスをコピー (&A)"));
   w.fileTable->viewport()->installEventFilter(watcher);
+  // The preview pane beside the file list, on a splitter of its own.
+  w.listSplitter = new QSplitter(Qt::Horizontal, w.rightPanel);
+  w.listSplitter->setObjectName(QStringLiteral("listSplitter"));
+  w.listSplitter->setHandleWidth(3);
+  w.listSplitter->setChildrenCollapsible(false);
+  w.fileTable->setParent(w.listSplitter);
+  w.previewPane = new DrawingView(w.listSplitter);
+  w.previewPane->setObjectName(QStringLiteral("previewPane"));
+  w.previewPane->setMinimumWidth(120);
+  w.listSplitter->addWidget(w.fileTable);
+  w.listSplitter->addWidget(w.previewPane);
+  w.listSplitter->setStretchFactor(0, 1);
+  w.listSplitter->setStretchFactor(1, 0);
   right->addWidget(w.commandBar);
-  right->addWidget(w.fileTable, 1);
+  right->addWidget(w.listSplitter, 1);
 
   w.splitter->addWidget(w.leftPanel);
   w.splitter->addWidget(w.rightPanel);
@@ -191,9 +211,10 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   // The default width fits the tree and every column at its default width.
   int columns = 0;
   for (int c = 0; c < kFileColumnCount; ++c) columns += widths[c];
-  const int defaultWidth = std::max(696, 160 + 3 + columns + w.fileTable->verticalScrollBar()->sizeHint().width() +
-                                             2 * w.fileTable->frameWidth() + 2);
+  const int listWidth = columns + w.fileTable->verticalScrollBar()->sizeHint().width() + 2 * w.fileTable->frameWidth() + 2;
+  const int defaultWidth = std::max(696, 160 + 3 + listWidth + 3 + kDefaultPreviewWidth);
   w.splitter->setSizes({160, defaultWidth - 160 - 3});
+  w.listSplitter->setSizes({defaultWidth - 160 - 3 - 3 - kDefaultPreviewWidth, kDefaultPreviewWidth});
 
   w.statusLine = window.statusBar();
   w.statusLine->setObjectName(QStringLiteral("statusLine"));

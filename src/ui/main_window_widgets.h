@@ -23,7 +23,11 @@ class QWidget;
 
 namespace tenzu {
 
+class DrawingView;
 class FileListModel;
+
+// The preview pane's width in a new window.
+constexpr int kDefaultPreviewWidth = 280;
 
 struct MainWindowWidgets {
   QWidget* leftPanel = nullptr;
@@ -41,7 +45,9 @@ struct MainWindowWidgets {
   QLabel* saveFolderLabel = nullptr;
   QLineEdit* saveFolderEdit = nullptr;
   QPushButton* chooseSaveFolderButton = nullptr;
+  QSplitter* listSplitter = nullptr;  // the file list and the preview pane
   QTableView* fileTable = nullptr;
+  DrawingView* previewPane = nullptr;
   QHeaderView* fileTableHeader = nullptr;
   FileListModel* fileListModel = nullptr;
   QStatusBar* statusLine = nullptr;
@@ -59,6 +65,8 @@ struct MainWindowWidgets {
   QAction* fileTypeJwsAction = nullptr;
   QAction* chooseSaveFolderAction = nullptr;
   QAction* exitAction = nullptr;
+  QMenu* viewMenu = nullptr;
+  QAction* previewAction = nullptr;  // shows or hides the preview pane
   QMenu* settingsMenu = nullptr;
   QAction* conversionSettingsAction = nullptr;
   QMenu* fileContextMenu = nullptr;  // the file list's right-click menu

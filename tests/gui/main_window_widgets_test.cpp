@@ -153,7 +153,11 @@ class MainWindowWidgetsTest : public QObject {
       QCOMPARE(m.menu->title(), m.title);
       QCOMPARE(ActionTexts(m.menu), m.entries);
     }
-    QCOMPARE(w.mainMenu->actions(), (QList<QAction*>{w.fileMenu->menuAction(), w.settingsMenu->menuAction()}));
+    QCOMPARE(w.mainMenu->actions(),
+             (QList<QAction*>{w.fileMenu->menuAction(), w.viewMenu->menuAction(), w.settingsMenu->menuAction()}));
+    QCOMPARE(ActionTexts(w.viewMenu), (QStringList{QStringLiteral("プレビュー (&P)")}));
+    QVERIFY(w.previewAction->isCheckable() && w.previewAction->isChecked());
+    QCOMPARE(w.previewAction->shortcut(), QKeySequence(Qt::Key_F3));
     const std::pair<QAction*, const char*> named[] = {
         {w.chooseSearchFolderAction, "chooseSearchFolderAction"}, {w.fileTypeAllAction, "fileTypeAllAction"}, {w.fileTypeJwAction, "fileTypeJwAction"},
         {w.fileTypeJwwAction, "fileTypeJwwAction"},     {w.fileTypeJwsAction, "fileTypeJwsAction"}, {w.chooseSaveFolderAction, "chooseSaveFolderAction"},

@@ -30,6 +30,7 @@ WindowSettings Filled() {
   WindowSettings s;
   s.X = 11, s.Y = 12, s.Width = 640, s.Height = 400, s.DialogX = 21, s.DialogY = 22;
   s.LeftPane = 170;
+  s.PreviewWidth = 250;
   s.ColumnWidths = {31, 32, 33, 34, 35, 36};
   s.SearchFolder = "/search/";
   s.SaveFolder = "  /save with blanks/ ";
@@ -64,6 +65,8 @@ class WindowSettingsTest : public QObject {
         {kKeyDialogLeft, "70", [](WindowSettings& s) { s.DialogX = 70; }},
         {kKeyDialogTop, "80", [](WindowSettings& s) { s.DialogY = 80; }},
         {kKeyTreeWidth, "200", [](WindowSettings& s) { s.LeftPane = 200; }},
+        {kKeyPreviewWidth, "0", [](WindowSettings& s) { s.PreviewWidth = 0; }},
+        {kKeyPreviewWidth, "-5", [](WindowSettings& s) { s.PreviewWidth = 0; }},  // hidden
         {kKeyColumnWidth0, "90", [](WindowSettings& s) { s.ColumnWidths[0] = 90; }},
         {kKeyColumnWidth3, "0045", [](WindowSettings& s) { s.ColumnWidths[3] = 45; }},
         {kKeyColumnWidth5, "x", [](WindowSettings& s) { s.ColumnWidths[5] = 0; }},
@@ -94,7 +97,7 @@ class WindowSettingsTest : public QObject {
     WindowSettings s = Filled();
     const char* texts[kSettingsKeyCount] = {"11", "12", "640", "400", "21", "22", "170", "31", "32", "33",
                                        "34", "35", "36", "/search/", "  /save with blanks/ ", "2",
-                                       "/ref/base.jww", "0", "2.5", "/search/parts/"};
+                                       "/ref/base.jww", "0", "2.5", "/search/parts/", "250"};
     for (size_t key = 0; key < kSettingsKeyCount; ++key)
       QCOMPARE(QString::fromStdString(SettingsValueText(s, key)), QString::fromLatin1(texts[key]));
     s.FileType = -1;
@@ -109,7 +112,7 @@ class WindowSettingsTest : public QObject {
     SaveWindowSettings(file, Filled());
     QCOMPARE(QString::fromStdString(ReadText(file)),
              QStringLiteral("[Form]\r\nF1_X=11\r\nF1_Y=12\r\nF1_W=640\r\nF1_H=400\r\nF2_X=21\r\nF2_Y=22\r\n"
-                            "[Comp]\r\nF1P1=170\r\nF1S0=31\r\nF1S1=32\r\nF1S2=33\r\nF1S3=34\r\nF1S4=35\r\nF1S5=36\r\n"
+                            "[Comp]\r\nF1P1=170\r\nF1S0=31\r\nF1S1=32\r\nF1S2=33\r\nF1S3=34\r\nF1S4=35\r\nF1S5=36\r\nPREV=250\r\n"
                             "[Set]\r\nFLD1=\"/search/\"\r\nFLD2=\"  /save with blanks/ \"\r\nFTYP=2\r\nLAST=\"/search/parts/\"\r\n"
                             "[JWW]\r\nFILE=\"/ref/base.jww\"\r\nSCAL=0\r\nSCAV=2.5\r\n"));
     // Read back over other values: every value comes back, the scale texts

@@ -1,0 +1,48 @@
+#include "ui/preview_loader.h"
+
+#include <QPointer>
+
+#include "convert/drawing_file.h"
+#include "ui/path_names.h"
+
+namespace tenzu {
+
+PreviewLoader::PreviewLoader(QObject* parent) : QObject(parent) {
+  worker_.setMaxThreadCount(1);
+  qRegisterMetaType<std::shared_ptr<const tenzu::Drawing>>();
+}
+
+PreviewLoader::~PreviewLoader() {
+  Cancel();
+  worker_.waitForDone();
+}
+
+void PreviewLoader::Cancel() {
+  ++*generation_;
+  worker_.clear();
+}
+
+void PreviewLoader::Request(const std::string& path) {
+  Cancel();
+  const int generation = *generation_;
+  const std::shared_ptr<std::atomic<int>> current = generation_;
+  QPointer<PreviewLoader> self(this);
+  worker_.start([=] {
+    if (*current != generation) return;
+    auto drawing = std::make_shared<Drawing>();
+    std::string reason;
+    const bool ok = ReadDrawingFile(path, *drawing, reason);
+    if (*current != generation) return;
+    const QString shown = PathText(path);
+    std::shared_ptr<const Drawing> result = ok ? std::move(drawing) : nullptr;
+    const QString why = QString::fromStdString(reason);
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, current, generation, shown, result, why] {
+          if (self && *current == generation) emit self->loaded(shown, result, why);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+}  // namespace tenzu
