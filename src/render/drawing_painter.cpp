@@ -9,6 +9,8 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <numbers>
 
 namespace tenzu {
@@ -78,27 +80,35 @@ void PaintSolids(QPainter& p, const Drawing& d, const QTransform& t, const QRect
   p.setBrush(Qt::NoBrush);
 }
 
+// Segments are gathered by their stroke and each stroke's segments drawn in
+// one call: a pen change costs more than many lines. Lines of one stroke keep
+// their order; lines of different strokes may cross in another order than
+// the file's, which a picture of thin lines does not show.
 void PaintSegments(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const StrokePens& pens) {
-  QVector<QLineF> batch;
-  const Stroke* current = nullptr;
-  const auto flush = [&] {
-    if (!batch.isEmpty() && current) {
-      p.setPen(pens.Pen(*current));
-      p.drawLines(batch);
-    }
-    batch.clear();
+  struct Bucket {
+    const Stroke* stroke;
+    QVector<QLineF> lines;
   };
+  std::vector<Bucket> buckets;
+  std::unordered_map<uint64_t, size_t> bucketOf;
   for (const DrawnSegment& s : d.segments) {
     const QPointF a = t.map(QPointF(s.from.x, s.from.y));
     const QPointF b = t.map(QPointF(s.to.x, s.to.y));
     if (Outside(view, a, b)) continue;
-    if (!current || !(s.stroke == *current)) {
-      flush();
-      current = &s.stroke;
-    }
-    batch.push_back(QLineF(a, b));
+    // Shorter than half a pixel: nothing a screen can show.
+    if (std::abs(a.x() - b.x()) < 0.5 && std::abs(a.y() - b.y()) < 0.5) continue;
+    uint32_t widthBits = 0;
+    static_assert(sizeof(widthBits) == sizeof(s.stroke.widthMm));
+    std::memcpy(&widthBits, &s.stroke.widthMm, sizeof widthBits);
+    const uint64_t key = (uint64_t{s.stroke.color} << 40) ^ (uint64_t{widthBits} << 8) ^ s.stroke.lineType;
+    auto [it, added] = bucketOf.try_emplace(key, buckets.size());
+    if (added) buckets.push_back({&s.stroke, {}});
+    buckets[it->second].lines.push_back(QLineF(a, b));
   }
-  flush();
+  for (const Bucket& bucket : buckets) {
+    p.setPen(pens.Pen(*bucket.stroke));
+    p.drawLines(bucket.lines);
+  }
 }
 
 void PaintArcs(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
