@@ -20,6 +20,8 @@ namespace {
 // Above this many primitives the lines are drawn without smoothing: a large
 // drawing then paints in a fraction of the time.
 constexpr size_t kSmoothLimit = 200'000;
+// Lines are never drawn wider than this many pixels.
+constexpr double kWidestLinePixels = 2.5;
 // Texts lower than this many pixels are drawn as their baseline.
 constexpr double kSmallestTextPixels = 3.0;
 
@@ -43,7 +45,9 @@ class StrokePens {
       : drawing_(drawing), scale_(scale), options_(options) {}
 
   QPen Pen(const Stroke& stroke) const {
-    const double width = std::max(1.0, stroke.widthMm * scale_);
+    // Widths follow the paper but stay between one pixel and a few, as on a
+    // CAD screen: a small part zoomed up keeps thin lines.
+    const double width = std::clamp(stroke.widthMm * scale_, 1.0, kWidestLinePixels);
     QPen pen(ScreenColor(stroke.color, options_.paper), width <= 1.0 ? 0.0 : width);
     pen.setCapStyle(Qt::FlatCap);
     const LinePattern& pattern = drawing_.lineTypes[stroke.lineType];

@@ -1,7 +1,7 @@
 // Paints a drawing with Qt: the one routine behind the preview pane, the
 // thumbnails and the exported pictures. Paper millimetres (y upwards) are
-// mapped to the device by a transform; lines keep their pen widths on paper
-// but never get thinner than one device pixel; what is smaller than a pixel
+// mapped to the device by a transform; lines follow their pen widths on paper
+// between one device pixel and a few, as on a CAD screen; what is smaller than a pixel
 // is passed over, so a very large drawing stays quick to paint.
 #pragma once
 

@@ -102,12 +102,22 @@ void DrawingView::StartPicture() {
 void DrawingView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
+  // The pane's edge, so that the paper stands apart from the list beside it.
+  const auto frame = [this, &painter] {
+    painter.resetTransform();
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  };
   if (!drawing_) {
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, message_);
+    frame();
     return;
   }
-  if (picture_.isNull()) return;
+  if (picture_.isNull()) {
+    frame();
+    return;
+  }
   // The last picture, moved and scaled from the view it was made for to the
   // view shown now.
   bool invertible = false;
@@ -116,6 +126,7 @@ void DrawingView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, pictureView_ == view_);
   painter.setTransform(back * view_);
   painter.drawImage(QPointF(0, 0), picture_);
+  frame();
 }
 
 void DrawingView::resizeEvent(QResizeEvent*) {

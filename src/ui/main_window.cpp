@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -148,6 +149,7 @@ void MainWindow::onShown() {
   fileScaleMode_.clear();
   fileScaleValue_.clear();
   if (!ini.ReadPath.empty()) LoadSettings(ini.ReadPath);
+  KeepOnScreen();
   replacedFromFile_ = ApplySettingsRanges(settings_);
   replacedFromFile_.ModeText = fileScaleMode_;
   replacedFromFile_.ValueText = fileScaleValue_;
@@ -212,6 +214,19 @@ void MainWindow::LoadSettings(const std::string& file) {
   settings_ = s.Convert;
   fileScaleMode_ = s.ScaleModeText;
   fileScaleValue_ = s.ScaleValueText;
+}
+
+void MainWindow::KeepOnScreen() {
+  // A window wider or taller than the screen it opens on (a small screen,
+  // or a place saved on a larger one) is brought onto it whole.
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect room = shown->availableGeometry();
+  const QSize size(std::min(width(), room.width()), std::min(height(), room.height()));
+  if (size != this->size()) resize(size);
+  const int x = std::clamp(this->x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+  const int y = std::clamp(this->y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  if (QPoint(x, y) != pos()) move(x, y);
 }
 
 void MainWindow::onClosing() {

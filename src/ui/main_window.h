@@ -125,6 +125,8 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // The window's values as the settings file keeps them.
   WindowSettings CurrentSettings() const;
   void LoadSettings(const std::string& file);
+  // Brings the window whole onto the screen it opens on.
+  void KeepOnScreen();
   void SaveSettings(const std::string& file);
   void SetFilterFromMenu(int index);
   // A simple beep and a message box with an OK button.

@@ -20,6 +20,7 @@
 #include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
 #include "ui/conversion_settings_dialog.h"
+#include "ui/drawing_view.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
       {"給湯器_エコキュート_370L_屋外設置.jww", "エコキュート 370L 屋外設置 基礎・配管図"},
   };
   const QDir samples(QStringLiteral(TENZU_TEST_DATA "/samples/jws"));
+  QFile::copy(QStringLiteral(TENZU_TEST_DATA "/samples/jww/サンプル.jww"), list + QStringLiteral("/事務所_1階平面図.jww"));
   for (const auto& d : drawings) {
     const QString path = list + "/" + QString::fromUtf8(d.name);
     if (path.endsWith(QStringLiteral(".jws"))) {
@@ -87,6 +89,13 @@ int main(int argc, char** argv) {
   tenzu::testing::ClickRow(form, 0);
   tenzu::testing::ClickRow(form, 2, Qt::ControlModifier);
   Screen(out + "/window-default.png");
+  // The preview pane showing a real drawing.
+  const auto* model = tenzu::testing::FileList(form);
+  for (int r = 0; r < model->FileRowCount(); ++r)
+    if (model->CellText(r, tenzu::ColName).startsWith(QStringLiteral("事務所"))) tenzu::testing::ClickRow(form, r);
+  auto* pane = tenzu::testing::Part<tenzu::DrawingView>(form, "previewPane");
+  for (int i = 0; i < 100 && !pane->PictureCurrent(); ++i) QTest::qWait(20);
+  Screen(out + "/window-preview.png");
 
   // The right-click menu on a file.
   auto* table = tenzu::testing::Part<QTableView>(form, "fileTable");
@@ -98,10 +107,11 @@ int main(int argc, char** argv) {
 
   // Maximised: the screen's available area (Xvfb has no window manager to do it).
   form.setGeometry(form.screen()->availableGeometry());
+  for (int i = 0; i < 100 && !pane->PictureCurrent(); ++i) QTest::qWait(20);
   Screen(out + "/window-maximised.png");
   form.resize(form.minimumSize());
   Screen(out + "/window-minimum.png");
-  form.resize(724, 478);
+  form.resize(980, 560);
 
   // A question box as the window asks it.
   QMessageBox box(QMessageBox::Question, QStringLiteral("tenzu"), QStringLiteral("終了します。よろしいですか？"),

@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -388,10 +389,28 @@ class SettingsTest : public QObject {
     }
   }
 
+  void AWindowSavedOnALargerScreenOpensWholeOnThisOne() {
+    const std::string file = dir_.Write("far.ini", "[Form]\nF1_X=5000\nF1_Y=4000\nF1_W=3000\nF1_H=2000\n");
+    FakeDesktop desktop;
+    desktop.iniFile = file;
+    MainWindow form(desktop);
+    form.show();
+    const QRect room = form.screen()->availableGeometry();
+    const QRect at = form.geometry();
+    const QString seen = QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
+                             .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                             .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
+    // The window's place is on the screen and its size no larger than the
+    // screen's room (the frame the platform adds comes on top).
+    QVERIFY2(room.contains(at.topLeft()) && at.width() <= room.width() && at.height() <= room.height(),
+             qPrintable(seen));
+    QVERIFY(at.x() < room.left() + 100 && at.y() < room.top() + 100);
+  }
+
   void WindowValuesAreAppliedBeforeTheWindowAppears() {
     const std::string file = dir_.Write(
         "window.ini",
-        "[form]\nf1_x=50\nF1_Y=60\nF1_W=760\nF1_H=400\nF2_X=70\nF2_Y=80\n"
+        "[form]\nf1_x=50\nF1_Y=60\nF1_W=740\nF1_H=400\nF2_X=70\nF2_Y=80\n"
         "[Comp]\nF1P1=200\nF1S0=90\nF1S1=0000000000000000000456\nF1S5=abc\n"
         "[Set]\nFLD1=\"  /tmp/lead and trail/  \"\nFLD2=\"/tmp/save here/\"\nFTYP=3\n"
         "[JWW]\nFILE=\"/tmp/ref file.jww\"\n");
@@ -403,7 +422,7 @@ class SettingsTest : public QObject {
     form.show();
     QVERIFY(watch.seen);
     QCOMPARE(watch.posAtShow, QPoint(50, 60));
-    QCOMPARE(watch.sizeAtShow, QSize(760, 400));
+    QCOMPARE(watch.sizeAtShow, QSize(740, 400));
     QCOMPARE(Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog")->pos(), QPoint(70, 80));
     QCOMPARE(Part<QSplitter>(form, "splitter")->sizes().first(), 200);
     QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(0), 90);
@@ -439,13 +458,19 @@ class SettingsTest : public QObject {
 
   void FirstRunWritesEveryKeyInOrder() {
     const std::string file = Ini("first/tenzu.ini");  // the folder does not exist yet
-    int defaultWidth = 0;
+    int defaultWidth = 0, defaultX = 0;
     {
       FakeDesktop desktop;
       desktop.iniFile = file;
       MainWindow form(desktop);
       form.show();
       defaultWidth = form.width();
+      defaultX = form.x();
+      // The default place, 192 from the left, unless the screen is too
+      // narrow for the default width: then the window is brought onto it.
+      const QRect room = form.screen()->availableGeometry();
+      QCOMPARE(defaultX, std::min(192, std::max(room.left(), room.right() + 1 - defaultWidth)));
+      QVERIFY(defaultWidth <= room.width());
       form.close();
     }
     const std::string text = ReadText(file);
@@ -456,7 +481,8 @@ class SettingsTest : public QObject {
                           "JWW/FILE", "JWW/SCAL", "JWW/SCAV"}));
     QVERIFY(defaultWidth >= 696);
     QVERIFY(HasLine(text, "F1_W=" + std::to_string(defaultWidth)));
-    for (const char* line : {"F1_X=192", "F1_H=478", "F1P1=160", "F1S0=130", "FLD2=\"\"",
+    QVERIFY(HasLine(text, "F1_X=" + std::to_string(defaultX)));
+    for (const char* line : {"F1_H=478", "F1P1=160", "F1S0=130", "FLD2=\"\"",
                              "FTYP=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
       QVERIFY2(HasLine(text, line), line);
   }
