@@ -1,5 +1,7 @@
 #include "formats/jww.h"
 
+#include "util/object_pool.h"
+
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -514,7 +516,11 @@ struct HeaderCache {
   std::vector<uint8_t> bytes;
   size_t groupsAt = 0;  // offset of row 6, the group and layer states
 };
-thread_local HeaderCache tHeaderCache;
+// One cache per writer at a time, kept for the next file.
+ObjectPool<HeaderCache>& HeaderCaches() {
+  static ObjectPool<HeaderCache> pool(8);
+  return pool;
+}
 
 // Bytes a group takes in row 6: State, WriteLayer, Scale, Protect and the
 // State and Protect of its 16 layers; its Scale lies 8 bytes in.
@@ -537,8 +543,7 @@ bool SameExceptScales(const JwwDocument& a, const JwwDocument& b) {
   return true;
 }
 
-const std::vector<uint8_t>& HeaderBytes(int32_t version, const JwwDocument& jww) {
-  HeaderCache& c = tHeaderCache;
+const std::vector<uint8_t>& HeaderBytes(HeaderCache& c, int32_t version, const JwwDocument& jww) {
   if (c.valid && c.version == version && jww.LayerGroups.size() == kLayerGroupCount &&
       SameExceptScales(c.header, jww)) {
     for (size_t g = 0; g < kLayerGroupCount; ++g) {
@@ -587,8 +592,11 @@ bool WriteAllTo(FileHandle file, int32_t version, const JwwDocument& jww, int& e
     const std::unique_ptr<FileBlockSink> sink = MakeFileBlockSink(file);
     {
       Packer p(*sink);
-      const std::vector<uint8_t>& header = HeaderBytes(version, jww);
+      std::unique_ptr<HeaderCache> cache = HeaderCaches().Take();
+      if (!cache) cache = std::make_unique<HeaderCache>();
+      const std::vector<uint8_t>& header = HeaderBytes(*cache, version, jww);
       p.Raw(header.data(), header.size());
+      HeaderCaches().Give(std::move(cache));
       WriteBody(p, version, jww);
     }
     if (sink->Finish()) return true;

@@ -10,12 +10,18 @@
 
 #include "io/native_file.h"
 #include "io/system_error.h"
+#include "util/object_pool.h"
 
 namespace tenzu {
 namespace {
 
 thread_local std::optional<size_t> tWriteFault;
-thread_local std::vector<std::unique_ptr<uint8_t[]>> tBlockCache;
+// Blocks kept for the next file: fresh memory costs a page fault per page,
+// which for a batch of files adds up. Enough for every worker's sink.
+ObjectPool<uint8_t[]>& BlockPool() {
+  static ObjectPool<uint8_t[]> pool(8);
+  return pool;
+}
 
 // Blocks of 4 MiB written to a file by a second thread, so that building the
 // next block overlaps with the system's copying of the last one. Four
@@ -25,21 +31,15 @@ thread_local std::vector<std::unique_ptr<uint8_t[]>> tBlockCache;
 class ThreadedFileSink final : public FileBlockSink {
  public:
   ThreadedFileSink(FileHandle file, std::optional<size_t> faultLimit) : file_(file), limit_(faultLimit) {
-    // Blocks are kept for the next file of this thread: fresh memory costs a
-    // page fault per page, which for a batch of files adds up.
     for (auto& b : pool_) {
-      if (!tBlockCache.empty()) {
-        b = std::move(tBlockCache.back());
-        tBlockCache.pop_back();
-      } else {
-        b.reset(new uint8_t[kBlock]);
-      }
+      b = BlockPool().Take();
+      if (!b) b.reset(new uint8_t[kBlock]);
     }
     for (size_t k = 1; k < kBuffers; ++k) free_.push_back(pool_[k].get());
   }
   ~ThreadedFileSink() override {
     Stop();
-    for (auto& b : pool_) tBlockCache.push_back(std::move(b));
+    for (auto& b : pool_) BlockPool().Give(std::move(b));
   }
   ThreadedFileSink(const ThreadedFileSink&) = delete;
   ThreadedFileSink& operator=(const ThreadedFileSink&) = delete;

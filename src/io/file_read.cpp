@@ -1,5 +1,7 @@
 #include "io/file_read.h"
 
+#include "util/object_pool.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -102,31 +104,39 @@ bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_
 }
 
 namespace {
-thread_local std::unique_ptr<uint8_t[]> tPrefixBuffer;
-thread_local size_t tPrefixCapacity = 0;
+// Buffers kept for the next reader (one per thread that lists at a time).
+template <class Buffer>
+ObjectPool<Buffer>& PrefixBuffers() {
+  static ObjectPool<Buffer> pool(8);
+  return pool;
+}
 }  // namespace
 
-PrefixReader::PrefixReader(const std::string& path) {
+PrefixReader::PrefixReader(const std::string& path) : buffer_(PrefixBuffers<Buffer>().Take()) {
+  if (!buffer_) buffer_ = std::make_unique<Buffer>();
   uint64_t size = 0;
   file_ = OpenRegularFile(path, size);
   if (file_ != kNoFile && size < SIZE_MAX) limit_ = static_cast<size_t>(size) + 1;
 }
 
-PrefixReader::~PrefixReader() { CloseFile(file_); }
+PrefixReader::~PrefixReader() {
+  CloseFile(file_);
+  PrefixBuffers<Buffer>().Give(std::move(buffer_));
+}
 
-std::span<const uint8_t> PrefixReader::Data() const { return {tPrefixBuffer.get(), size_}; }
+std::span<const uint8_t> PrefixReader::Data() const { return {buffer_->data.get(), size_}; }
 
 bool PrefixReader::ReadUpTo(size_t want) {
   if (want > limit_) want = limit_;
-  if (tPrefixCapacity < want) {
+  if (buffer_->capacity < want) {
     std::unique_ptr<uint8_t[]> bigger(new uint8_t[want]);
-    if (size_) std::memcpy(bigger.get(), tPrefixBuffer.get(), size_);
-    tPrefixBuffer = std::move(bigger);
-    tPrefixCapacity = want;
+    if (size_) std::memcpy(bigger.get(), buffer_->data.get(), size_);
+    buffer_->data = std::move(bigger);
+    buffer_->capacity = want;
   }
   if (size_ < want && !eof_) {
     size_t got = 0;
-    if (!ReadFully(file_, tPrefixBuffer.get() + size_, want - size_, got)) return false;
+    if (!ReadFully(file_, buffer_->data.get() + size_, want - size_, got)) return false;
     if (size_ + got < want) eof_ = true;
     size_ += got;
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,8 @@ class FileBytes {
                                   std::string* error = nullptr);
 
 // Reads the start of a file, more of it only on request, for readers of a
-// header whose length shows only while it is parsed. The buffer is kept per
-// thread: a list of thousands of files reuses one block of memory.
+// header whose length shows only while it is parsed. Buffers are kept for
+// the next reader: a list of thousands of files reuses one block of memory.
 class PrefixReader {
  public:
   explicit PrefixReader(const std::string& path);
@@ -65,7 +66,7 @@ class PrefixReader {
 
   bool IsOpen() const { return file_ != kNoFile; }
   bool AtEnd() const { return eof_; }
-  // The bytes read so far; valid until the next ReadUpTo on this thread.
+  // The bytes read so far; valid until the next ReadUpTo.
   std::span<const uint8_t> Data() const;
 
   // Extends the data to `want` bytes or to the end of the file. Never more
@@ -75,7 +76,12 @@ class PrefixReader {
   bool ReadUpTo(size_t want);
 
  private:
+  struct Buffer {
+    std::unique_ptr<uint8_t[]> data;
+    size_t capacity = 0;
+  };
   FileHandle file_ = kNoFile;
+  std::unique_ptr<Buffer> buffer_;
   size_t size_ = 0;
   size_t limit_ = SIZE_MAX;
   bool eof_ = false;

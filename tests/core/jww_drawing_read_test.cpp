@@ -119,7 +119,12 @@ TEST(JwwDrawingRead, FromDiskAndMissingFile) {
   EXPECT_TRUE(read == DrawingAsStoredIn(original, 700));
 
   EXPECT_FALSE(ReadJwwFile(dir.File("missing.jww"), read, &error));
-  EXPECT_EQ(error, "No such file or directory");
+  // The system's own words, as reading the file's bytes gives them.
+  std::vector<uint8_t> none;
+  std::string systemWords;
+  EXPECT_FALSE(ReadWholeFile(dir.File("missing.jww"), none, &systemWords));
+  EXPECT_FALSE(systemWords.empty());
+  EXPECT_EQ(error, systemWords);
   EXPECT_TRUE(read.Refs.empty());
 }
 

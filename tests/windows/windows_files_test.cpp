@@ -93,7 +93,11 @@ struct SaveFolder {
 
 // Runs tenzu-cli with `args` (a Windows command line), its output and
 // errors into one text; the exit status, or -1 when it could not run.
-int RunCli(const std::wstring& args, const std::string& outputFile, std::string& output) {
+int RunCli(const std::wstring& args, const std::string& outputBase, std::string& output) {
+  // A file of its own for each run: the system may still hold the last
+  // run's inherited handle for a moment after that process has ended.
+  static int runs = 0;
+  const std::string outputFile = outputBase + "." + std::to_string(++runs);
   std::wstring exe = FsPath(TENZU_CLI_PATH).wstring();
   for (wchar_t& c : exe)
     if (c == L'/') c = L'\\';
