@@ -16,4 +16,9 @@ void AddConvertCommand(CLI::App& app, int& exitCode);
 // `list [--type all|jw?|jww|jws] FOLDER`: the file list's rows of one folder.
 void AddListCommand(CLI::App& app, int& exitCode);
 
+// `render -o OUT_FOLDER [--format png|svg] [--size PIXELS] FILE...`: pictures
+// of JWW and JWS drawings. Built from with_render/ where the render unit is
+// built, from without_render/ (a command that says it is missing) elsewhere.
+void AddRenderCommand(CLI::App& app, int& exitCode);
+
 }  // namespace tenzu::cli

@@ -109,7 +109,11 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
       }
       std::vector<std::pair<std::string, std::string>> folders = {{WithTrailingSeparator(src), ""}};
       for (size_t k = 0; k < folders.size(); ++k) {
-        const auto [folder, relative] = folders[k];
+        // Copies: the list grows below. Plain names, not a structured
+        // binding, which the lambda below could not capture before C++20's
+        // last revisions (clang 14 refuses it).
+        const std::string folder = folders[k].first;
+        const std::string relative = folders[k].second;
         std::vector<std::string> names, subfolders;
         int error = 0;
         const bool listed = ForEachFolderEntry(

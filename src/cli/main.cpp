@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   tenzu::cli::AddInfoCommand(app, exitCode);
   tenzu::cli::AddConvertCommand(app, exitCode);
   tenzu::cli::AddListCommand(app, exitCode);
+  tenzu::cli::AddRenderCommand(app, exitCode);
   try {
     app.parse(static_cast<int>(args.size()), argp.data());
   } catch (const CLI::ParseError& e) {

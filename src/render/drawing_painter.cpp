@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QVector>
 #include <algorithm>
@@ -195,9 +196,15 @@ void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF
     p.translate(origin);
     p.rotate(mirrored ? text.angle * 180 / std::numbers::pi : -text.angle * 180 / std::numbers::pi);
     p.scale(stretch, 1);
-    p.setFont(spaced);
-    p.setPen(color);
-    p.drawText(QPointF(0, 0), known.value());
+    if (o.textOutlines) {
+      QPainterPath outline;
+      outline.addText(QPointF(0, 0), spaced, known.value());
+      p.fillPath(outline, color);
+    } else {
+      p.setFont(spaced);
+      p.setPen(color);
+      p.drawText(QPointF(0, 0), known.value());
+    }
     p.restore();
   }
 }
@@ -247,11 +254,12 @@ void PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& p
   painter.restore();
 }
 
-QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& options) {
+QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& options, double margin) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   image.fill(options.paper);
   QPainter painter(&image);
-  PaintDrawing(painter, drawing, FitPaper(drawing.bounds, QRectF(QPointF(0, 0), QSizeF(image.size()))), options);
+  PaintDrawing(painter, drawing, FitPaper(drawing.bounds, QRectF(QPointF(0, 0), QSizeF(image.size())), margin),
+               options);
   painter.end();
   return image;
 }

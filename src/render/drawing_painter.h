@@ -20,6 +20,10 @@ struct PaintOptions {
   QColor paper = Qt::white;        // the sheet's colour (JW users know white paper)
   double pixelsPerPatternBit = 1;  // the length of one bit of a line type's bit pattern
   bool texts = true;               // texts drawn as text (else as their baseline)
+  // Texts drawn as filled outlines of their characters rather than as text
+  // runs: for vector pictures, whose viewers would lay the runs out again in
+  // fonts of their own and without the texts' character spacing.
+  bool textOutlines = false;
 };
 
 // The transform that shows `box` whole and centred in `target`, keeping the
@@ -33,8 +37,9 @@ QTransform FitPaper(const PaperBox& box, const QRectF& target, double margin = 8
 void PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& paperToDevice,
                   const PaintOptions& options = {});
 
-// A picture of the whole drawing fitted into `size` pixels, on the paper colour.
-QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& options = {});
+// A picture of the whole drawing fitted into `size` pixels, on the paper
+// colour, with `margin` pixels around it (as FitPaper).
+QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& options = {}, double margin = 8);
 
 // The colour of 0x00BBGGRR; a colour that would vanish on the paper (the
 // paper's own) is drawn black.

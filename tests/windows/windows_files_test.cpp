@@ -181,6 +181,26 @@ TEST(JapaneseNames, CommandLineToolTakesThemWithEitherSeparator) {
   EXPECT_NE(said.find("部品 2.jww\t"), std::string::npos) << said;
 }
 
+// Built with the render unit, render draws a drawing of a Japanese name into
+// its picture; built without it (the cross build, which has no Qt), render is
+// a known command that says it is missing, with the usage errors' status.
+TEST(JapaneseNames, RenderDrawsThemOrSaysItIsNotInThisBuild) {
+  SaveFolder f;
+  f.dir.Write("図面入力/図面.jws", LinesJws(5));
+  std::string said;
+  const std::string log = f.dir.File("cli.txt");
+  const int status =
+      RunCli(L"render -q -o \"" + Backslashed(f.out) + L"\" \"" + Backslashed(f.src + "図面.jws") + L"\"", log, said);
+  if (TENZU_CLI_RENDERS) {
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(Names(f.out), std::set<std::string>{"図面.png"});
+  } else {
+    EXPECT_EQ(status, 2) << said;
+    EXPECT_NE(said.find("tenzu-cli: render is not available in this build"), std::string::npos) << said;
+    EXPECT_TRUE(Names(f.out).empty());
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Replacing an earlier target
 

@@ -1,0 +1,183 @@
+// `tenzu-cli render`: pictures of JWW and JWS drawings, PNG or SVG, painted
+// by the render unit. Texts are laid out by Qt, which needs a
+// QGuiApplication: this command makes one (on the off-screen platform unless
+// the user chose another), so it runs on machines without a display. The
+// other commands never start Qt.
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "convert/batch_plan.h"
+#include "convert/drawing_file.h"
+#include "io/path_info.h"
+#include "io/staged_file.h"
+#include "render/drawing_picture.h"
+#include "util/display_text.h"
+#include "util/path_text.h"
+
+namespace tenzu::cli {
+namespace {
+
+// Exit statuses: 1 when any drawing failed or was refused, 2 when the
+// command could not start.
+constexpr int kSomeFailed = 1;
+constexpr int kCannotStart = 2;
+// The largest --size: a PNG picture of 8192 x 8192 pixels takes 256 MiB while it is painted.
+constexpr int kLargestSize = 8192;
+
+struct RenderOptions {
+  std::string OutputFolder;
+  std::string OutputFile;
+  std::string Format = "png";
+  int Size = 1024;
+  bool Quiet = false;
+  std::vector<std::string> Files;
+};
+
+std::string Shown(const std::string& path) { return EscapeControls(path); }
+
+void Say(const std::string& line) { std::cerr << "tenzu-cli: " << line << "\n"; }
+
+// Qt's own notes on the session it runs in (no runtime folder, no display)
+// are not the user's concern: every drawing's outcome is told by the
+// command. Only Qt's critical and fatal messages are passed on.
+void PassOnQtFailures(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) Say("Qt: " + EscapeControls(text.toStdString()));
+}
+
+// The application object Qt's text layout needs, on the off-screen platform
+// when QT_QPA_PLATFORM does not name one.
+std::unique_ptr<QGuiApplication> StartQt() {
+  qInstallMessageHandler(PassOnQtFailures);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt keeps references to these for the application's lifetime; only the
+  // program's name is passed, so no user argument is read as a Qt option.
+  static int argc = 1;
+  static char name[] = "tenzu-cli";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// Writes `bytes` as `target`, replacing an earlier file of that name: the
+// picture is written and synced under no name (or a temporary one) and then
+// named in one step, so `target` is never a half-written picture.
+bool WritePicture(const std::string& target, const QByteArray& bytes, std::string& error) {
+  StagedFile file;
+  bool backedUp = false;
+  return file.Create(FolderOf(target), error) &&
+         file.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error) &&
+         file.Sync(error) && file.Commit(target, "", backedUp, error);
+}
+
+// The drawings and their pictures, in the order given; false (after saying
+// why) when the options do not name where the pictures go.
+bool PlanPictures(const RenderOptions& o, std::vector<BatchItem>& candidates) {
+  if (o.OutputFolder.empty() == o.OutputFile.empty()) {
+    Say("give the output folder (-o) or, for one drawing, the output file (--output-file)");
+    return false;
+  }
+  if (!o.OutputFile.empty()) {
+    if (o.Files.size() != 1) {
+      Say("--output-file takes exactly one drawing, " + std::to_string(o.Files.size()) + " were given");
+      return false;
+    }
+    candidates.push_back(BatchItem{o.Files[0], o.OutputFile});
+    return true;
+  }
+  if (QueryPath(o.OutputFolder).Kind != PathKind::Folder) {
+    Say("output folder does not exist: " + Shown(o.OutputFolder));
+    return false;
+  }
+  const std::string folder = WithTrailingSeparator(o.OutputFolder);
+  for (const std::string& file : o.Files)
+    candidates.push_back(BatchItem{file, folder + ReplaceExtension(FileNameOf(file), "." + o.Format)});
+  return true;
+}
+
+// Tells what the plan refuses or merges; returns how many drawings it refused.
+size_t TellRefusals(const BatchPlan& plan) {
+  for (const std::string& source : plan.Repeated) Say("given more than once, drawn once: " + Shown(source));
+  size_t refused = 0;
+  for (const TargetCollision& c : plan.Collisions) {
+    refused += c.Sources.size();
+    Say("refused, " + std::to_string(c.Sources.size()) + " drawings would be saved as the same picture " +
+        Shown(c.Target) + "; none of them is drawn:");
+    for (const std::string& source : c.Sources) std::cerr << "  " << Shown(source) << "\n";
+  }
+  return refused;
+}
+
+// Reads, paints and writes one picture; false after saying why it failed.
+bool RenderOne(const RenderOptions& o, const BatchItem& item) {
+  Drawing drawing;
+  std::string reason;
+  if (!ReadDrawingFile(item.Source, drawing, reason)) {
+    Say("failed, cannot read " + Shown(item.Source) + " as a drawing: " + Shown(reason));
+    return false;
+  }
+  QByteArray picture;
+  const bool painted = o.Format == "svg" ? DrawingSvg(drawing, o.Size, picture, reason)
+                                         : DrawingPng(drawing, o.Size, picture, reason);
+  if (!painted) {
+    Say("failed, cannot draw " + Shown(item.Source) + ": " + Shown(reason));
+    return false;
+  }
+  if (!WritePicture(item.Target, picture, reason)) {
+    Say("failed, cannot write " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " + Shown(reason));
+    return false;
+  }
+  return true;
+}
+
+int RunRender(const RenderOptions& o) {
+  std::vector<BatchItem> candidates;
+  if (!PlanPictures(o, candidates)) return kCannotStart;
+  // Pictures claimed by more than one drawing are refused before anything is
+  // written (the later would replace the earlier); the rest go on.
+  const BatchPlan plan = ResolveTargets(std::move(candidates));
+  const size_t refused = TellRefusals(plan);
+
+  const std::unique_ptr<QGuiApplication> qt = StartQt();
+  size_t failed = refused;
+  for (const BatchItem& item : plan.Items)
+    if (!RenderOne(o, item)) ++failed;
+
+  const size_t considered = plan.Items.size() + refused;
+  if (!o.Quiet)
+    std::cout << "rendered " << (considered - failed) << " of " << considered << " drawings (" << failed
+              << " failed)\n";
+  return failed ? kSomeFailed : 0;
+}
+
+}  // namespace
+
+void AddRenderCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<RenderOptions>();
+  CLI::App* sub = app.add_subcommand("render", "Draw JWW and JWS drawings as PNG or SVG pictures");
+  CLI::Option* folder =
+      sub->add_option("-o,--output", o->OutputFolder,
+                      "Folder for the pictures (must exist); each is named after its drawing, "
+                      "replacing an earlier picture of that name");
+  sub->add_option("--output-file", o->OutputFile,
+                  "The picture's file, for one drawing (as thumbnailers call it); replaced when it exists")
+      ->excludes(folder);
+  sub->add_option("--format", o->Format, "Picture format: png (default) or svg")
+      ->check(CLI::IsMember({"png", "svg"}));
+  sub->add_option("--size", o->Size,
+                  "Pixels of the picture's longer side (default 1024, at most 8192); the other side "
+                  "follows the drawing's proportions")
+      ->check(CLI::Range(1, kLargestSize));
+  sub->add_flag("-q,--quiet", o->Quiet, "No summary");
+  sub->add_option("FILE", o->Files, "JWW or JWS drawings")->required();
+  sub->callback([o, &exitCode] { exitCode = RunRender(*o); });
+}
+
+}  // namespace tenzu::cli

@@ -1,0 +1,113 @@
+#include "render/drawing_picture.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+
+namespace tenzu {
+
+namespace {
+
+// SVG sizes are written in units of a hundredth of a millimetre: 2540 per inch.
+constexpr int kHundredthsPerInch = 2540;
+constexpr double kHundredthsPerMm = 100;
+// The largest side written in millimetres: ten kilometres, in hundredths
+// (well inside an int).
+constexpr double kLargestHundredths = 1e9;
+// Pictures whose size on paper cannot be written are sized at screen pixels.
+constexpr int kScreenPixelsPerInch = 96;
+
+QString SizeText(QSize size) { return QString("%1 x %2").arg(size.width()).arg(size.height()); }
+
+}  // namespace
+
+double PictureMargin(int longerSide) { return longerSide >= 256 ? 8.0 : std::max(1, longerSide) / 32.0; }
+
+QSize PictureSize(const PaperBox& box, int longerSide) {
+  const int side = std::max(1, longerSide);
+  double width = box.empty ? 0 : box.maxX - box.minX;
+  double height = box.empty ? 0 : box.maxY - box.minY;
+  const bool hasWidth = width > 0, hasHeight = height > 0;
+  if (!hasWidth && !hasHeight) return QSize(side, side);
+  if (!hasWidth) width = 1;
+  if (!hasHeight) height = 1;
+  double ratio = std::min(width, height) / std::max(width, height);
+  if (!std::isfinite(ratio)) ratio = 1;  // both sides beyond the largest double
+  const double margin = PictureMargin(side);
+  const double inner = std::max(1.0, side - 2 * margin);
+  // Rounded up (less a trace for rounding errors) so that the shorter side
+  // never sets a smaller scale than the longer one.
+  const double shorter = std::ceil(inner * ratio + 2 * margin - 1e-6);
+  const int shortSide = std::clamp(static_cast<int>(shorter), 1, side);
+  return width >= height ? QSize(side, shortSide) : QSize(shortSide, side);
+}
+
+bool DrawingPng(const Drawing& drawing, int longerSide, QByteArray& png, std::string& reason,
+                const PaintOptions& options) {
+  const QSize size = PictureSize(drawing.bounds, longerSide);
+  const QImage painted = RenderDrawing(drawing, size, options, PictureMargin(longerSide));
+  if (painted.isNull()) {
+    reason = "not enough memory for a picture of " + SizeText(size).toStdString() + " pixels";
+    return false;
+  }
+  // Opaque on its paper: the file has no alpha channel.
+  const QImage image = painted.convertToFormat(QImage::Format_RGB32);
+  png.clear();
+  QBuffer buffer(&png);
+  if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    reason = "the PNG picture of " + SizeText(size).toStdString() + " pixels could not be encoded";
+    return false;
+  }
+  return true;
+}
+
+bool DrawingSvg(const Drawing& drawing, int longerSide, QByteArray& svg, std::string& reason,
+                const PaintOptions& options) {
+  const QSize size = PictureSize(drawing.bounds, longerSide);
+  const QRectF picture(QPointF(0, 0), QSizeF(size));
+  const QTransform paperToPicture = FitPaper(drawing.bounds, picture, PictureMargin(longerSide));
+  const double pixelsPerMm = std::sqrt(std::abs(paperToPicture.determinant()));
+  const double widthHundredths = size.width() / pixelsPerMm * kHundredthsPerMm;
+  const double heightHundredths = size.height() / pixelsPerMm * kHundredthsPerMm;
+
+  svg.clear();
+  QBuffer buffer(&svg);
+  if (!buffer.open(QIODevice::WriteOnly)) {
+    reason = "the SVG document could not be started";
+    return false;
+  }
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  const auto writable = [](double hundredths) { return hundredths >= 1 && hundredths <= kLargestHundredths; };
+  if (writable(widthHundredths) && writable(heightHundredths)) {
+    generator.setResolution(kHundredthsPerInch);
+    generator.setSize(QSize(static_cast<int>(std::lround(widthHundredths)),
+                            static_cast<int>(std::lround(heightHundredths))));
+  } else {
+    generator.setResolution(kScreenPixelsPerInch);
+    generator.setSize(size);
+  }
+  generator.setViewBox(picture);
+  QPainter painter;
+  if (!painter.begin(&generator)) {
+    reason = "the SVG document could not be started";
+    return false;
+  }
+  // The generator's own size is in hundredths of a millimetre; PaintDrawing
+  // passes over what lies outside the clip, which is the view box.
+  painter.setClipRect(picture);
+  painter.fillRect(picture, options.paper);
+  PaintOptions vector = options;
+  vector.textOutlines = true;
+  PaintDrawing(painter, drawing, paperToPicture, vector);
+  painter.end();
+  if (svg.isEmpty()) {
+    reason = "the SVG document could not be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tenzu

@@ -1,0 +1,261 @@
+// The painter on drawings whose geometry is known, on the off-screen
+// platform: a segment and an arc built by hand ink the pixels where FitPaper
+// puts them and leave the rest paper; an entity of a hidden layer is not
+// drawn while the same entity shown is; pictures for files fill their size
+// along the longer side, and the PNG and the SVG of a drawing show the same
+// picture, the SVG sized in millimetres at the drawing's scale.
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <QtTest>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "render/drawing_painter.h"
+#include "render/drawing_picture.h"
+#include "support/append.h"
+#include "support/jww_fixtures.h"
+
+namespace tenzu {
+namespace {
+
+// How strongly a pixel is inked: 255 less its weakest channel (0 on white
+// paper, 255 for black or a full colour).
+int Ink(QRgb p) { return 255 - std::min({qRed(p), qGreen(p), qBlue(p)}); }
+
+// The most inked pixel within `radius` of (x, y).
+QRgb MostInkedNear(const QImage& image, int x, int y, int radius = 1) {
+  QRgb most = qRgb(255, 255, 255);
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const QPoint at(x + dx, y + dy);
+      if (image.rect().contains(at) && Ink(image.pixel(at)) > Ink(most)) most = image.pixel(at);
+    }
+  return most;
+}
+
+int InkNear(const QImage& image, int x, int y, int radius = 1) { return Ink(MostInkedNear(image, x, y, radius)); }
+
+constexpr int kInked = 128;  // at least half way from paper to the pen
+
+Stroke Pen(uint32_t color) {
+  Stroke s;
+  s.color = color;
+  return s;
+}
+
+// A segment from (0, 0) to (100, 0) and a full circle of radius 20 around
+// (50, 30): the box is 100 x 50 millimetres from the origin.
+Drawing SegmentAndCircle() {
+  Drawing d;
+  d.segments.push_back(DrawnSegment{{0, 0}, {100, 0}, Pen(0x000000)});
+  DrawnArc arc;
+  arc.center = {50, 30};
+  arc.radius = 20;
+  arc.fullCircle = true;
+  arc.stroke = Pen(0xFF0000);  // blue, as 0x00BBGGRR
+  d.arcs.push_back(arc);
+  for (PaperPoint p : {PaperPoint{0, 0}, PaperPoint{100, 0}, PaperPoint{30, 10}, PaperPoint{70, 50}}) d.bounds.Add(p);
+  return d;
+}
+
+QImage Paint(const Drawing& drawing, QSize size, double margin) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PaintDrawing(painter, drawing, FitPaper(drawing.bounds, QRectF(QPointF(0, 0), QSizeF(size)), margin));
+  painter.end();
+  return image;
+}
+
+// A line on layer `layer` of group 0, in the drawing's pen 1.
+Line OnLayer(uint16_t layer, double y) {
+  Line line = testing::MakeLine(0, y, 100, y, testing::Attr(1, 1));
+  line.LayerGroup = 0;
+  line.Layer = layer;
+  return line;
+}
+
+// The millimetres of an SVG length written "NNNmm"; -1 for another form.
+double Millimetres(QStringView text) {
+  if (!text.endsWith(u"mm")) return -1;
+  bool ok = false;
+  const double value = text.chopped(2).toDouble(&ok);
+  return ok ? value : -1;
+}
+
+}  // namespace
+
+class DrawingPainterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void segmentAndArcInkWhereTheyLie() {
+    // 200 x 100 pixels inside a margin of 10: 2 pixels per millimetre, the
+    // paper's (x, y) at (10 + 2x, 110 - 2y).
+    const QImage image = Paint(SegmentAndCircle(), QSize(220, 120), 10);
+    for (int x : {12, 60, 110, 160, 208}) QVERIFY2(InkNear(image, x, 110) >= kInked, qPrintable(QString::number(x)));
+    // The circle around (110, 50), 40 pixels across, at its four quarters.
+    for (QPoint at : {QPoint(150, 50), QPoint(110, 10), QPoint(70, 50), QPoint(110, 90)}) {
+      const QRgb p = MostInkedNear(image, at.x(), at.y());
+      QVERIFY2(Ink(p) >= kInked, qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
+      QVERIFY2(qBlue(p) == 255 && qRed(p) < 128 && qGreen(p) < 128, "the circle is drawn in its blue pen");
+    }
+    // Paper: the corners, the circle's centre, between the circle and the segment.
+    for (QPoint at : {QPoint(0, 0), QPoint(219, 0), QPoint(0, 119), QPoint(219, 119), QPoint(110, 50),
+                      QPoint(110, 100), QPoint(30, 60), QPoint(190, 30)})
+      QVERIFY2(InkNear(image, at.x(), at.y()) == 0, qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
+  }
+
+  void hiddenLayerIsNotDrawn() {
+    // Lines at y = 0 and y = 100 on layer 1; one at y = 50 on layer 5.
+    for (const bool hidden : {true, false}) {
+      JwwDocument j = testing::NewJwwDrawing();
+      j.Layers[5].State = hidden ? 0 : 2;
+      testing::Append(j, OnLayer(1, 0));
+      testing::Append(j, OnLayer(1, 100));
+      testing::Append(j, OnLayer(5, 50));
+      const Drawing drawing = BuildDrawing(j);
+      // 200 x 200 pixels inside a margin of 10: the paper's y at 210 - 2y.
+      const QImage image = Paint(drawing, QSize(220, 220), 10);
+      QVERIFY(InkNear(image, 110, 210) >= kInked);
+      QVERIFY(InkNear(image, 110, 10) >= kInked);
+      QCOMPARE(InkNear(image, 110, 110, 2) >= kInked, !hidden);
+      QCOMPARE(InkNear(image, 110, 110, 2) == 0, hidden);
+    }
+  }
+
+  void pictureSizesFillTheLongerSide_data() {
+    // The box reaches from (-halfWidth, -halfHeight) to (halfWidth, halfHeight).
+    QTest::addColumn<double>("halfWidth");
+    QTest::addColumn<double>("halfHeight");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QSize>("expected");
+    // Worked by hand: margin 8 (4 at 128); the shorter side holds the box at
+    // the longer side's scale, rounded up; no extent counts as 1 mm.
+    QTest::newRow("wide") << 50.0 << 25.0 << 1024 << QSize(1024, 520);          // 1008 / 2 + 16
+    QTest::newRow("tall") << 25.0 << 50.0 << 1024 << QSize(520, 1024);
+    QTest::newRow("square") << 15.0 << 15.0 << 1024 << QSize(1024, 1024);
+    QTest::newRow("small thumbnail") << 50.0 << 25.0 << 128 << QSize(128, 68);  // 120 / 2 + 8
+    QTest::newRow("flat line") << 50.0 << 0.0 << 1024 << QSize(1024, 27);       // 1008 / 100 + 16, up
+    QTest::newRow("single place") << 0.0 << 0.0 << 512 << QSize(512, 512);
+    QTest::newRow("one pixel") << 1.5 << 0.5 << 1 << QSize(1, 1);
+    QTest::newRow("very thin") << 5e5 << 5e-4 << 300 << QSize();
+    QTest::newRow("A1 paper") << 420.5 << 297.0 << 1000 << QSize();
+    QTest::newRow("tall thumbnail") << 3.0 << 7.0 << 256 << QSize();
+    QTest::newRow("beyond doubles") << 1.5e308 << 1.5e308 << 256 << QSize(256, 256);
+  }
+
+  void pictureSizesFillTheLongerSide() {
+    QFETCH(double, halfWidth);
+    QFETCH(double, halfHeight);
+    QFETCH(int, side);
+    QFETCH(QSize, expected);
+    PaperBox box;
+    box.Add({-halfWidth, -halfHeight});
+    box.Add({halfWidth, halfHeight});
+    const QSize size = PictureSize(box, side);
+    if (expected.isValid()) QCOMPARE(size, expected);
+    QCOMPARE(std::max(size.width(), size.height()), side);
+    QVERIFY(size.width() >= 1 && size.height() >= 1);
+    const double width = 2 * halfWidth, height = 2 * halfHeight;
+    if (side < 16 || !(width * height > 0) || !std::isfinite(box.maxX - box.minX)) return;
+    // FitPaper puts the box inside the margin, touching it along the longer side.
+    const double margin = PictureMargin(side);
+    const QRectF placed = FitPaper(box, QRectF(QPointF(0, 0), QSizeF(size)), margin)
+                              .mapRect(QRectF(-halfWidth, -halfHeight, width, height));
+    const double along = width >= height ? placed.width() : placed.height();
+    QVERIFY2(std::abs(along - (side - 2 * margin)) < 1e-6, qPrintable(QString::number(along)));
+    QVERIFY(placed.left() >= margin - 1e-6 && placed.top() >= margin - 1e-6);
+    QVERIFY(placed.right() <= size.width() - margin + 1e-6 && placed.bottom() <= size.height() - margin + 1e-6);
+    // No more than a pixel to spare across.
+    const double across = width >= height ? size.height() - placed.height() : size.width() - placed.width();
+    QVERIFY2(across - 2 * margin < 1 + 1e-6, qPrintable(QString::number(across)));
+  }
+
+  void pngAndSvgShowTheSamePicture() {
+    const Drawing drawing = SegmentAndCircle();
+    const int side = 1024;
+    const QSize size = PictureSize(drawing.bounds, side);
+    const double pixelsPerMm = (side - 2 * PictureMargin(side)) / 100.0;  // the segment spans the inner width
+    // Where the segment's middle and the circle's top lie in the picture.
+    const QTransform t = FitPaper(drawing.bounds, QRectF(QPointF(0, 0), QSizeF(size)), PictureMargin(side));
+    const QPoint segment = t.map(QPointF(50, 0)).toPoint();
+    const QPoint circleTop = t.map(QPointF(50, 50)).toPoint();
+    const QPoint centre = t.map(QPointF(50, 30)).toPoint();
+
+    QByteArray png, svg;
+    std::string reason;
+    QVERIFY2(DrawingPng(drawing, side, png, reason), reason.c_str());
+    QVERIFY2(DrawingSvg(drawing, side, svg, reason), reason.c_str());
+
+    const QImage fromPng = QImage::fromData(png, "PNG");
+    QCOMPARE(fromPng.size(), size);
+    QVERIFY(!fromPng.hasAlphaChannel());
+
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
+    QImage fromSvg(size, QImage::Format_ARGB32_Premultiplied);
+    fromSvg.fill(Qt::gray);  // the SVG paints its own paper over this
+    QPainter painter(&fromSvg);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+
+    for (const QImage* image : std::array<const QImage*, 2>{&fromPng, &fromSvg}) {
+      QVERIFY(InkNear(*image, segment.x(), segment.y()) >= kInked);
+      QVERIFY(InkNear(*image, circleTop.x(), circleTop.y()) >= kInked);
+      QCOMPARE(image->pixel(centre), qRgb(255, 255, 255));
+      QCOMPARE(image->pixel(0, 0), qRgb(255, 255, 255));
+    }
+
+    // Printed at its own size, the SVG shows the drawing at its paper size.
+    QXmlStreamReader xml(svg);
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name(), QStringView(u"svg"));
+    const double widthMm = Millimetres(xml.attributes().value("width"));
+    const double heightMm = Millimetres(xml.attributes().value("height"));
+    QVERIFY2(std::abs(widthMm - size.width() / pixelsPerMm) <= 0.005, qPrintable(QString::number(widthMm)));
+    QVERIFY2(std::abs(heightMm - size.height() / pixelsPerMm) <= 0.005, qPrintable(QString::number(heightMm)));
+  }
+
+  void svgTextsAreOutlines() {
+    // Segments and arcs are polylines; a text adds the paths of its characters
+    // and no text element.
+    const auto countElements = [](const Drawing& drawing, int& paths, int& texts) {
+      QByteArray svg;
+      std::string reason;
+      QVERIFY2(DrawingSvg(drawing, 512, svg, reason), reason.c_str());
+      QXmlStreamReader xml(svg);
+      paths = texts = 0;
+      while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+          paths += xml.name() == QStringView(u"path");
+          texts += xml.name() == QStringView(u"text");
+        }
+      QVERIFY(!xml.hasError());
+    };
+    Drawing drawing = SegmentAndCircle();
+    int pathsWithout = -1, textsWithout = -1;
+    countElements(drawing, pathsWithout, textsWithout);
+    drawing.textContents.push_back(TextContent{"plan", "plan", "", ""});
+    DrawnText text;
+    text.origin = {10, 5};
+    text.end = {40, 5};
+    text.width = 5;
+    text.height = 5;
+    drawing.texts.push_back(text);
+    int paths = -1, texts = -1;
+    countElements(drawing, paths, texts);
+    QCOMPARE(textsWithout, 0);
+    QCOMPARE(texts, 0);
+    QVERIFY2(paths > pathsWithout, qPrintable(QString("%1 paths, %2 without the text").arg(paths).arg(pathsWithout)));
+  }
+};
+
+}  // namespace tenzu
+
+QTEST_MAIN(tenzu::DrawingPainterTest)
+#include "drawing_painter_test.moc"
