@@ -19,7 +19,7 @@ const std::array<SettingsKey, kSettingsKeyCount>& SettingsKeys() {
       {"Comp", "F1S2", K::Integer}, {"Comp", "F1S3", K::Integer}, {"Comp", "F1S4", K::Integer},
       {"Comp", "F1S5", K::Integer}, {"Set", "FLD1", K::Text},     {"Set", "FLD2", K::Text},
       {"Set", "FTYP", K::Integer},  {"JWW", "FILE", K::Text},     {"JWW", "SCAL", K::Integer},
-      {"JWW", "SCAV", K::Decimal},  {"Set", "LAST", K::Text},
+      {"JWW", "SCAV", K::Decimal},  {"Set", "LAST", K::Text},     {"Set", "VIEW", K::Integer},
   }};
   return keys;
 }

@@ -80,6 +80,7 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
   connect(batch_, &BatchController::progress, this, &MainWindow::ShowBatchProgress);
   connect(batch_, &BatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
   settingsDialog_->move(244, 183);
+  SetUpThumbnailView();
 }
 
 MainWindow::~MainWindow() = default;
@@ -179,6 +180,7 @@ WindowSettings MainWindow::CurrentSettings() const {
   s.SaveFolder = PathBytes(saveFolder_);
   s.ListedFolder = listedFolder_.empty() ? startFolder_ : listedFolder_;
   s.FileType = fileTypeCombo->currentIndex();
+  s.View = fileView_;
   s.Convert = settings_;
   return s;
 }
@@ -205,6 +207,7 @@ void MainWindow::LoadSettings(const std::string& file) {
     fileTypeCombo->setCurrentIndex(s.FileType);
   }
   settings_ = s.Convert;
+  ShowFileView(s.View);
   fileScaleMode_ = s.ScaleModeText;
   fileScaleValue_ = s.ScaleValueText;
 }
@@ -235,7 +238,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       onFolderClicked();
       return handled;
     }
-  } else if (fileTable && watched == fileTable->viewport() && type == QEvent::MouseButtonDblClick) {
+  } else if (((fileTable && watched == fileTable->viewport()) || IsThumbnailViewport(watched)) &&
+             type == QEvent::MouseButtonDblClick) {
     onFileDoubleClicked();
   }
   return QMainWindow::eventFilter(watched, event);
