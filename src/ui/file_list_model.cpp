@@ -164,7 +164,7 @@ std::vector<int> FileListModel::RowsNamed(const std::vector<std::string>& names)
 bool FileListModel::SetThumbnail(const std::string& name, const QImage& picture) {
   const auto found = byName_.find(name);
   if (found == byName_.end()) return false;
-  rows_[found->second].thumbnail = QPixmap::fromImage(picture);
+  rows_[found->second].thumbnail = picture;
   const QModelIndex cell = index(shownAt_[found->second], ColName);
   emit dataChanged(cell, cell, {ThumbnailRole});
   return true;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -33,7 +33,7 @@ int SizeDigitWidth(int columnWidth, int digitPixels);
 class FileListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  // The file's thumbnail (a QPixmap) in the name column; none until one is set.
+  // The file's thumbnail (a QImage) in the name column; none until one is set.
   static constexpr int ThumbnailRole = Qt::UserRole + 1;
 
   explicit FileListModel(QObject* parent = nullptr);
@@ -68,7 +68,7 @@ class FileListModel : public QAbstractTableModel {
   struct Row {
     std::array<std::string, kFileColumnCount> cells;
     std::array<QString, kFileColumnCount> shown;
-    QPixmap thumbnail;
+    QImage thumbnail;
   };
   const Row& At(int row) const { return rows_[order_[static_cast<size_t>(row)]]; }
   std::vector<Row> rows_;      // in the order the list was built

@@ -31,7 +31,13 @@ void ThumbnailDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
   const QVariant picture = index.data(FileListModel::ThumbnailRole);
   option->features |= QStyleOptionViewItem::HasDecoration;
   if (picture.isValid()) {
-    option->icon = QIcon(picture.value<QPixmap>());
+    const QImage image = picture.value<QImage>();
+    QPixmap* pixmap = pixmaps_.object(image.cacheKey());
+    if (!pixmap) {
+      pixmap = new QPixmap(QPixmap::fromImage(image));
+      pixmaps_.insert(image.cacheKey(), pixmap);
+    }
+    option->icon = QIcon(*pixmap);
   } else {
     if (waitingFrame_.size() != option->decorationSize) waitingFrame_ = WaitingFrame(option->decorationSize);
     option->icon = QIcon(waitingFrame_);

@@ -3,6 +3,7 @@
 // the picture is still being made.
 #pragma once
 
+#include <QCache>
 #include <QPixmap>
 
 #include "ui/elided_text_delegate.h"
@@ -23,6 +24,8 @@ class ThumbnailDelegate : public ElidedTextDelegate {
 
  private:
   mutable QPixmap waitingFrame_;  // made again when the picture size changes
+  // The pictures made into pixmaps once, by their images' cache keys.
+  mutable QCache<qint64, QPixmap> pixmaps_{1024};
 };
 
 }  // namespace tenzu
