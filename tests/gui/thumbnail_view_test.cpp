@@ -2,9 +2,13 @@
 // view menu and its keys switch between the list and the grid, the pictures
 // of a folder of real drawings arrive (a placeholder for a broken file), the
 // selection made in either view is the other's and is what "変換" converts,
-// a double click opens the file, another folder gets its own pictures, and
+// a double click and the right-click menu act on the tile under the pointer,
+// another folder gets its own pictures, and
 // the chosen view comes back at the next start.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -251,6 +255,26 @@ class ThumbnailViewTest : public QObject {
     QTest::mouseClick(Grid(form)->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(Grid(form)->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(desktop.opened, std::vector<QString>{parts_ + "/CLOCKSP.jws"});
+
+    // The right-click menu acts on the tile under the pointer: one outside the
+    // selection becomes the selection, one inside keeps it.
+    QMenu* menu = Part<QMenu>(form, "fileContextMenu");
+    const auto choose = [&](const QString& name, const char* action) {
+      const QRect cell = Grid(form)->visualRect(Grid(form)->model()->index(RowOf(form, name), 0));
+      QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), Grid(form)->viewport()->mapToGlobal(cell.center()));
+      QApplication::sendEvent(Grid(form)->viewport(), &event);
+      QTRY_VERIFY(menu->isVisible());
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, action)).center());
+      QTRY_VERIFY(!menu->isVisible());
+    };
+    ClickTile(form, "Test2.jww");
+    ClickTile(form, "敷地図.jww", Qt::ControlModifier);
+    choose("敷地図.jww", "copyPathAction");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(parts_ + "/敷地図.jww"));
+    QCOMPARE(SelectedNames(form).size(), 2);
+    choose("男性-03.jws", "openFileAction");
+    QCOMPARE(desktop.opened.back(), parts_ + "/男性-03.jws");
+    QCOMPARE(SelectedNames(form), QStringList{"男性-03.jws"});
 
     // Ctrl+A in the grid selects every file.
     Grid(form)->setFocus();
