@@ -3,8 +3,8 @@
 // of a folder of real drawings arrive (a placeholder for a broken file), the
 // selection made in either view is the other's and is what "変換" converts,
 // a double click and the right-click menu act on the tile under the pointer,
-// another folder gets its own pictures, and
-// the chosen view comes back at the next start.
+// another folder gets its own pictures, and the chosen view comes back at the
+// next start.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
