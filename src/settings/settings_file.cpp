@@ -20,7 +20,7 @@ const std::array<SettingsKey, kSettingsKeyCount>& SettingsKeys() {
       {"Comp", "F1S5", K::Integer}, {"Set", "FLD1", K::Text},     {"Set", "FLD2", K::Text},
       {"Set", "FTYP", K::Integer},  {"JWW", "FILE", K::Text},     {"JWW", "SCAL", K::Integer},
       {"JWW", "SCAV", K::Decimal},  {"Set", "LAST", K::Text},
-      {"Comp", "PREV", K::Integer},
+      {"Comp", "PREV", K::Integer}, {"Set", "VIEW", K::Integer},
   }};
   return keys;
 }

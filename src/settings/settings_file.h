@@ -28,6 +28,7 @@ enum SettingsKeyIndex : size_t {
   kKeySearchFolder, kKeySaveFolder, kKeyFileType,
   kKeyReferenceFile, kKeyScaleMode, kKeyScaleValue,
   kKeyListedFolder, kKeyPreviewWidth,
+  kKeyFileView,
   kSettingsKeyCount
 };
 

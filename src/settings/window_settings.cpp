@@ -20,6 +20,7 @@ void ApplySettingsValue(WindowSettings& s, size_t key, const std::string& value)
     case kKeySaveFolder: s.SaveFolder = value; break;
     case kKeyListedFolder: s.ListedFolder = value; break;
     case kKeyFileType: s.FileType = number >= 0 && number < kFileTypeCount ? number : -1; break;
+    case kKeyFileView: s.View = number == kFileViewThumbnails ? kFileViewThumbnails : kFileViewDetails; break;
     case kKeyReferenceFile: s.Convert.ReferenceFile = value; break;
     case kKeyScaleMode:
       s.Convert.ScaleMode = number;
@@ -49,6 +50,7 @@ std::string SettingsValueText(const WindowSettings& s, size_t key) {
     case kKeySaveFolder: return s.SaveFolder;
     case kKeyListedFolder: return s.ListedFolder;
     case kKeyFileType: return std::to_string(s.FileType);
+    case kKeyFileView: return std::to_string(s.View);
     case kKeyReferenceFile: return s.Convert.ReferenceFile;
     case kKeyScaleMode: return std::to_string(s.Convert.ScaleMode);
     case kKeyScaleValue: return ScaleValueText(s.Convert.ScaleValue);

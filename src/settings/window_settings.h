@@ -1,6 +1,6 @@
 // What the main window keeps in the settings file: its place and size, the
 // settings dialog's place, the pane and column widths, the folders, the file
-// type, the folder listed last and the conversion settings, as plain values. Loading changes only the
+// type, the folder listed last, the file view and the conversion settings, as plain values. Loading changes only the
 // values whose keys the file holds; saving writes every key (see
 // settings_file.h for the keys, their order and their text forms).
 #pragma once
@@ -17,6 +17,9 @@ namespace tenzu {
 // The items of the file type box.
 constexpr int kFileTypeCount = 4;
 
+// How the file list shows the files: the detail list or the thumbnail grid.
+enum FileView : int { kFileViewDetails = 0, kFileViewThumbnails = 1 };
+
 struct WindowSettings {
   int X = 0, Y = 0, Width = 0, Height = 0;  // the main window's outer place and size
   int DialogX = 0, DialogY = 0;             // the settings dialog's place
@@ -29,6 +32,7 @@ struct WindowSettings {
   std::string SearchFolder, SaveFolder;     // bytes
   std::string ListedFolder;                 // the folder whose files were listed last (bytes)
   int FileType = 0;                         // the file type box's item, -1 for none
+  int View = kFileViewDetails;              // a FileView; others are read as the details
   ConvertSettings Convert;                 // reference file, scale mode and value
   // The texts the file held for the scale mode and value, empty when it held none.
   std::string ScaleModeText, ScaleValueText;

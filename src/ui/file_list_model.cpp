@@ -69,6 +69,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const Qt::Alignment side = index.column() == ColSize ? Qt::AlignRight : Qt::AlignLeft;
     return QVariant::fromValue(Qt::Alignment(side | Qt::AlignVCenter));
   }
+  if (role == ThumbnailRole && index.column() == ColName && HasThumbnail(index.row()))
+    return At(index.row()).thumbnail;
   return {};
 }
 
@@ -84,6 +86,8 @@ void FileListModel::Clear() {
   beginResetModel();
   rows_.clear();
   order_.clear();
+  shownAt_.clear();
+  byName_.clear();
   endResetModel();
 }
 
@@ -100,6 +104,10 @@ void FileListModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
   }
   order_.resize(rows_.size());
   std::iota(order_.begin(), order_.end(), size_t{0});
+  shownAt_.resize(rows_.size());
+  std::iota(shownAt_.begin(), shownAt_.end(), 0);
+  byName_.clear();
+  for (size_t i = 0; i < rows_.size(); ++i) byName_.emplace(rows_[i].cells[ColName], i);
   endResetModel();
 }
 
@@ -139,6 +147,7 @@ void FileListModel::SortByColumn(int column, bool descending) {
   std::vector<size_t> order(order_.size());
   for (size_t r = 0; r < moved.size(); ++r) order[r] = order_[moved[r]];
   order_ = std::move(order);
+  for (size_t r = 0; r < order_.size(); ++r) shownAt_[order_[r]] = static_cast<int>(r);
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -150,6 +159,19 @@ std::vector<int> FileListModel::RowsNamed(const std::vector<std::string>& names)
   for (int r = 0; r < FileRowCount(); ++r)
     if (wanted.count(At(r).cells[ColName])) found.push_back(r);
   return found;
+}
+
+bool FileListModel::SetThumbnail(const std::string& name, const QImage& picture) {
+  const auto found = byName_.find(name);
+  if (found == byName_.end()) return false;
+  rows_[found->second].thumbnail = picture;
+  const QModelIndex cell = index(shownAt_[found->second], ColName);
+  emit dataChanged(cell, cell, {ThumbnailRole});
+  return true;
+}
+
+bool FileListModel::HasThumbnail(int row) const {
+  return row >= 0 && row < FileRowCount() && !At(row).thumbnail.isNull();
 }
 
 }  // namespace tenzu

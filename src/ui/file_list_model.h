@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QImage>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/file_list.h"
@@ -31,6 +33,9 @@ int SizeDigitWidth(int columnWidth, int digitPixels);
 class FileListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
+  // The file's thumbnail (a QImage) in the name column; none until one is set.
+  static constexpr int ThumbnailRole = Qt::UserRole + 1;
+
   explicit FileListModel(QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -55,15 +60,21 @@ class FileListModel : public QAbstractTableModel {
   void SortByColumn(int column, bool descending);
   // The rows, in list order, of the files with these names.
   std::vector<int> RowsNamed(const std::vector<std::string>& names) const;
+  // Gives the file named `name` its thumbnail; false when no such file is listed.
+  bool SetThumbnail(const std::string& name, const QImage& picture);
+  bool HasThumbnail(int row) const;
 
  private:
   struct Row {
     std::array<std::string, kFileColumnCount> cells;
     std::array<QString, kFileColumnCount> shown;
+    QImage thumbnail;
   };
   const Row& At(int row) const { return rows_[order_[static_cast<size_t>(row)]]; }
   std::vector<Row> rows_;      // in the order the list was built
   std::vector<size_t> order_;  // order_[r]: the row of rows_ shown at r
+  std::vector<int> shownAt_;   // shownAt_[i]: where rows_[i] is shown (order_ inverted)
+  std::unordered_map<std::string, size_t> byName_;  // the row of rows_ of each name
 };
 
 }  // namespace tenzu

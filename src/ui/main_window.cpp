@@ -83,6 +83,7 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
   connect(batch_, &BatchController::progress, this, &MainWindow::ShowBatchProgress);
   connect(batch_, &BatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
   settingsDialog_->move(244, 183);
+  SetUpThumbnailView();
 }
 
 MainWindow::~MainWindow() = default;
@@ -180,10 +181,13 @@ WindowSettings MainWindow::CurrentSettings() const {
   s.LeftPane = panes.isEmpty() ? leftPanel->width() : panes[0];
   s.PreviewWidth = previewAction->isChecked() ? previewPane->width() : 0;
   for (int c = 0; c < kFileColumnCount; ++c) s.ColumnWidths[static_cast<size_t>(c)] = fileTable->columnWidth(c);
-  s.SearchFolder = PathBytes(searchFolder_);
+  // Only a folder the user chose, typed or dropped is kept: the program's own
+  // folder, the start value, is not a place to scan at the next start.
+  s.SearchFolder = searchFolderSaved_ ? PathBytes(searchFolder_) : std::string();
   s.SaveFolder = PathBytes(saveFolder_);
   s.ListedFolder = listedFolder_.empty() ? startFolder_ : listedFolder_;
   s.FileType = fileTypeCombo->currentIndex();
+  s.View = fileView_;
   s.Convert = settings_;
   return s;
 }
@@ -203,8 +207,8 @@ void MainWindow::LoadSettings(const std::string& file) {
   }
   if (s.PreviewWidth) SetPreviewWidth(*s.PreviewWidth);
   for (int c = 0; c < kFileColumnCount; ++c) fileTable->setColumnWidth(c, s.ColumnWidths[static_cast<size_t>(c)]);
-  searchFolder_ = PathText(s.SearchFolder);
   searchFolderSaved_ = !s.SearchFolder.empty();
+  if (searchFolderSaved_) searchFolder_ = PathText(s.SearchFolder);
   startFolder_ = s.ListedFolder;
   saveFolder_ = PathText(s.SaveFolder);
   {
@@ -212,6 +216,7 @@ void MainWindow::LoadSettings(const std::string& file) {
     fileTypeCombo->setCurrentIndex(s.FileType);
   }
   settings_ = s.Convert;
+  ShowFileView(s.View);
   fileScaleMode_ = s.ScaleModeText;
   fileScaleValue_ = s.ScaleValueText;
 }
@@ -255,7 +260,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       onFolderClicked();
       return handled;
     }
-  } else if (fileTable && watched == fileTable->viewport() && type == QEvent::MouseButtonDblClick) {
+  } else if (((fileTable && watched == fileTable->viewport()) || IsThumbnailViewport(watched)) &&
+             type == QEvent::MouseButtonDblClick) {
     onFileDoubleClicked();
   }
   return QMainWindow::eventFilter(watched, event);

@@ -32,6 +32,7 @@ namespace tenzu {
 class BatchController;
 class PreviewLoader;
 class ConversionSettingsDialog;
+class ThumbnailGenerator;
 
 class MainWindow : public QMainWindow, private MainWindowWidgets {
   Q_OBJECT
@@ -161,6 +162,26 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void SetPreviewWidth(int width);
   // The start of a folder chooser: `folder` when it exists, else the home folder.
   static QString ChooserStart(const QString& folder);
+
+  // The thumbnail grid (main_window_thumbnails.cpp): the view menu switches
+  // between the list and the grid; the grid asks for the pictures of the
+  // listed files, those in view first.
+  void SetUpThumbnailView();
+  void ShowFileView(int view);
+  void onDetailViewChosen();
+  void onThumbnailViewChosen();
+  void onFileListReset();
+  void onFileListReordered();
+  void onThumbnailViewScrolled();
+  void onThumbnailReady(const std::string& path, const QImage& picture);
+  void onThumbnailMenuRequested(const QPoint& at);
+  // True for the grid's viewport, whose double clicks open files as the list's do.
+  bool IsThumbnailViewport(const QObject* watched) const;
+  // Asks for the pictures of the listed files that have none yet.
+  void StartThumbnails();
+  int fileView_ = kFileViewDetails;
+  ThumbnailGenerator* thumbnails_ = nullptr;  // made when the grid is first shown
+  std::vector<int> thumbnailRows_;  // the rows whose pictures were asked for, in view order
 
   // Window state.
   bool folderReady_ = false;

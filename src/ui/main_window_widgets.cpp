@@ -1,10 +1,12 @@
 #include "ui/main_window_widgets.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,9 +24,62 @@
 #include "ui/drawing_view.h"
 #include "ui/elided_text_delegate.h"
 #include "ui/file_list_model.h"
+#include "ui/thumbnail_delegate.h"
 #include "ui/ui_fonts.h"
 
 namespace tenzu {
+
+namespace {
+
+// The view menu and the thumbnail grid, which takes the file list's place
+// when chosen: the grid shows the list's model and shares its selection.
+void BuildThumbnailView(MainWindowWidgets& w, QObject* watcher) {
+  w.viewMenu->addSeparator()->setObjectName(QStringLiteral("viewMenuSeparator"));
+  auto* views = new QActionGroup(w.viewMenu);
+  views->setObjectName(QStringLiteral("fileViewGroup"));
+  w.detailViewAction = w.viewMenu->addAction(QStringLiteral("詳細 (&D)"));
+  w.detailViewAction->setObjectName(QStringLiteral("detailViewAction"));
+  w.detailViewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+  w.thumbnailViewAction = w.viewMenu->addAction(QStringLiteral("縮小版 (&T)"));
+  w.thumbnailViewAction->setObjectName(QStringLiteral("thumbnailViewAction"));
+  w.thumbnailViewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+  for (QAction* item : {w.detailViewAction, w.thumbnailViewAction}) {
+    item->setCheckable(true);
+    views->addAction(item);
+  }
+  w.detailViewAction->setChecked(true);
+
+  QWidget* pane = w.fileTable->parentWidget();
+  w.thumbnailView = new QListView(pane);
+  w.thumbnailView->setObjectName(QStringLiteral("thumbnailView"));
+  w.thumbnailView->setFont(FileListFont());
+  w.thumbnailView->setViewMode(QListView::IconMode);
+  w.thumbnailView->setMovement(QListView::Static);
+  w.thumbnailView->setResizeMode(QListView::Adjust);
+  w.thumbnailView->setUniformItemSizes(true);
+  w.thumbnailView->setWordWrap(false);
+  w.thumbnailView->setTextElideMode(Qt::ElideRight);
+  const int picture = 128;
+  w.thumbnailView->setIconSize(QSize(picture, picture));
+  w.thumbnailView->setGridSize(QSize(picture + 24, picture + w.thumbnailView->fontMetrics().height() + 16));
+  w.thumbnailView->setItemDelegate(new ThumbnailDelegate(w.thumbnailView));
+  w.thumbnailView->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Whole rows are selected, as in the list, so both views select the same files.
+  w.thumbnailView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  w.thumbnailView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  w.thumbnailView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  w.thumbnailView->setModel(w.fileListModel);
+  w.thumbnailView->setModelColumn(ColName);
+  QItemSelectionModel* own = w.thumbnailView->selectionModel();
+  w.thumbnailView->setSelectionModel(w.fileTable->selectionModel());
+  delete own;
+  w.thumbnailView->viewport()->installEventFilter(watcher);
+  w.thumbnailView->hide();
+  if (auto* box = qobject_cast<QBoxLayout*>(pane->layout()))
+    box->insertWidget(box->indexOf(w.fileTable) + 1, w.thumbnailView, 1);
+}
+
+}  // namespace
 
 void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* watcher) {
   window.setObjectName(QStringLiteral("MainWindow"));
@@ -193,11 +248,18 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.listSplitter->setObjectName(QStringLiteral("listSplitter"));
   w.listSplitter->setHandleWidth(3);
   w.listSplitter->setChildrenCollapsible(false);
-  w.fileTable->setParent(w.listSplitter);
+  // The list and the thumbnail grid share one place: only one is shown.
+  auto* listArea = new QWidget(w.listSplitter);
+  listArea->setObjectName(QStringLiteral("listArea"));
+  auto* listBox = new QVBoxLayout(listArea);
+  listBox->setContentsMargins(0, 0, 0, 0);
+  listBox->setSpacing(0);
+  w.fileTable->setParent(listArea);
+  listBox->addWidget(w.fileTable, 1);
   w.previewPane = new DrawingView(w.listSplitter);
   w.previewPane->setObjectName(QStringLiteral("previewPane"));
   w.previewPane->setMinimumWidth(120);
-  w.listSplitter->addWidget(w.fileTable);
+  w.listSplitter->addWidget(listArea);
   w.listSplitter->addWidget(w.previewPane);
   w.listSplitter->setStretchFactor(0, 1);
   w.listSplitter->setStretchFactor(1, 0);
@@ -233,6 +295,7 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.statusLine->addPermanentWidget(w.cancelBatchButton);
   w.batchProgressBar->hide();
   w.cancelBatchButton->hide();
+  BuildThumbnailView(w, watcher);
   // The outer edge of the window at 192, 107; the size is the window's.
   window.move(192, 107);
   // Wide enough for the tree and every column at its default width; no

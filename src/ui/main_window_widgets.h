@@ -9,6 +9,7 @@ class QComboBox;
 class QHeaderView;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -73,6 +74,11 @@ struct MainWindowWidgets {
   QAction* openFileAction = nullptr;
   QAction* showFolderAction = nullptr;
   QAction* copyPathAction = nullptr;
+  // The file list's other view: a grid of thumbnails with names over the same
+  // model and the same selection; the view menu switches between the two.
+  QListView* thumbnailView = nullptr;
+  QAction* detailViewAction = nullptr;
+  QAction* thumbnailViewAction = nullptr;
 
   // During a batch: everything but the status bar with its Cancel button
   // refuses input, and the progress bar counts `count` files from 0.

@@ -326,6 +326,27 @@ class BrowsingTest : public QObject {
     }
   }
 
+  void NoSavedSearchFolderNoScanAtStart() {
+    // A settings file without a search folder, and one written by a window
+    // where none was chosen, start with an empty tree: the program's own
+    // folder is not scanned.
+    QTemporaryDir settings;
+    FakeDesktop desktop;
+    desktop.iniFile = QFile::encodeName(settings.path() + "/tenzu.ini").toStdString();
+    WriteBytes(settings.path() + "/tenzu.ini", "[Set]\nFTYP=1\n");
+    for (int start = 0; start < 2; ++start) {
+      MainWindow form(desktop);
+      form.show();
+      QTest::qWait(50);
+      QVERIFY(!form.FolderReady());
+      QCOMPARE(Part<QTreeWidget>(form, "folderTree")->topLevelItemCount(), 0);
+      form.close();
+    }
+    QFile written(settings.path() + "/tenzu.ini");
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("FLD1=\"\""));
+  }
+
   void ATypedPathBecomesTheSearchFolder() {
     FakeDesktop desktop;
     MainWindow form(desktop);

@@ -1,4 +1,5 @@
 // The file list's model and the pure helpers of the grid, without a screen.
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
@@ -206,6 +207,49 @@ class FileGridModelTest : public QObject {
     // The empty row of an empty list names no file.
     m.SetRows({}, 8);
     QVERIFY(m.RowsNamed({""}).empty());
+  }
+
+  void ThumbnailsBelongToTheirFilesThroughSorts() {
+    FileListModel m;
+    m.SetRows({Row("c.jws", 3), Row("a.jws", 1), Row("b.jww", 2)}, 8);
+    const auto colourAt = [&](int row) {
+      const QVariant picture = m.data(m.index(row, ColName), FileListModel::ThumbnailRole);
+      return picture.isValid() ? picture.value<QImage>().pixel(0, 0) : QRgb(0);
+    };
+    const auto solid = [](QRgb colour) {
+      QImage image(4, 4, QImage::Format_RGB32);
+      image.fill(colour);
+      return image;
+    };
+    for (int r = 0; r < 3; ++r) QVERIFY(!m.HasThumbnail(r) && colourAt(r) == 0);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    m.SortByColumn(ColName, false);  // a, b, c
+    QVERIFY(m.SetThumbnail("b.jww", solid(0xFF0000FF)));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].toModelIndex(), m.index(1, ColName));
+    QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{FileListModel::ThumbnailRole});
+    QVERIFY(m.SetThumbnail("c.jws", solid(0xFF00FF00)));
+    QVERIFY(!m.SetThumbnail("missing.jws", solid(0xFFFFFFFF)));
+    QCOMPARE(changed.size(), 2);
+    QVERIFY(!m.HasThumbnail(0) && m.HasThumbnail(1) && m.HasThumbnail(2));
+    QCOMPARE(colourAt(1), QRgb(0xFF0000FF));
+    // Sorted the other way, the pictures move with their files.
+    m.SortByColumn(ColName, true);  // c, b, a
+    QCOMPARE(colourAt(0), QRgb(0xFF00FF00));
+    QCOMPARE(colourAt(1), QRgb(0xFF0000FF));
+    QVERIFY(!m.HasThumbnail(2));
+    QVERIFY(m.SetThumbnail("a.jws", solid(0xFFFF0000)));
+    QCOMPARE(changed.last()[0].toModelIndex(), m.index(2, ColName));
+    // Only the name column has one; the other columns and the display text stay as they were.
+    QVERIFY(!m.data(m.index(0, ColSize), FileListModel::ThumbnailRole).isValid());
+    QVERIFY(!m.data(m.index(0, ColName), Qt::DecorationRole).isValid());
+    QCOMPARE(m.data(m.index(0, ColName)).toString(), QStringLiteral("c.jws"));
+    // A new list starts without pictures.
+    m.SetRows({Row("a.jws", 1)}, 8);
+    QVERIFY(!m.HasThumbnail(0));
+    QVERIFY(!m.SetThumbnail("c.jws", solid(0xFF00FF00)));
+    m.Clear();
+    QVERIFY(!m.HasThumbnail(0) && !m.SetThumbnail("a.jws", solid(0xFF00FF00)));
   }
 
   void SizeDigitWidthHasFloors() {

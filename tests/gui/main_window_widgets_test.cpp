@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -146,6 +147,8 @@ class MainWindowWidgetsTest : public QObject {
         {w.fileTypeMenu, "fileTypeMenu", QStringLiteral("ファイルの種類 (&T)"),
          {QStringLiteral("全てのファイル(*.*) (&0)"), QStringLiteral("(*.jw?) (&1)"),
           QStringLiteral("(*.jww) (&2)"), QStringLiteral("(*.jws) (&3)")}},
+        {w.viewMenu, "viewMenu", QStringLiteral("表示 (&V)"),
+         {QStringLiteral("プレビュー (&P)"), QStringLiteral("-"), QStringLiteral("詳細 (&D)"), QStringLiteral("縮小版 (&T)")}},
         {w.settingsMenu, "settingsMenu", QStringLiteral("設定 (&S)"), {QStringLiteral("変換設定 (&1)")}},
     };
     for (const Menu& m : menus) {
@@ -155,7 +158,7 @@ class MainWindowWidgetsTest : public QObject {
     }
     QCOMPARE(w.mainMenu->actions(),
              (QList<QAction*>{w.fileMenu->menuAction(), w.viewMenu->menuAction(), w.settingsMenu->menuAction()}));
-    QCOMPARE(ActionTexts(w.viewMenu), (QStringList{QStringLiteral("プレビュー (&P)")}));
+    QVERIFY(ActionTexts(w.viewMenu).contains(QStringLiteral("プレビュー (&P)")));
     QVERIFY(w.previewAction->isCheckable() && w.previewAction->isChecked());
     QCOMPARE(w.previewAction->shortcut(), QKeySequence(Qt::Key_F3));
     const std::pair<QAction*, const char*> named[] = {
@@ -163,10 +166,17 @@ class MainWindowWidgetsTest : public QObject {
         {w.fileTypeJwwAction, "fileTypeJwwAction"},     {w.fileTypeJwsAction, "fileTypeJwsAction"}, {w.chooseSaveFolderAction, "chooseSaveFolderAction"},
         {w.exitAction, "exitAction"},               {w.conversionSettingsAction, "conversionSettingsAction"},
         {w.refreshAction, "refreshAction"},         {w.openFileAction, "openFileAction"},
-        {w.showFolderAction, "showFolderAction"},   {w.copyPathAction, "copyPathAction"}};
+        {w.showFolderAction, "showFolderAction"},   {w.copyPathAction, "copyPathAction"},
+        {w.detailViewAction, "detailViewAction"},   {w.thumbnailViewAction, "thumbnailViewAction"}};
     for (const auto& [action, name] : named) QCOMPARE(action->objectName(), QString::fromLatin1(name));
     QCOMPARE(w.fileMenu->actions().value(2), w.fileTypeMenu->menuAction());
     QCOMPARE(w.fileMenu->actions().value(4)->objectName(), QStringLiteral("fileMenuSeparator"));
+    // The views are one checked choice of two, with keys of their own.
+    QVERIFY(w.detailViewAction->isChecked() && !w.thumbnailViewAction->isChecked());
+    QVERIFY(w.detailViewAction->actionGroup() && w.detailViewAction->actionGroup() == w.thumbnailViewAction->actionGroup());
+    QVERIFY(w.detailViewAction->actionGroup()->isExclusive());
+    QCOMPARE(w.detailViewAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    QCOMPARE(w.thumbnailViewAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
     QCOMPARE(ActionTexts(w.fileContextMenu),
              (QStringList{QStringLiteral("開く (&O)"), QStringLiteral("ファイルの場所を開く (&I)"), QStringLiteral("パスをコピー (&A)")}));
   }

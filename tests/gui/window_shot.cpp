@@ -1,6 +1,7 @@
 // Not a test: shows the real main window with a listed folder of sample files
 // and saves a picture of it, for looking at fonts, menus, alignment and the
-// status bar. Usage: window_shot [OUTPUT.png]  (default /tmp/tenzu-window.png)
+// status bar, and a third of the thumbnail grid.
+// Usage: window_shot [OUTPUT.png]  (default /tmp/tenzu-window.png)
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tenzu-window.png");
 
   QTemporaryDir temp;
+  // The thumbnails go to a cache of the shot's own.
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(temp.path() + QStringLiteral("/cache")));
   const QString root = temp.path() + QStringLiteral("/図面");
   const QString list = root + QStringLiteral("/2024年 計画");
   for (const char* sub : {"2024年 計画/詳細", "archive/old", "buildings", ".cache"})
@@ -76,6 +79,19 @@ int main(int argc, char** argv) {
   QString menuOut = output;
   menuOut.replace(QStringLiteral(".png"), QStringLiteral("-menu.png"));
   file->grab().save(menuOut);
-  std::printf("%s\n%s\n", qPrintable(output), qPrintable(menuOut));
+  file->hide();
+  // The thumbnail grid once every picture has arrived.
+  tenzu::testing::Choose(form, "thumbnailViewAction");
+  auto* model = tenzu::testing::FileList(form);
+  for (int wait = 0; wait < 600; ++wait) {
+    bool all = true;
+    for (int r = 0; r < model->FileRowCount(); ++r) all = all && model->HasThumbnail(r);
+    if (all) break;
+    QTest::qWait(50);
+  }
+  QString gridOut = output;
+  gridOut.replace(QStringLiteral(".png"), QStringLiteral("-thumbnails.png"));
+  form.grab().save(gridOut);
+  std::printf("%s\n%s\n%s\n", qPrintable(output), qPrintable(menuOut), qPrintable(gridOut));
   return 0;
 }
