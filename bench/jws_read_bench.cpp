@@ -9,42 +9,20 @@
 #include <string>
 
 #include "formats/jws.h"
+#include "bench_random.h"
 #include "support/jws_writer.h"
 
 namespace {
 
 using namespace tenzu;
 using tenzu::testing::JwsWriter;
+using tenzu::bench::Attributed;
+using tenzu::bench::Rng;
 
 constexpr int32_t kVersion = 600;
 constexpr uint32_t kEntities = 2'000'000;
 constexpr int kBlockDefs = 20;
 constexpr int kBlockDefEntities = 200;
-
-// A small deterministic generator (xorshift) so that every run parses the same file.
-struct Rng {
-  uint64_t s = 0x9E3779B97F4A7C15ull;
-  uint64_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  }
-  double Coord() { return static_cast<double>(Next() % 2000000) / 100.0 - 10000.0; }
-};
-
-template <class Rec>
-Rec Attributed(Rng& r) {
-  Rec e;
-  e.Group = static_cast<uint32_t>(r.Next() % 8);
-  e.PenStyle = static_cast<uint8_t>(1 + r.Next() % 9);
-  e.PenColor = static_cast<uint16_t>(1 + r.Next() % 9);
-  e.PenWidth = static_cast<uint16_t>(r.Next() % 3);
-  e.Layer = static_cast<uint16_t>(r.Next() % 16);
-  e.LayerGroup = static_cast<uint16_t>(r.Next() % 16);
-  e.Flag = 0;
-  return e;
-}
 
 const char* const kFont = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
 const char* const kTexts[] = {"\x95\xBD\x96\xCA\x90\x7D", "1,820", "W=900",
@@ -104,7 +82,7 @@ void WriteOne(JwsWriter& w, Rng& r) {
 
 const std::vector<uint8_t>& Input() {
   static const std::vector<uint8_t> bytes = [] {
-    Rng r;
+    Rng r(10000);
     JwsWriter w(kVersion);
     JwsDocument head;
     head.LayerGroups.assign(16, LayerGroupEntry{});

@@ -14,6 +14,8 @@
 // window does; times are wall-clock times of the whole folder.
 #include <benchmark/benchmark.h>
 
+#include "bench_random.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -39,17 +41,8 @@ using namespace tenzu;
 
 constexpr int kParts = 500;
 
-// A small deterministic generator (xorshift) so that every run draws the same parts.
-struct Rng {
-  uint64_t s = 0x2545F4914F6CDD1Dull;
-  uint64_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  }
-  double Uniform(double low, double high) { return low + (high - low) * static_cast<double>(Next() % 100000) / 1e5; }
-};
+// The same parts in every run.
+using tenzu::bench::Rng;
 
 EntityAttributes Pen(Rng& r, uint8_t style = 1) {
   EntityAttributes a;
@@ -132,7 +125,7 @@ bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
 class PartsFolder {
  public:
   PartsFolder() {
-    Rng r;
+    Rng r(400, 0x2545F4914F6CDD1Dull);
     const int32_t versions[] = {351, 420, 600};
     for (int i = 0; i < kParts; ++i) {
       const size_t entities = 200 + r.Next() % 201;

@@ -36,6 +36,8 @@ using tenzu::testing::FakeDesktop;
 using tenzu::testing::FileList;
 using tenzu::testing::FindNode;
 using tenzu::testing::Part;
+using tenzu::testing::RowOf;
+using tenzu::testing::SelectedNames;
 
 namespace {
 
@@ -47,22 +49,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 QTableView* List(const QWidget& form) { return Part<QTableView>(form, "fileTable"); }
 QHeaderView* Header(const QWidget& form) { return List(form)->horizontalHeader(); }
-
-// The names of the selected files, in list order.
-QStringList SelectedNames(const QWidget& form) {
-  QList<int> rows;
-  for (const QModelIndex& index : List(form)->selectionModel()->selectedRows()) rows << index.row();
-  std::sort(rows.begin(), rows.end());
-  QStringList names;
-  for (int row : rows) names << FileList(form)->CellText(row, ColName);
-  return names;
-}
-
-int RowOf(const QWidget& form, const QString& name) {
-  for (int r = 0; r < FileList(form)->FileRowCount(); ++r)
-    if (FileList(form)->CellText(r, ColName) == name) return r;
-  return -1;
-}
 
 void ClickFile(const QWidget& form, const QString& name, Qt::KeyboardModifiers modifiers = {}) {
   const int row = RowOf(form, name);

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QTableView>
+#include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
+#include <algorithm>
 #include <type_traits>
 
 #include "ui/file_list_model.h"
@@ -42,6 +44,25 @@ inline void Click(const QWidget& window, const char* name) {
 // The file list's rows.
 inline FileListModel* FileList(const QWidget& window) {
   return qobject_cast<FileListModel*>(Part<QTableView>(window, "fileTable")->model());
+}
+
+// The list row of the file named `name`; -1 when it is not listed.
+inline int RowOf(const QWidget& window, const QString& name) {
+  const FileListModel* list = FileList(window);
+  for (int r = 0; r < list->FileRowCount(); ++r)
+    if (list->CellText(r, ColName) == name) return r;
+  return -1;
+}
+
+// The names of the selected files, in list order.
+inline QStringList SelectedNames(const QWidget& window) {
+  QList<int> rows;
+  for (const QModelIndex& index : Part<QTableView>(window, "fileTable")->selectionModel()->selectedRows())
+    rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  QStringList names;
+  for (int row : rows) names << FileList(window)->CellText(row, ColName);
+  return names;
 }
 
 inline QTreeWidgetItem* FindNode(QTreeWidget* tree, const QString& text) {

@@ -25,14 +25,10 @@ using tenzu::testing::ClickRow;
 using tenzu::testing::FakeDesktop;
 using tenzu::testing::FileList;
 using tenzu::testing::Part;
+using tenzu::testing::RowOf;
+using tenzu::testing::SelectedNames;
 
 namespace {
-
-int RowOf(const QWidget& form, const QString& name) {
-  for (int r = 0; r < FileList(form)->FileRowCount(); ++r)
-    if (FileList(form)->CellText(r, ColName) == name) return r;
-  return -1;
-}
 
 double ScaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
 

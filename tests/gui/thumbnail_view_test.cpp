@@ -35,6 +35,8 @@ using tenzu::testing::Click;
 using tenzu::testing::FakeDesktop;
 using tenzu::testing::FileList;
 using tenzu::testing::Part;
+using tenzu::testing::RowOf;
+using tenzu::testing::SelectedNames;
 
 namespace {
 
@@ -43,12 +45,6 @@ const QString kSamples = QStringLiteral(TENZU_TEST_DATA "/samples");
 QListView* Grid(const QWidget& form) { return Part<QListView>(form, "thumbnailView"); }
 QTableView* List(const QWidget& form) { return Part<QTableView>(form, "fileTable"); }
 
-int RowOf(const QWidget& form, const QString& name) {
-  for (int r = 0; r < FileList(form)->FileRowCount(); ++r)
-    if (FileList(form)->CellText(r, ColName) == name) return r;
-  return -1;
-}
-
 // A click on a file's tile, with `modifiers`.
 void ClickTile(const QWidget& form, const QString& name, Qt::KeyboardModifiers modifiers = {}) {
   const int row = RowOf(form, name);
@@ -56,16 +52,6 @@ void ClickTile(const QWidget& form, const QString& name, Qt::KeyboardModifiers m
   QListView* grid = Grid(form);
   grid->scrollTo(grid->model()->index(row, 0));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(grid->model()->index(row, 0)).center());
-}
-
-// The selected files as the list's selection holds them, by name.
-QStringList SelectedNames(const QWidget& form) {
-  QList<int> rows;
-  for (const QModelIndex& index : List(form)->selectionModel()->selectedRows()) rows << index.row();
-  std::sort(rows.begin(), rows.end());
-  QStringList names;
-  for (int row : rows) names << FileList(form)->CellText(row, ColName);
-  return names;
 }
 
 // The files the grid shows selected, by name.
