@@ -1,28 +1,37 @@
 #include "convert/drawing_file.h"
 
+#include <cstdint>
+#include <cstring>
+#include <span>
+
 #include "convert/defaults.h"
 #include "formats/jws.h"
 #include "formats/jww.h"
 #include "io/file_read.h"
 
-#include <cstdint>
-#include <vector>
-
 namespace tenzu {
 
+namespace {
+bool StartsWith(std::span<const uint8_t> bytes, const char* signature) {
+  const size_t n = std::strlen(signature);
+  return bytes.size() >= n && std::memcmp(bytes.data(), signature, n) == 0;
+}
+}  // namespace
+
 bool ReadDrawingFile(const std::string& path, Drawing& drawing, std::string& reason, const DrawingLimits& limits) {
-  std::vector<uint8_t> bytes;
-  if (!ReadFilePrefix(path, 8, bytes, &reason)) return false;
-  const std::string head(bytes.begin(), bytes.end());
-  if (head.rfind("JwwData.", 0) == 0) {
+  // The file is read once; its signature tells which reader parses the bytes.
+  FileBytes file;
+  if (!ReadFileBytes(path, file, &reason)) return false;
+  const std::span<const uint8_t> bytes = file.Span();
+  if (StartsWith(bytes, "JwwData.")) {
     JwwDocument jww;
-    if (!ReadJwwFile(path, jww, &reason)) return false;
+    if (!ParseJwwFile(bytes, jww, &reason)) return false;
     drawing = BuildDrawing(jww, limits);
     return true;
   }
-  if (head.rfind("JwsData", 0) == 0) {
+  if (StartsWith(bytes, "JwsData")) {
     JwsDocument jws;
-    if (!ReadJwsFile(path, jws, &reason)) return false;
+    if (!ParseJws(bytes, jws, &reason)) return false;
     JwwDocument tables;
     SetNewDrawing(tables);
     drawing = BuildDrawing(jws, tables, limits);

@@ -31,6 +31,14 @@ namespace tenzu {
 
 namespace {
 
+// A column of widgets that fill `panel` edge to edge, without gaps.
+QVBoxLayout* StackedTight(QWidget* panel) {
+  auto* box = new QVBoxLayout(panel);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  return box;
+}
+
 // The view menu and the thumbnail grid, which takes the file list's place
 // when chosen: the grid shows the list's model and shares its selection.
 void BuildThumbnailView(MainWindowWidgets& w, QObject* watcher) {
@@ -125,9 +133,7 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   // Left pane: the search folder above the folder tree.
   w.leftPanel = new QWidget(w.splitter);
   w.leftPanel->setObjectName(QStringLiteral("leftPanel"));
-  auto* left = new QVBoxLayout(w.leftPanel);
-  left->setContentsMargins(0, 0, 0, 0);
-  left->setSpacing(0);
+  QVBoxLayout* left = StackedTight(w.leftPanel);
   w.searchFolderBar = new QWidget(w.leftPanel);
   w.searchFolderBar->setObjectName(QStringLiteral("searchFolderBar"));
   w.searchFolderBar->setFixedHeight(20);
@@ -159,9 +165,7 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   // Right pane: the command bar above the file list.
   w.rightPanel = new QWidget(w.splitter);
   w.rightPanel->setObjectName(QStringLiteral("rightPanel"));
-  auto* right = new QVBoxLayout(w.rightPanel);
-  right->setContentsMargins(0, 0, 0, 0);
-  right->setSpacing(0);
+  QVBoxLayout* right = StackedTight(w.rightPanel);
   w.commandBar = new QWidget(w.rightPanel);
   w.commandBar->setObjectName(QStringLiteral("commandBar"));
   w.commandBar->setFixedHeight(48);
@@ -251,9 +255,7 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   // The list and the thumbnail grid share one place: only one is shown.
   auto* listArea = new QWidget(w.listSplitter);
   listArea->setObjectName(QStringLiteral("listArea"));
-  auto* listBox = new QVBoxLayout(listArea);
-  listBox->setContentsMargins(0, 0, 0, 0);
-  listBox->setSpacing(0);
+  QVBoxLayout* listBox = StackedTight(listArea);
   w.fileTable->setParent(listArea);
   listBox->addWidget(w.fileTable, 1);
   w.previewPane = new DrawingView(w.listSplitter);

@@ -11,16 +11,6 @@
 
 namespace tenzu {
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(std::exchange(other.handle_, kNoFile)) {}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    handle_ = std::exchange(other.handle_, kNoFile);
-  }
-  return *this;
-}
-
 FolderLock::Result FolderLock::Acquire(const std::string& folder, const std::function<void()>& onWait,
                                        const std::atomic<bool>* cancel, int pollMs) {
   Release();

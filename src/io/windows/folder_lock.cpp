@@ -58,16 +58,6 @@ Take TakeObject(const std::wstring& name, HANDLE& held) {
 
 }  // namespace
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(std::exchange(other.handle_, kNoFile)) {}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    handle_ = std::exchange(other.handle_, kNoFile);
-  }
-  return *this;
-}
-
 FolderLock::Result FolderLock::Acquire(const std::string& folder, const std::function<void()>& onWait,
                                        const std::atomic<bool>* cancel, int pollMs) {
   Release();
