@@ -1,6 +1,6 @@
 // The desktop program: one main window; the application ends with it.
 // `tenzu --version` prints the version; `tenzu PATH...` opens a folder, or
-// lists the folder of the JWS files given and selects them.
+// lists the folder of the JW files given and selects them.
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::printf("Usage: tenzu [--version] [FOLDER | JWS_FILE...]\n");
+      std::printf("Usage: tenzu [--version] [FOLDER | JW_FILE...]\n");
       return 0;
     }
   }

@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Rebuilds the folder tree from the search folder.
   void BuildFolderTree();
   // Opens what the program was started with, once the window shows: a
-  // folder becomes the search folder, JWS files are listed and selected.
+  // folder becomes the search folder, JW files are listed and selected.
   void OpenPaths(const QStringList& paths);
   // Scans the tree again and lists the listed folder again, keeping the
   // selected folder and the selected files where they still exist.
@@ -82,7 +82,7 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // A folder dropped on the window becomes the search folder; JWS files
+  // A folder dropped on the window becomes the search folder; JW files
   // dropped are listed and selected.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -149,7 +149,7 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Selects the node of `folder` (bytes, ending with "/") in the tree and
   // lists it; false when the tree holds no such folder.
   bool OpenFolderNode(const std::string& folder, const std::vector<std::string>& keep = {});
-  // A folder to search, or JWS files to select in their folder's list.
+  // A folder to search, or JW files to select in their folder's list.
   void OpenRequest(const DropRequest& request);
   // Makes `folder` the search folder and scans its tree.
   void SetSearchFolder(const QString& folder);

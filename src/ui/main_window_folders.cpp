@@ -203,7 +203,9 @@ void MainWindow::OpenPaths(const QStringList& paths) {
 
 void MainWindow::OpenRequest(const DropRequest& drop) {
   if (drop.What == DropRequest::Kind::SearchFolder) {
+    // The folder opened is listed too, so its own files show at once.
     SetSearchFolder(PathText(drop.Folder));
+    if (!scanAborted_) OpenFolderNode(PathBytes(searchFolder_));
     return;
   }
   // Files of a folder outside the tree: their folder becomes the search folder.

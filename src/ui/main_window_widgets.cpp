@@ -142,7 +142,7 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.searchFolderEdit->setGeometry(0, 0, 161, 20);
   // A path can be typed or pasted and confirmed with Enter; the button at
   // the end opens the folder chooser.
-  w.searchFolderEdit->setPlaceholderText(QStringLiteral("検索フォルダを入力または選択"));
+  w.searchFolderEdit->setPlaceholderText(QStringLiteral("フォルダを入力/選択"));
   w.searchFolderEdit->setToolTip(QStringLiteral("フォルダのパスを入力して Enter、または右端のボタンで選択"));
   w.browseSearchFolderAction = w.searchFolderEdit->addAction(
       window.style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);

@@ -130,10 +130,11 @@ class BrowsingTest : public QObject {
     const Case cases[] = {
         {"one folder", {"/d/sub"}, K::SearchFolder, "/d/sub/", {}},
         {"JWS files of one folder, any case", {"/d/a.jws", "/d/B.JWS"}, K::SelectFiles, "/d/", {"a.jws", "B.JWS"}},
-        {"other kinds passed over", {"/d/a.jww", "/d/b.jws", "/d/n.txt"}, K::SelectFiles, "/d/", {"b.jws"}},
+        {"every JW kind, other kinds passed over", {"/d/a.jww", "/d/b.jws", "/d/c.JWK", "/d/n.txt"}, K::SelectFiles, "/d/",
+         {"a.jww", "b.jws", "c.JWK"}},
         {"only the first file's folder", {"/e/x.jws", "/d/a.jws", "/e/y.jws"}, K::SelectFiles, "/e/", {"x.jws", "y.jws"}},
         {"two folders ask for nothing", {"/d", "/d/sub"}, K::Nothing, "", {}},
-        {"no JWS file", {"/d/a.jww"}, K::Nothing, "", {}},
+        {"no JW file", {"/d/n.txt", "/d/a.bmp"}, K::Nothing, "", {}},
         {"nothing dropped", {}, K::Nothing, "", {}},
     };
     for (const Case& c : cases) {
@@ -366,11 +367,14 @@ class BrowsingTest : public QObject {
     DropOn(form, {root_});
     QVERIFY(form.FolderReady());
     QCOMPARE(form.SearchFolder(), root_ + "/");
-    // JWS files dropped are listed in their folder and selected; other kinds are passed over.
+    // The dropped folder is listed too: its node is the current one.
+    QCOMPARE(CurrentNode(form), form.SearchFolder());
+    // JW files dropped are listed in their folder and selected.
     DropOn(form, {parts_ + "/d.jws", parts_ + "/a.jws", parts_ + "/e.jww"});
     QCOMPARE(CurrentNode(form), QStringLiteral("parts"));
-    QCOMPARE(SelectedNames(form).size(), 2);
-    QVERIFY(SelectedNames(form).contains("a.jws") && SelectedNames(form).contains("d.jws"));
+    QCOMPARE(SelectedNames(form).size(), 3);
+    QVERIFY(SelectedNames(form).contains("a.jws") && SelectedNames(form).contains("d.jws") &&
+            SelectedNames(form).contains("e.jww"));
     // Files from outside the tree: their folder becomes the search folder.
     DropOn(form, {dir_.path() + "/outside/far.jws"});
     QCOMPARE(form.SearchFolder(), dir_.path() + "/outside/");
