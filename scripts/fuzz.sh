@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a build for a bounded time on a copy of its seed corpus.
 # usage: fuzz.sh BUILD_DIR SECONDS_PER_TARGET
+# A target's own libFuzzer flags (input size bound, time limit per input) are
+# in tests/fuzz/NAME.options, one line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-asan}
@@ -11,8 +13,10 @@ for bin in "$BUILD"/tests/fuzz/*_fuzz; do
   name=$(basename "$bin")
   work=$(mktemp -d)
   if [ -d "tests/fuzz/corpus/$name" ]; then cp -r "tests/fuzz/corpus/$name/." "$work/"; fi
-  echo "fuzz: $name for ${SECS}s"
-  ASAN_OPTIONS=detect_leaks=1 "$bin" -max_total_time="$SECS" -rss_limit_mb=2048 \
+  flags=()
+  if [ -f "tests/fuzz/$name.options" ]; then read -r -a flags <"tests/fuzz/$name.options"; fi
+  echo "fuzz: $name for ${SECS}s ${flags[*]}"
+  ASAN_OPTIONS=detect_leaks=1 "$bin" -max_total_time="$SECS" -rss_limit_mb=2048 "${flags[@]}" \
      -artifact_prefix="$work/" "$work" 2>"$work.log" || { tail -40 "$work.log"; echo "fuzz: $name FAILED"; exit 1; }
   grep -E "^Done|#[0-9]+ *DONE" "$work.log" | tail -1 || true
   rm -rf "$work" "$work.log"
