@@ -137,7 +137,7 @@ TEST(FileMemo, KeptFormKeepsControlsInsideTheMemo) {
       {"lines.jww", withMemo("one\r\ntwo\tx\r\n\r\n"), "one\r\ntwo\tx", "onetwox"},
       {"esc.bak", withMemo("\x1b]0;t\x07\r\n"), "\x1b]0;t\x07", "]0;t"},
       {"tab.jwc", JwcBytes("AB\tC", "\x82\xa0 z"), "AB\tC \x82\xa0 z", "ABC \x82\xa0 z"},
-      {"nul.jwc", JwcBytes(std::string("a\0b", 3), "\x1b"), std::string("a\0b \x1b", 5), "ab "},
+      {"zero.jwc", JwcBytes(std::string("a\0b", 3), "\x1b"), std::string("a\0b \x1b", 5), "ab "},
       {"bell.jwk", JwkBytes("\x07x", "y\r\n"), "\x07x y", "x y"},
       {"mid.jwk", JwkBytes("a\r\nb", "c"), "a\r\nb c", "ab c"},
   };
