@@ -9,9 +9,10 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "convert/batch_plan.h"
+#include "convert/batch_report.h"
 #include "convert/batch_run.h"
+#include "convert/convert.h"
 #include "convert/convert_settings.h"
-#include "formats/jww.h"
 #include "io/folder_entries.h"
 #include "io/path_info.h"
 #include "io/system_error.h"
@@ -78,28 +79,32 @@ bool SettingsOf(const ConvertOptions& o, ConvertSettings& settings) {
   return true;
 }
 
-// A reference file that is missing or that is no readable JWW file is told
-// before anything is written; the conversions then use a new drawing's defaults.
-void WarnAboutReference(const std::string& reference) {
-  if (reference.empty()) return;
-  if (QueryPath(reference).Kind != PathKind::File) {
-    Say("reference file not found, using the defaults of a new drawing: " + Shown(reference));
-    return;
+// A reference file given that cannot be used stops the command before
+// anything is written: outputs with the defaults of a new drawing instead of
+// the header asked for would pass for success. False after saying why.
+bool CheckReference(const std::string& reference) {
+  if (reference.empty()) return true;
+  const ReferenceCheck check = CheckReferenceFile(reference);
+  if (check.State == ReferenceState::Readable) return true;
+  std::string why;
+  switch (check.Fault) {
+    case ReferenceFault::NotJww: why = "not a JWW file, " + check.Reason; break;
+    case ReferenceFault::Damaged: why = "damaged JWW header: " + check.Reason; break;
+    default: why = check.Reason; break;
   }
-  JwwDocument header;
-  if (!ReadJwwHeaderFile(reference, header))
-    Say("reference file is not a readable JWW file, using the defaults of a new drawing: " +
-        Shown(reference));
+  Say("cannot use the reference file " + Shown(reference) + ": " + Shown(why) + "; nothing was converted");
+  return false;
 }
 
 // The sources as (source, target) pairs, in order. A folder gives its JWS
 // files, and with `recursive` those of its sub-folders, each saved under the
 // same sub-folder of the save folder. Folders that are symbolic links are
 // not entered (a link can make a loop), nor is the save folder when it lies
-// inside the tree. False (after saying why) when a source cannot be used at
-// all; a sub-folder that cannot be read is counted in `unreadableFolders`.
+// inside the tree. False (after saying why) when the sources cannot be used
+// at all; a sub-folder that cannot be read is counted in `unreadableFolders`,
+// a source that does not exist in `missing` (each a failure of its own).
 bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
-                    size_t& unreadableFolders) {
+                    size_t& unreadableFolders, size_t& missing) {
   const std::string save = WithTrailingSeparator(o.SaveFolder);
   for (const std::string& src : o.Sources) {
     if (QueryPath(src).Kind == PathKind::Folder) {
@@ -150,7 +155,10 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
           candidates.push_back(BatchItem{folder + n, save + relative + JwwTargetName(n), true});
         for (auto& d : subfolders) folders.emplace_back(folder + d + "/", relative + d + "/");
       }
-    } else if (QueryPathNoFollow(src).Kind != PathKind::Missing) {
+    } else if (const PathInfo info = QueryPathNoFollow(src); info.Kind == PathKind::Missing) {
+      ++missing;
+      Say("failed, cannot read " + Shown(src) + ": " + SystemErrorText(info.Error));
+    } else {
       const std::string folder = ParentFolder(src);
       if (SameFolder(folder, o.SaveFolder)) {
         Say("the save folder must differ from the source folder: " + Shown(src));
@@ -158,9 +166,6 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
       }
       const std::string name = TextOf(PathOf(src).filename());
       candidates.push_back(BatchItem{WithTrailingSeparator(folder) + name, save + JwwTargetName(name), true});
-    } else {
-      Say("no such file or folder: " + Shown(src));
-      return false;
     }
   }
   return true;
@@ -169,7 +174,13 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
 // Tells what the plan refuses or merges; returns how many sources it refused.
 size_t TellRefusals(const BatchPlan& plan) {
   for (const std::string& source : plan.Repeated) Say("given more than once, converted once: " + Shown(source));
-  size_t refused = 0;
+  for (const SourceOverwrite& w : plan.Overwrites) {
+    const std::string output = w.Backup ? "its target's backup " + Shown(BackupPathOf(w.Item.Target))
+                                        : "its target " + Shown(w.Item.Target);
+    Say("refused, " + Shown(w.Item.Source) + " is not converted: " + output + " is the source " +
+        Shown(w.Source) + ", which would be replaced");
+  }
+  size_t refused = plan.Overwrites.size();
   for (const TargetCollision& c : plan.Collisions) {
     refused += c.Sources.size();
     Say("refused, " + std::to_string(c.Sources.size()) + " sources would be saved as the same file " +
@@ -200,6 +211,7 @@ void RemoveEmptyFolders(const std::vector<std::string>& made) {
 }
 
 struct Tally {
+  size_t converted = 0;
   size_t failed = 0;
   size_t skipped = 0;
 };
@@ -216,29 +228,50 @@ Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items,
   options.OnWaitForFolder = [](const std::string& folder) {
     Say("another conversion is writing into " + Shown(folder) + "; waiting for it to finish");
   };
-  RunBatch(items, settings, options, [&](size_t i, const ConvertOutcome& r, size_t done) {
+  std::vector<bool> told(items.size(), false);
+  const BatchResult result = RunBatch(items, settings, options, [&](size_t i, const ConvertOutcome& r, size_t done) {
     if (showProgress) std::cerr << "\r\033[K";
+    told[i] = true;
     switch (r.Result) {
       case ConvertResult::Converted:
+        if (r.ReferenceRefused)
+          Say("failed, " + Shown(items[i].Source) + " was converted without the reference file, which could "
+              "not be read meanwhile: " + Shown(items[i].Target) + " has the header of a new drawing");
         break;
       case ConvertResult::NotJws:
-        ++tally.skipped;
         Say("skipped, not a JWS file: " + Shown(items[i].Source));
         break;
       case ConvertResult::JwsUnreadable:
-        ++tally.failed;
         Say("failed, cannot read " + Shown(items[i].Source) + " as a JWS file: " + Shown(r.Reason));
         break;
       case ConvertResult::WriteFailed:
-        ++tally.failed;
         Say("failed, cannot write " + Shown(items[i].Target) + " (from " + Shown(items[i].Source) +
             "): " + Shown(r.Reason));
+        break;
+      case ConvertResult::OutOfMemory:
+        Say("failed, cannot convert " + Shown(items[i].Source) + ": " + Shown(r.Reason));
         break;
     }
     if (showProgress)
       std::cerr << "[" << done << "/" << items.size() << "] " << Shown(items[i].Source) << std::flush;
   });
   if (showProgress) std::cerr << "\r\033[K";
+  // Counted from the outcomes, not from what was told: with memory short a
+  // line may be missing, never a failure.
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ConvertOutcome& r = result.Outcomes[i];
+    if (!result.Started[i]) {
+      ++tally.failed;
+      Say("failed, not converted: " + Shown(items[i].Source) + ": " + kOutOfMemoryText);
+    } else if (r.Result == ConvertResult::NotJws) {
+      ++tally.skipped;
+    } else if (r.Result == ConvertResult::Converted && !r.ReferenceRefused) {
+      ++tally.converted;
+    } else {
+      ++tally.failed;
+      if (!told[i]) Say("failed: " + Shown(items[i].Source) + ": " + Shown(r.Reason.empty() ? kOutOfMemoryText : r.Reason));
+    }
+  }
   return tally;
 }
 
@@ -250,24 +283,26 @@ int RunConvert(const ConvertOptions& o) {
   ConvertSettings settings;
   if (!SettingsOf(o, settings)) return kCannotStart;
 
-  std::vector<BatchItem> candidates;
-  size_t unreadableFolders = 0;
-  if (!CollectSources(o, candidates, unreadableFolders)) return kCannotStart;
+  if (!CheckReference(o.Reference)) return kCannotStart;
 
-  // Every target claimed by more than one source is found before anything
-  // is written; those sources are refused, the rest of the batch goes on.
+  std::vector<BatchItem> candidates;
+  size_t unreadableFolders = 0, missing = 0;
+  if (!CollectSources(o, candidates, unreadableFolders, missing)) return kCannotStart;
+
+  // Every target claimed by more than one source, and every output that
+  // would land on a source, is found before anything is written; those
+  // sources are refused, the rest of the batch goes on.
   const BatchPlan plan = ResolveTargets(std::move(candidates));
-  const size_t refused = TellRefusals(plan);
-  WarnAboutReference(o.Reference);
+  const size_t refused = TellRefusals(plan) + missing;
 
   const std::vector<std::string> made = MakeTargetFolders(plan.Items, WithTrailingSeparator(o.SaveFolder));
   Tally tally = RunAndTell(o, plan.Items, settings);
   RemoveEmptyFolders(made);
 
   tally.failed += refused;
-  const size_t considered = plan.Items.size() + refused - tally.skipped;
+  const size_t considered = tally.converted + tally.failed;
   if (!o.Quiet) {
-    std::cout << "converted " << (considered - tally.failed) << " of " << considered << " JWS files";
+    std::cout << "converted " << tally.converted << " of " << considered << " JWS files";
     std::cout << " (" << tally.failed << " failed, " << tally.skipped << " skipped)\n";
   }
   return tally.failed || unreadableFolders ? kSomeFailed : 0;

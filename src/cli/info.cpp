@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "archive/archive.h"
 #include "cli/commands.h"
 #include "cli/info.h"
+#include "convert/convert.h"
 #include "formats/jwc.h"
 #include "formats/jws.h"
 #include "formats/jww.h"
@@ -118,7 +120,16 @@ int RunInfo(const std::vector<std::string>& files, bool json) {
     report.json = nlohmann::ordered_json::object();
     report.json["path"] = path;
     report.wantJson = json;
-    const bool ok = InfoFile(path, report);
+    bool ok = false;
+    try {
+      ok = InfoFile(path, report);
+    } catch (const std::bad_alloc&) {
+      // A file too large for the memory left fails alone; its partial report goes.
+      report.text.clear();
+      report.json = nlohmann::ordered_json::object();
+      report.json["path"] = path;
+      ok = report.Fail(kOutOfMemoryText);
+    }
     if (!ok) {
       status = 1;
       std::cerr << "tenzu-cli: " << EscapeControls(path) << ": " << EscapeControls(report.error) << '\n';

@@ -38,7 +38,8 @@ void Report(const char* kind, const Header& h, const std::vector<nlohmann::order
   t += EscapeControls(path) + '\n';
   t += std::string("  kind: ") + kind + '\n';
   t += "  id: " + EscapeControls(j["id_text"].get<std::string>()) + '\n';
-  t += "  memo: " + EscapeControls(j["memo"].get<std::string>()) + '\n';
+  // The text shows the memo's control bytes escaped, as `list` does.
+  t += "  memo: " + EscapeControls(Cp932ToUtf8(TwoLineMemo(h.Memo1, h.Memo2, MemoForm::Kept))) + '\n';
   for (size_t i = 0; i < lines.size(); ++i) t += "  line " + std::to_string(i + 1) + ": " + lines[i].dump() + '\n';
 }
 

@@ -61,7 +61,8 @@ int RunList(const std::string& folder, const std::string& type, bool recursive) 
   std::string out;
   for (const std::string& path : folders) {
     std::vector<FileRow> rows;
-    ListFolderRows(path, FilterIndex(type), rows);
+    // Memos keep their control bytes, shown escaped below.
+    ListFolderRows(path, FilterIndex(type), rows, {}, MemoForm::Kept);
     AppendRows(rows, path.substr(root.size()), out);
     // Written folder by folder: a large tree shows as it is read.
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -1,4 +1,7 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);  // prints help, or the usage error to stderr
     return code == 0 ? 0 : 2;
+  } catch (const std::bad_alloc&) {
+    // The commands fail a file that does not fit in memory and go on; this
+    // is the last resort when memory runs out around them. No allocation.
+    std::fputs("tenzu-cli: Cannot allocate memory\n", stderr);
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tenzu-cli: %s\n", e.what());
+    return 1;
   }
   return exitCode;
 }

@@ -1,9 +1,9 @@
 #include "convert/batch_plan.h"
 
 #include <map>
-#include <set>
 #include <utility>
 
+#include "convert/convert.h"
 #include "formats/jws.h"
 #include "io/path_info.h"
 
@@ -24,13 +24,33 @@ bool HasJwsExtension(const std::string& name) { return UpperExtension(name) == "
 
 std::string JwwTargetName(const std::string& name) { return ReplaceExtension(name, ".jww"); }
 
-BatchPlan ResolveTargets(std::vector<BatchItem> candidates) {
+BatchPlan ResolveTargets(std::vector<BatchItem> candidates, BackupNames backups) {
   BatchPlan plan;
-  std::set<std::pair<std::string, FileId>> seen;
-  std::vector<BatchItem> unique;
+  std::map<std::pair<std::string, FileId>, std::string> sources;  // identity -> source
+  std::vector<BatchItem> given;
   for (BatchItem& item : candidates) {
-    if (!seen.insert(FileIdentity(item.Source)).second) {
+    if (!sources.try_emplace(FileIdentity(item.Source), item.Source).second) {
       plan.Repeated.push_back(std::move(item.Source));
+      continue;
+    }
+    given.push_back(std::move(item));
+  }
+  // Outputs that would land on a source, found by identity: a path that
+  // names no file yet matches a source only by the same text.
+  const auto sourceAt = [&sources](const std::string& path) -> const std::string* {
+    const auto found = sources.find(FileIdentity(path));
+    return found == sources.end() ? nullptr : &found->second;
+  };
+  std::vector<BatchItem> unique;
+  for (BatchItem& item : given) {
+    const std::string* source = sourceAt(item.Target);
+    bool backup = false;
+    if (!source && backups == BackupNames::Kept) {
+      source = sourceAt(BackupPathOf(item.Target));
+      backup = source != nullptr;
+    }
+    if (source) {
+      plan.Overwrites.push_back(SourceOverwrite{std::move(item), *source, backup});
       continue;
     }
     unique.push_back(std::move(item));

@@ -1,6 +1,11 @@
 #include "convert/batch_report.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "formats/jww.h"
+#include "io/file_read.h"
 #include "io/path_info.h"
 #include "io/system_error.h"
 #include "model/jww_document.h"
@@ -21,18 +26,56 @@ std::string NameOf(const std::string& path) { return Shown(FileNameOf(path)); }
 
 std::string Count(size_t n) { return std::to_string(n); }
 
+// What follows the reference file's name in the question: why it cannot be used.
+std::string ReferenceFaultText(const SettingsProblems& p) {
+  const std::string reason = p.FaultReason.empty() ? std::string() : "（" + Shown(p.FaultReason) + "）";
+  if (p.Reference == ReferenceState::Missing) return "」が見つかりません。";
+  switch (p.Fault) {
+    case ReferenceFault::Folder: return "」はフォルダです。";
+    case ReferenceFault::NotRegular: return "」は通常のファイルではありません（FIFO、デバイスなど）。";
+    case ReferenceFault::CannotOpen: return "」を開けません" + reason + "。";
+    case ReferenceFault::NotJww: return "」はJWW形式ファイルではありません。";
+    case ReferenceFault::None:
+    case ReferenceFault::NotFound:
+    case ReferenceFault::Damaged: break;
+  }
+  return "」はJWW形式ファイルとして読み込めません" + reason + "。";
+}
+
 }  // namespace
 
 // ---- before the batch ----
 
-ReferenceState ProbeReferenceFile(const std::string& path) {
-  if (path.empty()) return ReferenceState::None;
+ReferenceCheck CheckReferenceFile(const std::string& path) {
+  ReferenceCheck check;
+  if (path.empty()) return check;
+  const auto refuse = [&check](ReferenceFault fault, std::string reason) {
+    check.State = fault == ReferenceFault::NotFound ? ReferenceState::Missing : ReferenceState::Unreadable;
+    check.Fault = fault;
+    check.Reason = std::move(reason);
+    return check;
+  };
   const PathInfo info = QueryPath(path);
-  if (info.Kind == PathKind::Missing)
-    return IsNotFoundError(info.Error) ? ReferenceState::Missing : ReferenceState::Unreadable;
+  switch (info.Kind) {
+    case PathKind::Missing:
+      return refuse(IsNotFoundError(info.Error) ? ReferenceFault::NotFound : ReferenceFault::CannotOpen,
+                    SystemErrorText(info.Error));
+    case PathKind::Folder: return refuse(ReferenceFault::Folder, SystemErrorText(SystemErrorOf(SystemFailure::IsAFolder)));
+    case PathKind::File: break;
+    case PathKind::Link:
+    case PathKind::Other: return refuse(ReferenceFault::NotRegular, "not a regular file (a FIFO, a device or a socket)");
+  }
+  std::vector<uint8_t> head;
+  std::string why;
+  if (!ReadFilePrefix(path, 8, head, &why)) return refuse(ReferenceFault::CannotOpen, why);
+  if (!IsJwwSignature(head)) return refuse(ReferenceFault::NotJww, "it does not start with \"JwwData.\"");
   JwwDocument jww;
-  return ReadJwwHeaderFile(path, jww) ? ReferenceState::Readable : ReferenceState::Unreadable;
+  if (!ReadJwwHeaderFile(path, jww, &why)) return refuse(ReferenceFault::Damaged, why);
+  check.State = ReferenceState::Readable;
+  return check;
 }
+
+ReferenceState ProbeReferenceFile(const std::string& path) { return CheckReferenceFile(path).State; }
 
 bool SettingsProblems::Any() const {
   return Reference == ReferenceState::Missing || Reference == ReferenceState::Unreadable || ModeReplaced ||
@@ -41,7 +84,10 @@ bool SettingsProblems::Any() const {
 
 SettingsProblems FindSettingsProblems(const ConvertSettings& settings, const ReplacedSettings& fromFile) {
   SettingsProblems p;
-  p.Reference = ProbeReferenceFile(settings.ReferenceFile);
+  const ReferenceCheck reference = CheckReferenceFile(settings.ReferenceFile);
+  p.Reference = reference.State;
+  p.Fault = reference.Fault;
+  p.FaultReason = reference.Reason;
   p.ReferenceFile = settings.ReferenceFile;
   p.ScaleMode = settings.ScaleMode;
   p.ModeReplaced = fromFile.Mode;
@@ -55,9 +101,7 @@ std::string SettingsProblemText(const SettingsProblems& p) {
   if (!p.Any()) return {};
   std::string text;
   if (p.Reference == ReferenceState::Missing || p.Reference == ReferenceState::Unreadable) {
-    text += "参照JWW形式ファイル「" + Shown(p.ReferenceFile) +
-            (p.Reference == ReferenceState::Missing ? "」が見つかりません。\n"
-                                                     : "」はJWW形式ファイルとして読み込めません。\n");
+    text += "参照JWW形式ファイル「" + Shown(p.ReferenceFile) + ReferenceFaultText(p) + "\n";
     text += "参照JWWを使わず、JWW初期状態（用紙A0）で変換します。\n";
     if (p.ScaleMode == kScaleModeReference) text += "縮尺は 1/1 になります。\n";
   }
@@ -95,6 +139,13 @@ std::string BatchConfirmText(const BatchPlan& plan, size_t existingTargets, cons
     }
     if (listed < refused) text += "　ほか " + Count(refused - listed) + " 件\n";
   }
+  if (!plan.Overwrites.empty()) {
+    text += "変換元のファイルに上書きすることになるため、次の " + Count(plan.Overwrites.size()) + " 件は変換しません。\n";
+    for (size_t i = 0; i < plan.Overwrites.size() && i < kConfirmCollisionsListed; ++i)
+      text += "　" + NameOf(plan.Overwrites[i].Item.Source) + " → " + NameOf(plan.Overwrites[i].Item.Target) + "\n";
+    if (plan.Overwrites.size() > kConfirmCollisionsListed)
+      text += "　ほか " + Count(plan.Overwrites.size() - kConfirmCollisionsListed) + " 件\n";
+  }
   if (!plan.NotJws.empty())
     text += "JWS形式ではないファイル " + Count(plan.NotJws.size()) + " 件は変換しません。\n";
   return text + kAskStart;
@@ -113,9 +164,11 @@ BatchTally TallyBatch(const BatchPlan& plan, const BatchResult& result) {
       case ConvertResult::Converted: ++t.Converted; break;
       case ConvertResult::NotJws: ++t.Skipped; break;
       case ConvertResult::JwsUnreadable:
-      case ConvertResult::WriteFailed: ++t.Failed; break;
+      case ConvertResult::WriteFailed:
+      case ConvertResult::OutOfMemory: ++t.Failed; break;
     }
   }
+  t.Failed += plan.Overwrites.size();
   t.Skipped += plan.NotJws.size();
   for (const TargetCollision& c : plan.Collisions) t.Skipped += c.Sources.size();
   return t;
@@ -155,8 +208,15 @@ std::string BatchReportDetails(const BatchPlan& plan, const BatchResult& result)
       case ConvertResult::WriteFailed:
         line(failed, "【失敗】", item.Source, &item.Target, "理由：保存できません（" + o.Reason + "）");
         break;
+      case ConvertResult::OutOfMemory:
+        line(failed, "【失敗】", item.Source, &item.Target, "理由：メモリが足りません");
+        break;
     }
   }
+  for (const SourceOverwrite& o : plan.Overwrites)
+    line(failed, "【失敗】", o.Item.Source, &o.Item.Target,
+         std::string("理由：") + (o.Backup ? "保存先の同じ名前のファイルを「.BAK」として残す名前" : "保存先") +
+             "が変換元のファイル「" + Shown(o.Source) + "」と同じため、変換元を上書きしないよう変換しません");
   for (const TargetCollision& c : plan.Collisions) {
     for (size_t s = 0; s < c.Sources.size(); ++s) {
       std::string others;

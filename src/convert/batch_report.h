@@ -24,13 +24,36 @@ enum class ReferenceState {
   Unreadable,  // something is there, but ReadJwwHeaderFile refuses it
 };
 
-// Looks at the reference file as the conversion would read it.
+// Why a reference file cannot be used.
+enum class ReferenceFault {
+  None,
+  NotFound,    // nothing under its path (Missing)
+  Folder,      // a folder
+  NotRegular,  // a FIFO, a device or a socket: never opened
+  CannotOpen,  // the system refuses to open or read it (no permission, ...)
+  NotJww,      // it does not start with the JWW signature
+  Damaged,     // a JWW header that cannot be read to its end
+};
+
+struct ReferenceCheck {
+  ReferenceState State = ReferenceState::None;
+  ReferenceFault Fault = ReferenceFault::None;
+  // The system's words, or the reader's row and field where the header
+  // ends; "" where the fault says it all.
+  std::string Reason;
+};
+
+// Looks at the reference file as the conversion would read it: its kind
+// first (a FIFO is never opened), then its header.
+ReferenceCheck CheckReferenceFile(const std::string& path);
 ReferenceState ProbeReferenceFile(const std::string& path);
 
 // Settings a batch could not use as they are: the conversion would go on
 // with the defaults without a word.
 struct SettingsProblems {
   ReferenceState Reference = ReferenceState::None;
+  ReferenceFault Fault = ReferenceFault::None;  // why, with its reason
+  std::string FaultReason;
   std::string ReferenceFile;
   int32_t ScaleMode = kScaleModeJws;
   bool ModeReplaced = false;   // the settings file's mode was out of range
@@ -56,7 +79,8 @@ ConvertSettings SettingsForBatch(const ConvertSettings& settings, const Settings
 
 // The question before the batch: how many files go into which folder, how
 // many earlier targets are kept as ".BAK", which selected files are refused
-// because they would be saved under one name, how many are no JWS files.
+// because they would be saved under one name or over a source, how many are
+// no JWS files.
 // The last line is "変換を開始します。よろしいですか？".
 std::string BatchConfirmText(const BatchPlan& plan, size_t existingTargets, const std::string& saveFolder);
 
@@ -67,7 +91,8 @@ constexpr size_t kConfirmCollisionsListed = 10;
 
 struct BatchTally {
   size_t Converted = 0;
-  size_t Failed = 0;      // could not be read, or the drawing could not be saved
+  size_t Failed = 0;      // could not be read, the drawing could not be saved, or
+                          // refused because it would be saved over a source
   size_t Skipped = 0;     // no JWS file, or refused for a target shared with another file
   size_t NotStarted = 0;  // left by a cancel
 };

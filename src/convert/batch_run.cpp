@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -147,44 +148,77 @@ BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings&
   std::atomic<size_t> nextChain{0};
   std::mutex reportMutex;
   size_t done = 0;
-  auto report = [&](size_t i, const ConvertOutcome& outcome) {
+  // Never throws: with memory short, an outcome keeps at least its result
+  // and the caller's words about it are left out; the batch goes on.
+  auto report = [&](size_t i, const ConvertOutcome& outcome) noexcept {
     std::lock_guard<std::mutex> lock(reportMutex);
-    result.Outcomes[i] = outcome;
     ++done;
-    if (progress) progress(i, outcome, done);
+    try {
+      result.Outcomes[i] = outcome;
+      if (progress) progress(i, outcome, done);
+    } catch (const std::bad_alloc&) {
+      result.Outcomes[i].Result = outcome.Result;
+    }
+  };
+  // One item: a drawing too large for the memory left fails alone (its
+  // staged file is discarded, its documents emptied) and the worker goes on.
+  const auto runItem = [&](size_t i, CommitGroup& group, JwsDocument& jws, JwwDocument& jww) {
+    try {
+      StagedFile staged;
+      ConvertOutcome outcome = StageConversion(items[i].Source, items[i].Target, settings, jws, jww, staged,
+                                                items[i].ProbeSignature);
+      if (outcome.Result == ConvertResult::Converted) {
+        group.Add(i, std::move(outcome), std::move(staged));
+      } else {
+        report(i, outcome);
+      }
+    } catch (const std::bad_alloc&) {
+      ClearJwwDocument(jww);
+      ClearJwsDocument(jws);
+      ConvertOutcome outcome;
+      outcome.Result = ConvertResult::OutOfMemory;
+      outcome.Reason = kOutOfMemoryText;
+      report(i, outcome);
+    }
   };
   auto worker = [&] {
     JwsDocument jws;
     JwwDocument jww;
     CommitGroup group(items, grouped, report);
-    for (;;) {
-      const size_t c = nextChain.fetch_add(1);
-      if (c >= chains.size()) break;
-      bool stop = false;
-      for (size_t i : chains[c]) {
-        if (cancel && cancel->load()) {
-          stop = true;
-          break;
+    size_t current = items.size();
+    try {
+      for (;;) {
+        const size_t c = nextChain.fetch_add(1);
+        if (c >= chains.size()) break;
+        bool stop = false;
+        for (size_t i : chains[c]) {
+          if (cancel && cancel->load()) {
+            stop = true;
+            break;
+          }
+          {
+            std::lock_guard<std::mutex> lock(reportMutex);
+            result.Started[i] = true;
+          }
+          current = i;
+          runItem(i, group, jws, jww);
+          // A later item of the chain backs up this one's output: it must
+          // have its name first.
+          if (chains[c].size() > 1) group.Flush();
         }
-        {
-          std::lock_guard<std::mutex> lock(reportMutex);
-          result.Started[i] = true;
-        }
-        StagedFile staged;
-        ConvertOutcome outcome = StageConversion(items[i].Source, items[i].Target, settings, jws,
-                                                  jww, staged, items[i].ProbeSignature);
-        if (outcome.Result == ConvertResult::Converted) {
-          group.Add(i, std::move(outcome), std::move(staged));
-        } else {
-          report(i, outcome);
-        }
-        // A later item of the chain backs up this one's output: it must
-        // have its name first.
-        if (chains[c].size() > 1) group.Flush();
+        if (stop) break;
       }
-      if (stop) break;
+      group.Flush();
+    } catch (const std::bad_alloc&) {
+      // Memory ran out outside an item's own handling (even its outcome
+      // could not be told): this worker stops, the others go on. The item
+      // in hand counts as not started; drawings staged in its group are
+      // discarded unnamed and keep the outcome they had.
+      std::lock_guard<std::mutex> lock(reportMutex);
+      if (current < items.size() && result.Outcomes[current].Result == ConvertResult::JwsUnreadable &&
+          result.Outcomes[current].Reason.empty())
+        result.Started[current] = false;
     }
-    group.Flush();
   };
 
   if (jobs == 1) {

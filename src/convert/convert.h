@@ -17,7 +17,12 @@ enum class ConvertResult {
   JwsUnreadable,  // the source could not be read or parsed as a JWS file; nothing was touched
   WriteFailed,    // the new drawing could not be written, or the earlier target could
                   // not be kept as ".BAK": the save folder is as it was
+  OutOfMemory,    // memory ran out while the source was read or the drawing made;
+                  // nothing was touched
 };
+
+// The reason given for OutOfMemory, the same words on every system.
+inline constexpr char kOutOfMemoryText[] = "Cannot allocate memory";
 
 struct ConvertOutcome {
   ConvertResult Result = ConvertResult::JwsUnreadable;

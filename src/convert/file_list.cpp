@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include "archive/archive.h"
 #include "formats/jwc.h"
@@ -45,22 +46,32 @@ bool WildcardMatch(std::string_view name, std::string_view mask) {
 // Enough of a backup file for a JWC header and most JWW list headers.
 constexpr size_t kBackupProbeBytes = 8192;
 
-std::string JwcMemo(const std::string& path) {
+std::string JwcMemo(const std::string& path, MemoForm form) {
   JwcDocument jwc;
   if (!ReadJwcHeader(path, jwc)) return {};
-  return TwoLineMemo(jwc.Header.Memo1, jwc.Header.Memo2);
+  return TwoLineMemo(jwc.Header.Memo1, jwc.Header.Memo2, form);
 }
 
-std::string JwkMemo(const std::string& path) {
+std::string JwkMemo(const std::string& path, MemoForm form) {
   JwkDocument jwk;
   if (!ReadJwkHeader(path, jwk)) return {};
-  return TwoLineMemo(jwk.Header.Memo1, jwk.Header.Memo2);
+  return TwoLineMemo(jwk.Header.Memo1, jwk.Header.Memo2, form);
 }
 
-std::string JwwMemo(const std::string& path) {
+std::string JwwMemo(const std::string& path, MemoForm form) {
   JwwDocument jww;
   if (!ReadJwwListInfo(path, jww)) return {};
-  return CleanText(jww.Header.Memo);
+  return JwwMemoText(jww.Header.Memo, form);
+}
+
+// What may end a JWC or JWK memo field: its line break and the NUL filling.
+constexpr std::string_view kFieldEnd("\r\n\0", 3);
+
+// The text without the bytes in `ends` at its end.
+std::string WithoutTrailing(std::string text, std::string_view ends) {
+  const size_t keep = text.find_last_not_of(ends);
+  text.erase(keep == std::string::npos ? 0 : keep + 1);
+  return text;
 }
 
 // Local time of the last change, at the two-second steps of the DOS date and
@@ -96,15 +107,21 @@ bool MatchesFilter(const std::string& name, int filterIndex) {
   return WildcardMatch(name, mask);
 }
 
-std::string TwoLineMemo(const std::string& memo1, const std::string& memo2) {
+std::string TwoLineMemo(const std::string& memo1, const std::string& memo2, MemoForm form) {
+  if (form == MemoForm::Kept)
+    return WithoutTrailing(memo1, kFieldEnd) + " " + WithoutTrailing(memo2, kFieldEnd);
   return CleanText(memo1 + " " + memo2);
 }
 
-std::string GetFileMemo(const std::string& path) {
+std::string JwwMemoText(const std::string& memo, MemoForm form) {
+  return form == MemoForm::Kept ? WithoutTrailing(memo, "\r\n") : CleanText(memo);
+}
+
+std::string GetFileMemo(const std::string& path, MemoForm form) {
   const std::string ext = UpperExtension(path);
-  if (ext == ".JWC") return JwcMemo(path);
-  if (ext == ".JWK") return JwkMemo(path);
-  if (ext == ".JWW" || ext == ".JW$") return JwwMemo(path);
+  if (ext == ".JWC") return JwcMemo(path, form);
+  if (ext == ".JWK") return JwkMemo(path, form);
+  if (ext == ".JWW" || ext == ".JW$") return JwwMemo(path, form);
   if (ext == ".BAK" || ext.starts_with(".BK")) {
     // A backup of either kind: the file's start is read once and tells which.
     std::vector<uint8_t> head;
@@ -112,20 +129,20 @@ std::string GetFileMemo(const std::string& path) {
     if (IsJwcSignature(head)) {
       JwcDocument jwc;
       if (!ParseJwcHeader(head, jwc)) return {};
-      return TwoLineMemo(jwc.Header.Memo1, jwc.Header.Memo2);
+      return TwoLineMemo(jwc.Header.Memo1, jwc.Header.Memo2, form);
     }
     if (IsJwwSignature(head)) {
       JwwDocument jww;
-      if (ParseJwwListInfo(head, jww)) return CleanText(jww.Header.Memo);
+      if (ParseJwwListInfo(head, jww)) return JwwMemoText(jww.Header.Memo, form);
       // A header longer than the bytes read (long names) is read on from the file.
-      return head.size() == kBackupProbeBytes ? JwwMemo(path) : std::string();
+      return head.size() == kBackupProbeBytes ? JwwMemo(path, form) : std::string();
     }
   }
   return {};
 }
 
 bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<FileRow>& rows,
-                    const std::function<bool()>& escPressed) {
+                    const std::function<bool()>& escPressed, MemoForm form) {
   rows.clear();
   std::string base = folder;
   if (!base.empty() && base.back() != '/') base.push_back('/');
@@ -146,7 +163,7 @@ bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<File
     row.Name = name;
     row.Size = static_cast<int64_t>(info.Size);
     row.Kind = UpperExtension(name);
-    row.Memo = GetFileMemo(path);
+    row.Memo = GetFileMemo(path, form);
     row.Time = FormatTime(info.ModifiedTime);
     row.Attr = Attributes(path, info);
     rows.push_back(std::move(row));

@@ -49,22 +49,33 @@ size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
 std::string EscapeControls(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
+  for (size_t i = 0; i < bytes.size();) {
     const uint8_t b = static_cast<uint8_t>(bytes[i]);
+    const size_t len = Utf8SequenceLength(bytes, i);
     // 0xC2 only ever leads a two-byte sequence, so C2 80..9F is always a C1 control.
-    const bool c1 = b == 0xC2 && i + 1 < bytes.size() && static_cast<uint8_t>(bytes[i + 1]) >= 0x80 &&
-                    static_cast<uint8_t>(bytes[i + 1]) <= 0x9F;
-    if (b < 0x20 || b == 0x7F || c1) {
+    const bool c1 = len == 2 && b == 0xC2 && static_cast<uint8_t>(bytes[i + 1]) <= 0x9F;
+    // A byte 0x80..0x9F outside UTF-8 is a C1 control to terminals that read
+    // eight-bit controls (0x9B starts a sequence as ESC [ does).
+    const bool stray = len == 0 && b >= 0x80 && b <= 0x9F;
+    if (b < 0x20 || b == 0x7F || c1 || stray) {
       out += "\\x";
       AppendHexByte(out, b);
       if (c1) {
         out += "\\x";
-        AppendHexByte(out, static_cast<uint8_t>(bytes[++i]));
+        AppendHexByte(out, static_cast<uint8_t>(bytes[i + 1]));
+        i += 2;
+      } else {
+        ++i;
       }
     } else if (b == '\\') {
       out += "\\\\";
+      ++i;
+    } else if (len > 1) {
+      out.append(bytes.substr(i, len));
+      i += len;
     } else {
       out += static_cast<char>(b);
+      ++i;
     }
   }
   return out;

@@ -9,11 +9,14 @@
 namespace tenzu {
 
 // The text for a terminal or a line-based listing. Every C0 control byte
-// (0x00-0x1F), DEL (0x7F) and the UTF-8 form of each C1 control
-// (U+0080-U+009F, bytes C2 80 .. C2 9F) is written as "\xNN" per byte, in
-// lower-case hex ("\x1b" for ESC, "\xc2\x9b" for U+009B); a backslash is
-// written as "\\" so that the escaped form reads back unambiguously. Every
-// other byte passes unchanged, bytes that are not UTF-8 included.
+// (0x00-0x1F), DEL (0x7F), the UTF-8 form of each C1 control
+// (U+0080-U+009F, bytes C2 80 .. C2 9F) and every byte 0x80-0x9F that is not
+// part of a valid UTF-8 sequence (an eight-bit C1 control to some terminals;
+// 0x9B acts as ESC [) is written as "\xNN" per byte, in lower-case hex
+// ("\x1b" for ESC, "\xc2\x9b" for U+009B, "\x9b" for a lone 0x9B); a
+// backslash is written as "\\" so that the escaped form reads back
+// unambiguously. Every other byte passes unchanged: valid UTF-8 and the
+// bytes 0xA0-0xFF of text that is not UTF-8.
 std::string EscapeControls(std::string_view bytes);
 
 // The JSON string literal, quotes included, for a file name, a path or any

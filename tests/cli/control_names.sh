@@ -26,6 +26,7 @@ names = [
     b"tab\there.jws",             # would split a row of `list`
     b"cr\rbell\x07del\x7f.jws",   # CR, BEL and DEL
     b"csi\xc2\x9b2J.jws",         # U+009B, the one-character CSI
+    b"raw\x9b2J.jws",             # the byte 0x9B alone: CSI to eight-bit terminals
     b"\x90\x7d\x96\xca.jws",      # CP932, not UTF-8
     b"\xff\xfe.jws",              # bytes that never occur in UTF-8
     b"\xe3\x81\xe3\x81\x82.jws",  # a cut UTF-8 character before a whole one
@@ -41,27 +42,37 @@ open(os.path.join(d, b"memo.jww"), "wb").write(jww.replace(memo, b"\x1b[2J\x7f\x
 bath = open(os.path.join(samples, "jws", "18ﾕﾆｯﾄﾊﾞｽ-125170(折り戸).JWS"), "rb").read()
 assert bath.count(b"ttttt@@Sfigorg") == 1
 open(os.path.join(d, b"block.jws"), "wb").write(bath.replace(b"ttttt@@Sfigorg", b"\x1b[1m\n@@Sfigorg"))
-assert len(os.listdir(d)) == 12
+assert len(os.listdir(d)) == 13
 PY
 
 # Checks shared by the scripts below: the escaping the text forms use, and a
 # scan for raw control bytes (C0 but the allowed separators, DEL, UTF-8 C1).
 cat >"$tmp/check.py" <<'PY'
 import re
+def utf8_len(b, i):
+    # Length of the valid UTF-8 character at b[i], 0 when none starts there.
+    for n in (1, 2, 3, 4):
+        try:
+            if len(b[i:i + n].decode("utf-8")) == 1:
+                return n
+        except UnicodeDecodeError:
+            pass
+    return 0
 def escape(b):
     out = bytearray()
     i = 0
     while i < len(b):
-        c = b[i]
-        if c < 0x20 or c == 0x7F:
+        c, n = b[i], utf8_len(b, i)
+        if c < 0x20 or c == 0x7F or (n == 0 and 0x80 <= c <= 0x9F):
             out += b"\\x%02x" % c
-        elif c == 0xC2 and i + 1 < len(b) and 0x80 <= b[i + 1] <= 0x9F:
+        elif n == 2 and c == 0xC2 and b[i + 1] <= 0x9F:
             out += b"\\xc2\\x%02x" % b[i + 1]
             i += 1
         elif c == 0x5C:
             out += b"\\\\"
         else:
-            out.append(c)
+            out += b[i:i + max(n, 1)]
+            i += max(n, 1) - 1
         i += 1
     return bytes(out)
 def unescape(b):
@@ -73,6 +84,11 @@ def no_raw_controls(data, allowed=b"\n"):
     bad = [c for c in data if (c < 0x20 and c not in allowed) or c == 0x7F]
     assert not bad, "raw control bytes %r" % sorted(set(bad))
     assert not re.search(rb"\xc2[\x80-\x9f]", data), "raw C1 control"
+    i = 0
+    while i < len(data):  # bytes 0x80..0x9F outside UTF-8: eight-bit C1 controls
+        n = utf8_len(data, i)
+        assert n or not 0x80 <= data[i] <= 0x9F, "raw eight-bit control at %d" % i
+        i += max(n, 1)
 PY
 
 # Text output: one report per file, headed by its escaped path; the memo and
@@ -151,10 +167,14 @@ rows = [l.split(b"\t") for l in out.split(b"\n")[:-1]]
 assert all(len(r) == 6 for r in rows), rows
 assert [unescape(r[0]) for r in rows] == os.listdir(d), rows
 by = {unescape(r[0]): r for r in rows}
-# The list drops C0 bytes from memos (as the window does); DEL stays and is escaped.
-assert by[b"memo.jww"][3] == b"[2J\\x7f", by[b"memo.jww"]
+# The list shows a memo's controls escaped (the window drops them); only the
+# memo's final line break is left out.
+assert by[b"memo.jww"][3] == b"\\x1b[2J\\x7f\\x07", by[b"memo.jww"]
+assert by[b"\x90\x7d\x96\xca.jws"][0] == b"\\x90}\\x96\xca.jws", by[b"\x90\x7d\x96\xca.jws"]
+assert by[b"\xe3\x81\xe3\x81\x82.jws"][0] == b"\xe3\\x81\xe3\x81\x82.jws"
 assert by[b"back\\x1b.jws"][0] == b"back\\\\x1b.jws"
 assert by["図面.jws".encode()][0] == "図面.jws".encode()
+assert by[b"raw\x9b2J.jws"][0] == b"raw\\x9b2J.jws"
 assert all(r[2] == b".JWS" for n, r in by.items() if n.endswith(b".jws"))
 PY
 echo "control_names: ok"

@@ -43,7 +43,8 @@ assert [r[0] for r in rows] == [n for n in os.listdir(sys.argv[2]) if n in by]
 for name, r in by.items():
     assert int(r[1]) == os.path.getsize(os.path.join(sys.argv[2], name)), r
 assert by["a.jww"][2:4] == [".JWW", "敷地図"], by["a.jww"]
-assert by["plan.BAK"][2:4] == [".BAK", "日影図　ＴＥＳＴ用データ（切妻屋根）"], by["plan.BAK"]
+# A memo of two lines shows its line break escaped (the window drops it).
+assert by["plan.BAK"][2:4] == [".BAK", "日影図　ＴＥＳＴ用データ\\x0d\\x0a（切妻屋根）"], by["plan.BAK"]
 assert by["k.JWK"][2:4] == [".JWK", "押入　建具準備 "], by["k.JWK"]
 assert by["x.bk2"][2:4] == [".BK2", "図面 two"], by["x.bk2"]
 assert by["old.jwc"][3] == "図面 two" and by["short.jwc"][3] == "" and by["clock.jws"][3] == ""

@@ -75,6 +75,44 @@ TEST(SettingsProblems, ReferenceFileStates) {
   EXPECT_EQ(ProbeReferenceFile(dir.Folder()), ReferenceState::Unreadable);  // a folder
 }
 
+// Each reason a reference file cannot be used is told in the question.
+TEST(SettingsProblems, ReferenceFaultsAreToldWithTheirCause) {
+  ScratchDir dir;
+  const std::string good = TENZU_TEST_DATA "/samples/jww/Test2.jww";
+  struct Case {
+    const char* name;
+    std::string path;
+    ReferenceFault fault;
+    std::string text;  // what follows the file's name in the question
+  };
+  const Case cases[] = {
+      {"missing", dir.File("gone.jww"), ReferenceFault::NotFound, "」が見つかりません。"},
+      {"folder", dir.Folder(), ReferenceFault::Folder, "」はフォルダです。"},
+      {"text", dir.Write("text.jww", "not a drawing"), ReferenceFault::NotJww, "」はJWW形式ファイルではありません。"},
+      {"signature only", dir.Write("cut.jww", "JwwData."), ReferenceFault::Damaged,
+       "」はJWW形式ファイルとして読み込めません（"},
+  };
+  for (const Case& c : cases) {
+    const ReferenceCheck check = CheckReferenceFile(c.path);
+    EXPECT_EQ(check.Fault, c.fault) << c.name;
+    ConvertSettings settings;
+    settings.ReferenceFile = c.path;
+    const SettingsProblems p = FindSettingsProblems(settings, {});
+    EXPECT_NE(SettingsProblemText(p).find(c.text), std::string::npos) << c.name << ": " << SettingsProblemText(p);
+  }
+  EXPECT_EQ(CheckReferenceFile(good).Fault, ReferenceFault::None);
+  // A cause the system gives is shown in its words.
+  SettingsProblems p;
+  p.Reference = ReferenceState::Unreadable;
+  p.Fault = ReferenceFault::CannotOpen;
+  p.FaultReason = "Permission denied";
+  p.ReferenceFile = "/r/ref.jww";
+  EXPECT_EQ(SettingsProblemText(p).substr(0, SettingsProblemText(p).find('\n')),
+            "参照JWW形式ファイル「/r/ref.jww」を開けません（Permission denied）。");
+  p.Fault = ReferenceFault::NotRegular;
+  EXPECT_NE(SettingsProblemText(p).find("」は通常のファイルではありません（FIFO、デバイスなど）。"), std::string::npos);
+}
+
 TEST(SettingsProblems, QuestionAndTheSettingsUsed) {
   const std::string defaults = "参照JWWを使わず、JWW初期状態（用紙A0）で変換します。\n";
   const std::string goOn = "このまま変換を続けますか？";
@@ -200,6 +238,33 @@ TEST(BatchEnd, PlainFinalTextOnlyWhenEveryFileConverted) {
   result.Outcomes = {Outcome(ConvertResult::Converted)};
   result.Started = {true};
   EXPECT_EQ(BatchReportDetails(plan, result), "");
+}
+
+// Files refused for being saved over a source and files that ran out of
+// memory are failures, each told with its cause in the report, and the
+// question before the batch names the refused ones.
+TEST(BatchEnd, SourceOverwritesAndMemoryAreFailures) {
+  BatchPlan plan;
+  plan.Items = {Item("a"), Item("b")};
+  plan.Overwrites = {{Item("c"), "/out/c.jww", false}, {Item("d"), "/in/e.jws", true}};
+  BatchResult result;
+  result.Outcomes = {Outcome(ConvertResult::OutOfMemory, kOutOfMemoryText), Outcome(ConvertResult::Converted)};
+  result.Started = {true, true};
+  const BatchTally t = TallyBatch(plan, result);
+  EXPECT_EQ(t.Converted, 1u);
+  EXPECT_EQ(t.Failed, 3u);
+  EXPECT_EQ(t.Skipped, 0u);
+  EXPECT_EQ(BatchReportDetails(plan, result),
+            "【失敗】/in/a.jws → /out/a.jww　理由：メモリが足りません\n"
+            "【失敗】/in/c.jws → /out/c.jww　理由：保存先が変換元のファイル「/out/c.jww」と同じため、"
+            "変換元を上書きしないよう変換しません\n"
+            "【失敗】/in/d.jws → /out/d.jww　理由：保存先の同じ名前のファイルを「.BAK」として残す名前が"
+            "変換元のファイル「/in/e.jws」と同じため、変換元を上書きしないよう変換しません");
+  const std::string question = BatchConfirmText(plan, 0, "/out/");
+  EXPECT_NE(question.find("変換元のファイルに上書きすることになるため、次の 2 件は変換しません。\n"
+                          "　c.jws → c.jww\n　d.jws → d.jww\n"),
+            std::string::npos)
+      << question;
 }
 
 TEST(BatchEnd, ControlBytesInNamesStayOnTheirLine) {

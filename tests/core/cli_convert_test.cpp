@@ -147,7 +147,12 @@ TEST(CliConvert, RefusalsAndFailures) {
       {"convert -o " + Q(d.Folder()) + " --scale-value 0 " + in, 2, "scale-value"},
       {"convert -o " + Q(d.Folder()) + " --scale-value 1000000 " + in, 2, "scale-value"},
       {"convert -o " + Q(d.Folder()) + " --scale-mode other " + in, 2, "scale-mode"},
-      {"convert -o " + Q(d.Folder()) + " " + Q(d.Folder() + "missing.jws"), 2, "no such file"},
+      // A source that does not exist fails as its own item.
+      {"convert -o " + Q(d.Folder()) + " " + Q(d.Folder() + "missing.jws"), 1,
+       "missing.jws: No such file or directory"},
+      // A reference file given that cannot be used stops the command.
+      {"convert -o " + Q(d.Folder()) + " --reference " + Q(d.Folder() + "gone.jww") + " " + in, 2,
+       "cannot use the reference file"},
       {"convert " + in, 2, "output"},
       {"convert -o " + Q(d.Folder()) + " " + in, 1, "cut.jws"},
   };

@@ -38,15 +38,6 @@ std::optional<std::string> Unescape(const std::string& s) {
   return out;
 }
 
-// A control the terminal would act on: C0, DEL, or a UTF-8 C1 control.
-bool HasRawControl(const std::string& s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (b < 0x20 || b == 0x7F) return true;
-    if (b == 0xC2 && i + 1 < s.size() && (static_cast<uint8_t>(s[i + 1]) & 0xE0) == 0x80) return true;
-  }
-  return false;
-}
 
 std::string Utf8(uint32_t cp) {
   std::string s;
@@ -79,6 +70,24 @@ std::optional<std::pair<uint32_t, size_t>> Utf8CharAt(const std::string& s, size
   for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || Utf8(cp) != s.substr(i, len)) return std::nullopt;
   return std::make_pair(cp, len);
+}
+
+// A control the terminal would act on: C0, DEL, a UTF-8 C1 control, or a
+// byte 0x80..0x9F that is not part of a UTF-8 character (an eight-bit C1).
+bool HasRawControl(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    if (b < 0x20 || b == 0x7F) return true;
+    const auto c = Utf8CharAt(s, i);
+    if (!c) {
+      if (b >= 0x80 && b <= 0x9F) return true;
+      ++i;
+      continue;
+    }
+    if (c->first >= 0x80 && c->first <= 0x9F) return true;
+    i += c->second;
+  }
+  return false;
 }
 
 bool IsUtf8(const std::string& s) {
@@ -150,9 +159,15 @@ TEST(DisplayText, EscapeControls) {
       {"\xc2", "\xc2"},                          // a cut sequence at the end stays
       {"\xc2\x1b", "\xc2\\x1b"},
       {"図面\x1b.jws", "図面\\x1b.jws"},        // Japanese stays readable
-      {"\x90\x7d\x96\xca", "\x90\x7d\x96\xca"},  // CP932 bytes stay as they are
-      {"\x9b\xff", "\x9b\xff"},                  // lone high bytes are not UTF-8 C1
-      {"\xe2\x80\xa8", "\xe2\x80\xa8"},
+      // Bytes 0x80..0x9F outside UTF-8 are eight-bit controls to some
+      // terminals; the other bytes of text that is not UTF-8 stay.
+      {"\x90\x7d\x96\xca", "\\x90\x7d\\x96\xca"},  // CP932 "図面"
+      {"\x9b" "2J\xff", "\\x9b" "2J\xff"},            // a lone CSI
+      {"\x80\x9f\xa0", "\\x80\\x9f\xa0"},
+      {"\xe3\x81\xe3\x81\x82", "\xe3\\x81\xe3\x81\x82"},  // a cut character, then a whole one
+      {"\xed\xa0\x80", "\xed\xa0\\x80"},            // a surrogate is no UTF-8: its 0x80 is stray
+      {"\xe2\x80\xa8", "\xe2\x80\xa8"},              // continuation bytes of valid UTF-8 stay
+      {"\xe3\x81\x82\xe3\x83\x9b", "\xe3\x81\x82\xe3\x83\x9b"},  // "あホ"
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EscapeControls(c.in), c.out) << c.out;

@@ -117,6 +117,42 @@ TEST(FileMemo, ChosenByExtensionAndSniffedForBackups) {
   EXPECT_EQ(GetFileMemo(dir.File("missing.bak")), "");
 }
 
+// The form `tenzu-cli list` shows escaped: control bytes stay wherever they
+// are inside a memo; only a final line break and the NUL filling of the JWC
+// and JWK memo fields go. The window's form drops them all.
+TEST(FileMemo, KeptFormKeepsControlsInsideTheMemo) {
+  ScratchDir dir;
+  const std::string site = ReadText(kSamples + "\xe6\x95\xb7\xe5\x9c\xb0\xe5\x9b\xb3.jww");
+  ASSERT_EQ(static_cast<uint8_t>(site[12]), kSiteMemo.size() + 2);  // the memo and its CR LF
+  const auto withMemo = [&](const std::string& memo) {
+    return site.substr(0, 12) + static_cast<char>(memo.size()) + memo + site.substr(13 + kSiteMemo.size() + 2);
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string kept, cleaned;
+  } cases[] = {
+      {"site.jww", site, kSiteMemo, kSiteMemo},
+      {"esc.jww", withMemo("\x1b[2J\x7f\x07\r\n"), "\x1b[2J\x7f\x07", "[2J\x7f"},
+      {"lines.jww", withMemo("one\r\ntwo\tx\r\n\r\n"), "one\r\ntwo\tx", "onetwox"},
+      {"esc.bak", withMemo("\x1b]0;t\x07\r\n"), "\x1b]0;t\x07", "]0;t"},
+      {"tab.jwc", JwcBytes("AB\tC", "\x82\xa0 z"), "AB\tC \x82\xa0 z", "ABC \x82\xa0 z"},
+      {"zero.jwc", JwcBytes(std::string("a\0b", 3), "\x1b"), std::string("a\0b \x1b", 5), "ab "},
+      {"bell.jwk", JwkBytes("\x07x", "y\r\n"), "\x07x y", "x y"},
+      {"mid.jwk", JwkBytes("a\r\nb", "c"), "a\r\nb c", "ab c"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Write(c.name, c.bytes);
+    EXPECT_EQ(GetFileMemo(path, MemoForm::Kept), c.kept) << c.name;
+    EXPECT_EQ(GetFileMemo(path), c.cleaned) << c.name;
+  }
+  std::vector<FileRow> rows;
+  ASSERT_TRUE(ListFolderRows(dir.Folder(), 2, rows, {}, MemoForm::Kept));
+  std::set<std::string> memos;
+  for (const FileRow& r : rows) memos.insert(r.Memo);
+  EXPECT_EQ(memos, (std::set<std::string>{kSiteMemo, "\x1b[2J\x7f\x07", "one\r\ntwo\tx"}));
+}
+
 TEST(FolderRows, EscStopsBeforeTheNextFileAndAMissingFolderListsNothing) {
   ScratchDir dir;
   for (int i = 0; i < 6; ++i) dir.Write(std::string("f").append(std::to_string(i)).append(".jww"), "x");

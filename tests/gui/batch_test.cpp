@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <sys/stat.h>
+
 #include <atomic>
 #include <thread>
 
@@ -477,13 +479,18 @@ class BatchTest : public QObject {
     QVERIFY(QDir().mkpath(mixedSave_));
   }
 
-  // A reference file that is missing or no JWW file, and a scale value of
-  // the settings file that was out of range, are told before anything is
+  // A reference file that is missing, no JWW file, a folder or a FIFO (told
+  // each with its cause; the FIFO never opened), and a scale value of the
+  // settings file that was out of range, are told before anything is
   // written: Yes converts with the defaults, No writes nothing.
   void SettingsThatCannotBeUsedAreToldFirst() {
     const QString missing = Q(dir_.Folder()) + "gone.jww";
     const QString foreign = Q(dir_.Folder()) + "foreign.jww";
     WriteBytes(foreign, "not a drawing");
+    const QString folder = Q(dir_.Folder()) + "folder.jww";
+    QVERIFY(QDir().mkpath(folder));
+    const QString fifo = Q(dir_.Folder()) + "fifo.jww";
+    QCOMPARE(::mkfifo(B(fifo).c_str(), 0600), 0);
     const QString defaults = QStringLiteral("参照JWWを使わず、JWW初期状態（用紙A0）で変換します。\n");
     struct Case {
       const char* name;
@@ -502,7 +509,10 @@ class BatchTest : public QObject {
     referenceMode.ScaleMode = kScaleModeReference;
     const QString missingText = QStringLiteral("参照JWW形式ファイル「") + missing + QStringLiteral("」が見つかりません。\n");
     const QString foreignText = QStringLiteral("参照JWW形式ファイル「") + foreign +
-                                QStringLiteral("」はJWW形式ファイルとして読み込めません。\n");
+                                QStringLiteral("」はJWW形式ファイルではありません。\n");
+    const QString folderText = QStringLiteral("参照JWW形式ファイル「") + folder + QStringLiteral("」はフォルダです。\n");
+    const QString fifoText = QStringLiteral("参照JWW形式ファイル「") + fifo +
+                             QStringLiteral("」は通常のファイルではありません（FIFO、デバイスなど）。\n");
     const QString badScale = QStringLiteral("設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n");
     const Case cases[] = {
         {"missing, yes", missing, kScaleModeJws, "", MessageAnswer::Yes, missingText + defaults + kGoOn, plain},
@@ -511,6 +521,8 @@ class BatchTest : public QObject {
          missingText + defaults + QStringLiteral("縮尺は 1/1 になります。\n") + kGoOn, referenceMode},
         {"foreign, yes", foreign, kScaleModeJws, "", MessageAnswer::Yes, foreignText + defaults + kGoOn, plain},
         {"foreign, no", foreign, kScaleModeJws, "", MessageAnswer::No, foreignText + defaults + kGoOn, plain},
+        {"folder, yes", folder, kScaleModeJws, "", MessageAnswer::Yes, folderText + defaults + kGoOn, plain},
+        {"fifo, yes", fifo, kScaleModeJws, "", MessageAnswer::Yes, fifoText + defaults + kGoOn, plain},
         {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", MessageAnswer::Yes,
          badScale + kGoOn, fixedOne},
         {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", MessageAnswer::No,

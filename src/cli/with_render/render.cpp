@@ -10,12 +10,14 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
 #include "convert/batch_plan.h"
+#include "convert/convert.h"
 #include "convert/drawing_file.h"
 #include "io/path_info.h"
 #include "io/staged_file.h"
@@ -105,7 +107,10 @@ bool PlanPictures(const RenderOptions& o, std::vector<BatchItem>& candidates) {
 // Tells what the plan refuses or merges; returns how many drawings it refused.
 size_t TellRefusals(const BatchPlan& plan) {
   for (const std::string& source : plan.Repeated) Say("given more than once, drawn once: " + Shown(source));
-  size_t refused = 0;
+  for (const SourceOverwrite& w : plan.Overwrites)
+    Say("refused, " + Shown(w.Item.Source) + " is not drawn: its picture " + Shown(w.Item.Target) +
+        " is the source " + Shown(w.Source) + ", which would be replaced");
+  size_t refused = plan.Overwrites.size();
   for (const TargetCollision& c : plan.Collisions) {
     refused += c.Sources.size();
     Say("refused, " + std::to_string(c.Sources.size()) + " drawings would be saved as the same picture " +
@@ -140,15 +145,23 @@ bool RenderOne(const RenderOptions& o, const BatchItem& item) {
 int RunRender(const RenderOptions& o) {
   std::vector<BatchItem> candidates;
   if (!PlanPictures(o, candidates)) return kCannotStart;
-  // Pictures claimed by more than one drawing are refused before anything is
-  // written (the later would replace the earlier); the rest go on.
-  const BatchPlan plan = ResolveTargets(std::move(candidates));
+  // Pictures claimed by more than one drawing, and pictures that would
+  // replace a drawing given, are refused before anything is written; the
+  // rest go on.
+  const BatchPlan plan = ResolveTargets(std::move(candidates), BackupNames::None);
   const size_t refused = TellRefusals(plan);
 
   const std::unique_ptr<QGuiApplication> qt = StartQt();
   size_t failed = refused;
-  for (const BatchItem& item : plan.Items)
-    if (!RenderOne(o, item)) ++failed;
+  for (const BatchItem& item : plan.Items) {
+    // A drawing too large for the memory left fails alone.
+    try {
+      if (!RenderOne(o, item)) ++failed;
+    } catch (const std::bad_alloc&) {
+      ++failed;
+      Say("failed, cannot draw " + Shown(item.Source) + ": " + kOutOfMemoryText);
+    }
+  }
 
   const size_t considered = plan.Items.size() + refused;
   if (!o.Quiet)
