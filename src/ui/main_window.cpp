@@ -346,7 +346,8 @@ void MainWindow::onConvertClicked() {
     replacedFromFile_ = ReplacedSettings{};  // told
   }
   if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
-                       QString::fromStdString(BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
+                       QString::fromStdString(
+                           BatchConfirmText(plan, CountExistingTargets(items), PathDisplay(saveFolder).toStdString()))) ==
       MessageAnswer::No) {
     SetStatusText(kBatchCancelled);
     return;
