@@ -109,29 +109,50 @@ IniLineInfo Classify(std::string_view text, bool first) {
   return info;
 }
 
-// Where a key sits in the file, by line numbers.
-struct KeyLookup {
+bool HoldsBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+
+}  // namespace
+
+// Where a key sits: its section's block, the section's last line that is not
+// blank (its section line at least) and the key's line.
+struct IniDocument::Lookup {
   bool SectionFound = false;
-  size_t SectionLine = 0;
-  size_t LastFilledLine = 0;  // last non-blank line of the section (its header at least)
+  size_t Block = 0;
+  size_t LastFilledLine = 0;
   bool KeyFound = false;
   size_t KeyLine = 0;
   IniLineInfo Key;
 };
 
+IniDocument::IniDocument(std::string content) {
+  const std::string_view text = Keep(std::move(content));
+  blocks_.emplace_back();
+  bool first = true;
+  for (const IniLine& line : SplitLines(text)) {
+    if (Classify(line.Text, first).Kind == IniLineKind::Section) blocks_.emplace_back();
+    blocks_.back().Lines.push_back({line.Text, line.Eol});
+    first = false;
+  }
+}
+
+std::string_view IniDocument::Keep(std::string text) {
+  texts_.push_back(std::move(text));
+  return texts_.back();
+}
+
 // The first section of that name, and the first key of that name in it.
-KeyLookup Find(const std::vector<IniLine>& lines, std::string_view section, std::string_view key) {
-  KeyLookup r;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const IniLineInfo info = Classify(lines[i].Text, i == 0);
-    if (!r.SectionFound) {
-      if (info.Kind == IniLineKind::Section && SameName(info.Name, section)) {
-        r.SectionFound = true;
-        r.SectionLine = r.LastFilledLine = i;
-      }
-      continue;
+IniDocument::Lookup IniDocument::Find(std::string_view section, std::string_view key) const {
+  Lookup r;
+  for (size_t b = 1; b < blocks_.size() && !r.SectionFound; ++b) {
+    if (SameName(Classify(blocks_[b].Lines.front().Text, blocks_[0].Lines.empty() && b == 1).Name, section)) {
+      r.SectionFound = true;
+      r.Block = b;
     }
-    if (info.Kind == IniLineKind::Section) break;
+  }
+  if (!r.SectionFound) return r;
+  const std::vector<Line>& lines = blocks_[r.Block].Lines;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const IniLineInfo info = Classify(lines[i].Text, false);
     if (info.Kind == IniLineKind::Other) continue;
     r.LastFilledLine = i;
     if (!r.KeyFound && SameName(info.Name, key)) {
@@ -143,35 +164,23 @@ KeyLookup Find(const std::vector<IniLine>& lines, std::string_view section, std:
   return r;
 }
 
-bool HoldsBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+IniDocument::Line* IniDocument::LastLine() {
+  for (size_t b = blocks_.size(); b-- > 0;)
+    if (!blocks_[b].Lines.empty()) return &blocks_[b].Lines.back();
+  return nullptr;
+}
 
 // The line end this file uses: that of its first line, "\r\n" for a new file.
-std::string_view FileEol(const std::vector<IniLine>& lines) {
-  if (!lines.empty() && !lines.front().Eol.empty()) return lines.front().Eol;
+std::string_view IniDocument::FileEol() const {
+  for (const Block& block : blocks_)
+    if (!block.Lines.empty()) return block.Lines.front().Eol.empty() ? "\r\n" : block.Lines.front().Eol;
   return "\r\n";
 }
 
-// Replaces a file by `content` in one step, the way every file of the
-// program is replaced: the new content complete and synced beside it, then
-// given the name. The file keeps its permissions.
-bool ReplaceFile(const std::string& file, const std::string& content, bool existed, uint32_t permissions) {
-  StagedFile staged;
-  std::string error;
-  bool backedUp = false;
-  if (!staged.Create(FolderOf(file), error)) return false;
-  if (existed && !staged.SetPermissions(permissions)) return false;
-  return staged.Write(content, error) && staged.Sync(error) &&
-         staged.Commit(file, std::string(), backedUp, error);
-}
-
-}  // namespace
-
-bool IniReadText(std::string_view content, std::string_view section, std::string_view key,
-                 std::string& value, size_t size) {
+bool IniDocument::Read(std::string_view section, std::string_view key, std::string& value, size_t size) const {
   value.clear();
   if (size == 0) return false;
-  const std::vector<IniLine> lines = SplitLines(content);
-  const KeyLookup found = Find(lines, Trim(section), Trim(key));
+  const Lookup found = Find(Trim(section), Trim(key));
   if (!found.KeyFound) return false;
   std::string_view v = found.Key.Value;
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
@@ -180,97 +189,115 @@ bool IniReadText(std::string_view content, std::string_view section, std::string
   return !value.empty();
 }
 
-bool IniWriteText(std::string& content, std::string_view section, std::string_view key,
-                  std::string_view value) {
+bool IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
   if (HoldsBreak(section) || HoldsBreak(key) || HoldsBreak(value)) return false;
   section = Trim(section);
   key = Trim(key);
   if (section.empty() || key.empty()) return false;
   if (key.find('=') != std::string_view::npos || key.front() == '[') return false;
 
-  const std::vector<IniLine> lines = SplitLines(content);
-  const std::string_view eol = FileEol(lines);
-  const KeyLookup found = Find(lines, section, key);
-
-  std::string out;
-  out.reserve(content.size() + section.size() + key.size() + value.size() + 8);
-  auto keyLine = [&] {
-    out.append(key);
-    out.push_back('=');
-    out.append(value);
-  };
-
+  const std::string_view eol = FileEol();
+  const std::string keyLine = std::string(key) + '=' + std::string(value);
+  const Lookup found = Find(section, key);
   if (!found.SectionFound) {
-    out.assign(content);
-    if (!out.empty() && out.back() != '\n') out.append(eol);
-    out.push_back('[');
-    out.append(section);
-    out.push_back(']');
-    out.append(eol);
-    keyLine();
-    out.append(eol);
-    content = std::move(out);
+    // A new section at the end, after a line end for a last line without one.
+    if (Line* last = LastLine(); last && last->Eol.empty()) last->Eol = eol;
+    Block block;
+    block.Lines.push_back({Keep('[' + std::string(section) + ']'), eol});
+    block.Lines.push_back({Keep(keyLine), eol});
+    blocks_.push_back(std::move(block));
     return true;
   }
-
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const IniLine& line = lines[i];
-    if (found.KeyFound && i == found.KeyLine) {
-      // Keep the line up to its "=" (the key as the file spells it), replace the rest.
-      if (found.Key.HasEquals) {
-        out.append(line.Text.substr(0, found.Key.ValueStart));
-      } else {
-        out.append(line.Text);
-        out.push_back('=');
-      }
-      out.append(value);
-      out.append(line.Eol);
-      continue;
-    }
-    out.append(line.Text);
-    out.append(line.Eol);
-    if (!found.KeyFound && i == found.LastFilledLine) {
-      if (line.Eol.empty()) out.append(eol);
-      keyLine();
-      out.append(line.Eol.empty() ? std::string_view() : eol);
-    }
+  std::vector<Line>& lines = blocks_[found.Block].Lines;
+  if (found.KeyFound) {
+    // Keep the line up to its "=" (the key as the file spells it), replace the rest.
+    Line& line = lines[found.KeyLine];
+    std::string text(found.Key.HasEquals ? line.Text.substr(0, found.Key.ValueStart) : line.Text);
+    if (!found.Key.HasEquals) text.push_back('=');
+    text.append(value);
+    line.Text = Keep(std::move(text));
+    return true;
   }
-  content = std::move(out);
+  // A new key after the section's last line that is not blank; after the
+  // file's last line, that line gets the line end and the key has none.
+  Line& after = lines[found.LastFilledLine];
+  const bool wasLast = after.Eol.empty();
+  if (wasLast) after.Eol = eol;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(found.LastFilledLine + 1),
+               Line{Keep(keyLine), wasLast ? std::string_view() : eol});
   return true;
 }
 
-bool IniRead(std::string_view section, std::string_view key, std::string& value, size_t size,
-             const std::string& file) {
-  value.clear();
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes)) return false;
-  return IniReadText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                     section, key, value, size);
+std::string IniDocument::Text() const {
+  size_t size = 0;
+  for (const Block& block : blocks_)
+    for (const Line& line : block.Lines) size += line.Text.size() + line.Eol.size();
+  std::string out;
+  out.reserve(size);
+  for (const Block& block : blocks_)
+    for (const Line& line : block.Lines) out.append(line.Text).append(line.Eol);
+  return out;
 }
 
-bool IniWrite(std::string_view section, std::string_view key, std::string_view value,
-              const std::string& file) {
+bool IniReadText(std::string_view content, std::string_view section, std::string_view key,
+                 std::string& value, size_t size) {
+  return IniDocument(std::string(content)).Read(section, key, value, size);
+}
+
+bool IniWriteText(std::string& content, std::string_view section, std::string_view key,
+                  std::string_view value) {
+  IniDocument document(std::move(content));
+  const bool written = document.Write(section, key, value);
+  content = document.Text();
+  return written;
+}
+
+bool ReadIniFile(const std::string& file, std::string& content) {
+  content.clear();
+  const PathInfo info = QueryPath(file);
+  if (info.Kind == PathKind::Missing) return info.Error == SystemErrorOf(SystemFailure::NotFound);
+  if (info.Kind != PathKind::File) return false;
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(file, bytes)) return false;
+  content.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return true;
+}
+
+bool WriteIniFile(const std::string& file, std::string_view content) {
   // A link to the settings file is followed, so the file it names is updated.
   std::string target = file;
   if (QueryPathNoFollow(file).Kind == PathKind::Link) {
     target = ResolvedPath(file);
     if (target.empty()) return false;
   }
-
-  std::string content;
-  bool existed = false;
   const PathInfo info = QueryPath(target);
-  if (info.Kind != PathKind::Missing) {
-    if (info.Kind != PathKind::File) return false;
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(target, bytes)) return false;  // never replace a file that could not be read
-    content.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    existed = true;
-  } else if (info.Error != SystemErrorOf(SystemFailure::NotFound)) {
-    return false;
-  }
-  if (!IniWriteText(content, section, key, value)) return false;
-  return ReplaceFile(target, content, existed, info.Permissions);
+  if (info.Kind != PathKind::Missing && info.Kind != PathKind::File) return false;
+  if (info.Kind == PathKind::Missing && info.Error != SystemErrorOf(SystemFailure::NotFound)) return false;
+  // The new content complete and synced beside the file, then given its name.
+  StagedFile staged;
+  std::string error;
+  bool backedUp = false;
+  if (!staged.Create(FolderOf(target), error)) return false;
+  if (info.Kind == PathKind::File && !staged.SetPermissions(info.Permissions)) return false;
+  return staged.Write(content, error) && staged.Sync(error) &&
+         staged.Commit(target, std::string(), backedUp, error);
+}
+
+bool IniRead(std::string_view section, std::string_view key, std::string& value, size_t size,
+             const std::string& file) {
+  value.clear();
+  std::string content;
+  if (!ReadIniFile(file, content)) return false;
+  return IniDocument(std::move(content)).Read(section, key, value, size);
+}
+
+bool IniWrite(std::string_view section, std::string_view key, std::string_view value,
+              const std::string& file) {
+  std::string content;
+  // Never replace a file that could not be read.
+  if (!ReadIniFile(file, content)) return false;
+  IniDocument document(std::move(content));
+  return document.Write(section, key, value) && WriteIniFile(file, document.Text());
 }
 
 }  // namespace tenzu

@@ -6,10 +6,63 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tenzu {
+
+// The text of a settings file held in memory and split once into its
+// sections, so that many keys are read and written without going over the
+// whole text again for each. Reading and writing behave exactly as
+// IniReadText and IniWriteText on the text; Text() gives the text as those
+// writes would have left it.
+class IniDocument {
+ public:
+  IniDocument() = default;
+  explicit IniDocument(std::string content);
+  IniDocument(IniDocument&&) noexcept = default;
+  IniDocument& operator=(IniDocument&&) noexcept = default;
+  IniDocument(const IniDocument&) = delete;
+  IniDocument& operator=(const IniDocument&) = delete;
+
+  bool Read(std::string_view section, std::string_view key, std::string& value, size_t size) const;
+  bool Write(std::string_view section, std::string_view key, std::string_view value);
+  std::string Text() const;
+
+ private:
+  struct Line {
+    std::string_view Text;
+    std::string_view Eol;  // "\r\n", "\n" or "" for a last line without one
+  };
+  // The lines before the first section, then one block per section line
+  // (the section line first).
+  struct Block {
+    std::vector<Line> Lines;
+  };
+  struct Lookup;
+  Lookup Find(std::string_view section, std::string_view key) const;
+  Line* LastLine();
+  std::string_view FileEol() const;
+  std::string_view Keep(std::string text);
+
+  std::vector<Block> blocks_;
+  // Every text the lines point into; a deque keeps its strings in place.
+  std::deque<std::string> texts_;
+};
+
+// The whole settings file into `content`. A missing file gives an empty
+// text and true; a file that exists but cannot be read (or is no file) gives
+// false.
+bool ReadIniFile(const std::string& file, std::string& content);
+
+// Replaces the file by `content` in one step: written under a temporary
+// name in its folder, synced and renamed over the old one, keeping its
+// permissions, so a failure never leaves it half written. A link to the file
+// is followed and the file it names replaced. False when the file cannot be
+// written, or when it exists and is no file.
+bool WriteIniFile(const std::string& file, std::string_view content);
 
 // Reads one key into `value`, cut to size - 1 bytes (nothing for size 0).
 // True exactly when a non-empty value came back; a missing file, section or

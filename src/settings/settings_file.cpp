@@ -25,23 +25,38 @@ const std::array<SettingsKey, kSettingsKeyCount>& SettingsKeys() {
   return keys;
 }
 
-void ReadSettingsFile(const std::string& file,
-                      const std::function<void(size_t key, const std::string& value)>& apply) {
+void ReadSettings(const IniDocument& ini,
+                  const std::function<void(size_t key, const std::string& value)>& apply) {
   const auto& keys = SettingsKeys();
   for (size_t k = 0; k < keys.size(); ++k) {
     const size_t size = keys[k].Kind == SettingsValueKind::Text ? kIniTextSize : kIniNumberSize;
     std::string value;
-    if (IniRead(keys[k].Section, keys[k].Key, value, size, file)) apply(k, value);
+    if (ini.Read(keys[k].Section, keys[k].Key, value, size)) apply(k, value);
   }
 }
 
-void WriteSettingsFile(const std::string& file, const std::function<std::string(size_t key)>& valueOf) {
+void WriteSettings(IniDocument& ini, const std::function<std::string(size_t key)>& valueOf) {
   const auto& keys = SettingsKeys();
   for (size_t k = 0; k < keys.size(); ++k) {
     std::string value = valueOf(k);
     if (keys[k].Kind == SettingsValueKind::Text) value = '"' + value + '"';
-    IniWrite(keys[k].Section, keys[k].Key, value, file);
+    ini.Write(keys[k].Section, keys[k].Key, value);
   }
+}
+
+void ReadSettingsFile(const std::string& file,
+                      const std::function<void(size_t key, const std::string& value)>& apply) {
+  std::string content;
+  if (!ReadIniFile(file, content)) return;
+  ReadSettings(IniDocument(std::move(content)), apply);
+}
+
+bool WriteSettingsFile(const std::string& file, const std::function<std::string(size_t key)>& valueOf) {
+  std::string content;
+  if (!ReadIniFile(file, content)) return false;
+  IniDocument ini(std::move(content));
+  WriteSettings(ini, valueOf);
+  return WriteIniFile(file, ini.Text());
 }
 
 std::string ScaleValueText(double value) {

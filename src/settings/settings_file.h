@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "settings/ini_file.h"
 #include "util/path_text.h"
 
 namespace tenzu {
@@ -39,16 +40,25 @@ const std::array<SettingsKey, kSettingsKeyCount>& SettingsKeys();
 constexpr size_t kIniNumberSize = 22;
 constexpr size_t kIniTextSize = 512;
 
-// Reads every key in order and calls `apply` at once for each key that came
-// back with a non-empty value (texts without their quotes).
+// Reads every key in order from the file's text in memory and calls `apply`
+// at once for each key that came back with a non-empty value (texts without
+// their quotes).
+void ReadSettings(const IniDocument& ini,
+                  const std::function<void(size_t key, const std::string& value)>& apply);
+
+// Writes every key in order into the file's text in memory with the value
+// `valueOf` gives; texts are put in double quotes so that leading and
+// trailing blanks survive. A key that cannot be written (a value holding a
+// line break) is passed over and the rest are still written. Sections and
+// keys of others are kept as they are.
+void WriteSettings(IniDocument& ini, const std::function<std::string(size_t key)>& valueOf);
+
+// The same on a file: read once, and written once as a whole (see
+// WriteIniFile). Writing leaves a file that cannot be read as it is and
+// returns false, as for a file that cannot be written.
 void ReadSettingsFile(const std::string& file,
                       const std::function<void(size_t key, const std::string& value)>& apply);
-
-// Writes every key in order with the value `valueOf` gives; texts are put in
-// double quotes so that leading and trailing blanks survive. A key that cannot
-// be written (a value holding a line break, an unwritable file) is passed over
-// and the rest are still written.
-void WriteSettingsFile(const std::string& file, const std::function<std::string(size_t key)>& valueOf);
+bool WriteSettingsFile(const std::string& file, const std::function<std::string(size_t key)>& valueOf);
 
 // The shortest general decimal text of a double with up to 15 significant
 // digits and "." as decimal point: 1 gives "1", 2.5 gives "2.5", values below

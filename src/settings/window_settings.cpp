@@ -58,12 +58,20 @@ std::string SettingsValueText(const WindowSettings& s, size_t key) {
   }
 }
 
+void LoadWindowSettings(const IniDocument& ini, WindowSettings& settings) {
+  ReadSettings(ini, [&settings](size_t key, const std::string& value) { ApplySettingsValue(settings, key, value); });
+}
+
 void LoadWindowSettings(const std::string& file, WindowSettings& settings) {
   ReadSettingsFile(file, [&settings](size_t key, const std::string& value) { ApplySettingsValue(settings, key, value); });
 }
 
-void SaveWindowSettings(const std::string& file, const WindowSettings& settings) {
-  WriteSettingsFile(file, [&settings](size_t key) { return SettingsValueText(settings, key); });
+void SaveWindowSettings(IniDocument& ini, const WindowSettings& settings) {
+  WriteSettings(ini, [&settings](size_t key) { return SettingsValueText(settings, key); });
+}
+
+bool SaveWindowSettings(const std::string& file, const WindowSettings& settings) {
+  return WriteSettingsFile(file, [&settings](size_t key) { return SettingsValueText(settings, key); });
 }
 
 }  // namespace tenzu

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "convert/convert_settings.h"
+#include "settings/ini_file.h"
 
 namespace tenzu {
 
@@ -44,10 +45,14 @@ void ApplySettingsValue(WindowSettings& settings, size_t key, const std::string&
 // The text written for one key.
 std::string SettingsValueText(const WindowSettings& settings, size_t key);
 
-// Reads the file into `settings`; keys it does not hold keep their values.
+// Reads the settings file's text into `settings`; keys it does not hold keep
+// their values.
+void LoadWindowSettings(const IniDocument& ini, WindowSettings& settings);
 void LoadWindowSettings(const std::string& file, WindowSettings& settings);
 
-// Writes every key into the file (its folder must exist).
-void SaveWindowSettings(const std::string& file, const WindowSettings& settings);
+// Writes every key into the settings file's text, or into the file (its
+// folder must exist); false when the file could not be read or written.
+void SaveWindowSettings(IniDocument& ini, const WindowSettings& settings);
+bool SaveWindowSettings(const std::string& file, const WindowSettings& settings);
 
 }  // namespace tenzu

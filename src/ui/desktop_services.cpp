@@ -129,11 +129,11 @@ void SystemDesktop::Beep() { QApplication::beep(); }
 
 bool SystemDesktop::OpenFile(const QString& path) {
   // The desktop's association decides the program; no command line is built.
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return QDesktopServices::openUrl(LocalFileUrl(PathBytes(path)));
 }
 
 bool SystemDesktop::ShowFolder(const QString& folder) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  return QDesktopServices::openUrl(LocalFileUrl(PathBytes(folder)));
 }
 
 void SystemDesktop::BeginEscWatch() { escLatched_ = false; }

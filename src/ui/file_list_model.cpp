@@ -98,7 +98,7 @@ void FileListModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
   for (const FileRow& file : rows) {
     Row row;
     row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Kind, file.Memo, file.Time, file.Attr};
-    row.shown = {PathText(file.Name), FromAscii(row.cells[ColSize]), PathText(file.Kind),
+    row.shown = {PathDisplay(file.Name), FromAscii(row.cells[ColSize]), PathDisplay(file.Kind),
                  DecodeMemo(file.Memo), FromAscii(file.Time), FromAscii(file.Attr)};
     rows_.push_back(std::move(row));
   }

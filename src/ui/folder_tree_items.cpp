@@ -22,7 +22,7 @@ QTreeWidgetItem* FolderTreeItems(const FolderTree& tree, const QString& rootText
   std::vector<QTreeWidgetItem*> items;
   items.reserve(tree.Nodes.size());
   for (const FolderNode& node : tree.Nodes) {
-    const QString text = node.Parent < 0 ? rootText : PathText(node.Name);
+    const QString text = node.Parent < 0 ? rootText : PathDisplay(node.Name);
     QTreeWidgetItem* parent = node.Parent < 0 ? nullptr : items[static_cast<size_t>(node.Parent)];
     auto* item = parent ? new QTreeWidgetItem(parent, QStringList(text)) : new QTreeWidgetItem(QStringList(text));
     item->setData(0, kPathRole, QByteArray::fromStdString(node.Path));

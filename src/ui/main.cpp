@@ -2,12 +2,12 @@
 // `tenzu --version` prints the version; `tenzu PATH...` opens a folder, or
 // lists the folder of the JW files given and selects them.
 #include <QApplication>
-#include <QStringList>
 #include <cstdio>
 #include <cstring>
 
 #include "ui/desktop_services.h"
 #include "ui/main_window.h"
+#include "ui/path_names.h"
 #include "ui/translations.h"
 
 int main(int argc, char** argv) {
@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   tenzu::SystemDesktop desktop;
   tenzu::MainWindow window(desktop);
   window.show();
-  QStringList paths = QApplication::arguments();
-  paths.removeFirst();
-  if (!paths.isEmpty()) window.OpenPaths(paths);
+  // The arguments' bytes as given: a name in any encoding is found again.
+  const std::vector<std::string> paths = tenzu::CommandLinePaths(argc, argv);
+  if (!paths.empty()) window.OpenPaths(paths);
   return QApplication::exec();
 }

@@ -34,6 +34,7 @@
 #include "ui/conversion_settings_dialog.h"
 #include "ui/drawing_view.h"
 #include "io/folder_tree.h"
+#include "io/path_info.h"
 
 namespace tenzu {
 
@@ -149,17 +150,17 @@ void MainWindow::onShown() {
   iniPath_ = PathText(ini.WritePath);
   fileScaleMode_.clear();
   fileScaleValue_.clear();
-  if (!ini.ReadPath.empty()) LoadSettings(ini.ReadPath);
+  LoadSettings(ini.ReadPath);
   KeepOnScreen();
   replacedFromFile_ = ApplySettingsRanges(settings_);
   replacedFromFile_.ModeText = fileScaleMode_;
   replacedFromFile_.ValueText = fileScaleValue_;
-  saveFolderEdit->setText(saveFolder_);
+  saveFolderEdit->setText(PathDisplay(PathBytes(saveFolder_)));
   SetStatusText(kAskFolder);
   // Back where the user left: the saved search folder's tree is scanned once
   // the window shows, and the folder listed last is listed again.
-  if (searchFolderSaved_ && QFileInfo(searchFolder_).isDir()) {
-    searchFolderEdit->setText(searchFolder_);
+  if (searchFolderSaved_ && QueryPath(PathBytes(searchFolder_)).Kind == PathKind::Folder) {
+    ShowSearchFolder();
     startScanPending_ = true;
     QTimer::singleShot(0, this, [this] {
       if (!startScanPending_ || scanning_ || converting_) return;  // the user started a scan first
@@ -193,10 +194,17 @@ WindowSettings MainWindow::CurrentSettings() const {
 }
 
 void MainWindow::LoadSettings(const std::string& file) {
+  // The file is read once: its text stays in memory, where the settings are
+  // written at close, so that sections and keys of others are kept. A file
+  // that exists but cannot be read is never replaced.
+  std::string content;
+  iniReadable_ = file.empty() || ReadIniFile(file, content);
+  ini_ = IniDocument(std::move(content));
+  iniReadPath_ = file;
   WindowSettings s = CurrentSettings();
   s.LeftPane.reset();
   s.PreviewWidth.reset();
-  LoadWindowSettings(file, s);
+  LoadWindowSettings(ini_, s);
   move(s.X, s.Y);
   resize(s.Width, s.Height);
   settingsDialog_->move(s.DialogX, s.DialogY);
@@ -243,7 +251,16 @@ void MainWindow::onClosing() {
 void MainWindow::SaveSettings(const std::string& file) {
   // The user's configuration folder may not exist before the first save.
   QDir().mkpath(PathText(FolderOf(file)));
-  SaveWindowSettings(file, CurrentSettings());
+  // Written into a file other than the one read (the first save into the
+  // user's folder), the settings join what that file holds.
+  if (file != iniReadPath_) {
+    std::string content;
+    iniReadable_ = ReadIniFile(file, content);
+    ini_ = IniDocument(std::move(content));
+    iniReadPath_ = file;
+  }
+  SaveWindowSettings(ini_, CurrentSettings());
+  if (iniReadable_) WriteIniFile(file, ini_.Text());
 }
 
 void MainWindow::onLeftPanelResized() { searchFolderEdit->resize(leftPanel->contentsRect().width(), searchFolderEdit->height()); }
@@ -293,17 +310,17 @@ void MainWindow::onSettingsClicked() {
 }
 
 void MainWindow::onChooseSaveFolderClicked() {
-  const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), ChooserStart(saveFolderEdit->text()));
+  const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), ChooserStart(saveFolder_));
   if (chosen.isEmpty()) return;
   saveFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
-  saveFolderEdit->setText(saveFolder_);
+  saveFolderEdit->setText(PathDisplay(PathBytes(saveFolder_)));
 }
 
 void MainWindow::onConvertClicked() {
   if (converting_ || scanning_) return;
   const int node = SelectedNodeIndex();
   const std::string listFolder = node >= 0 ? GetNodePath(node) : std::string();
-  const std::string saveFolder = PathBytes(saveFolderEdit->text());
+  const std::string saveFolder = PathBytes(saveFolder_);
   const BatchRefusal refusal = CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder);
   if (refusal != BatchRefusal::None) {
     RefuseStart(refusal);
@@ -329,7 +346,8 @@ void MainWindow::onConvertClicked() {
     replacedFromFile_ = ReplacedSettings{};  // told
   }
   if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
-                       QString::fromStdString(BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
+                       QString::fromStdString(
+                           BatchConfirmText(plan, CountExistingTargets(items), PathDisplay(saveFolder).toStdString()))) ==
       MessageAnswer::No) {
     SetStatusText(kBatchCancelled);
     return;

@@ -21,6 +21,7 @@
 #include "ui/main_window_widgets.h"
 #include "ui/desktop_services.h"
 #include "ui/dropped_paths.h"
+#include "settings/ini_file.h"
 #include "settings/window_settings.h"
 
 class QDragEnterEvent;
@@ -45,6 +46,7 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   bool ListShown() const { return listShown_; }            // the file list holds at least one file row
   bool ScanAborted() const { return scanAborted_; }        // Esc stopped the current folder-tree scan
   const QString& IniPath() const { return iniPath_; }      // the settings file that is written at close
+  // The folders as texts that keep every byte (see path_names.h).
   const QString& SearchFolder() const { return searchFolder_; }  // ends with "/"
   const QString& SaveFolder() const { return saveFolder_; }      // shown in saveFolderEdit
   const ConvertSettings& Settings() const { return settings_; }  // the conversion settings
@@ -55,9 +57,10 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
 
   // Rebuilds the folder tree from the search folder.
   void BuildFolderTree();
-  // Opens what the program was started with, once the window shows: a
-  // folder becomes the search folder, JW files are listed and selected.
-  void OpenPaths(const QStringList& paths);
+  // Opens what the program was started with (absolute path bytes), once the
+  // window shows: a folder becomes the search folder, JW files are listed
+  // and selected.
+  void OpenPaths(const std::vector<std::string>& paths);
   // Scans the tree again and lists the listed folder again, keeping the
   // selected folder and the selected files where they still exist.
   void Refresh();
@@ -160,6 +163,8 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // The preview pane's wiring and its width (0 hides it).
   void ConnectPreview();
   void SetPreviewWidth(int width);
+  // Shows the search folder in its box.
+  void ShowSearchFolder();
   // The start of a folder chooser: `folder` when it exists, else the home folder.
   static QString ChooserStart(const QString& folder);
 
@@ -197,6 +202,9 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   QString previewPath_;             // the file the preview pane shows or loads
   bool scanAborted_ = false;
   QString iniPath_;
+  IniDocument ini_;          // the settings file's text as read at start
+  std::string iniReadPath_;  // the file `ini_` holds
+  bool iniReadable_ = true;  // false when it existed but could not be read
   QString searchFolder_;
   QString saveFolder_;
   ConvertSettings settings_;

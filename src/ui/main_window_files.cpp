@@ -21,7 +21,7 @@
 namespace tenzu {
 
 void MainWindow::ListFolderFiles(const std::string& path, const std::vector<std::string>& keep) {
-  const QString shown = PathText(path);
+  const QString shown = PathDisplay(path);
   SetStatusText(QStringLiteral("フォルダ「") + shown + QStringLiteral("」を検索中(ESC:中断)"));
   statusLine->repaint();
   listShown_ = false;
@@ -123,7 +123,7 @@ void MainWindow::OpenFileAt(int row) {
   const std::string path = FilePathAt(row);
   if (path.empty()) return;
   if (!desktop_.OpenFile(PathText(path)))
-    Refuse(MessageIcon::Warning, QStringLiteral("「") + PathText(fileListModel->CellBytes(row, ColName)) +
+    Refuse(MessageIcon::Warning, QStringLiteral("「") + PathDisplay(fileListModel->CellBytes(row, ColName)) +
                                      QStringLiteral("」を開くプログラムが見つかりません。\n"
                                                     "この種類のファイルを開くプログラムを関連付けて下さい。"));
 }
@@ -159,13 +159,13 @@ void MainWindow::onShowFolderChosen() {
   if (FilePathAt(menuRow_).empty()) return;
   const QString folder = PathText(listedFolder_);
   if (!desktop_.ShowFolder(folder))
-    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + QDir::toNativeSeparators(folder) +
+    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + QDir::toNativeSeparators(PathDisplay(listedFolder_)) +
                                      QStringLiteral("」を開くファイル マネージャが見つかりません。"));
 }
 
 void MainWindow::onCopyPathChosen() {
   const std::string path = FilePathAt(menuRow_);
-  if (!path.empty()) QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(PathText(path)));
+  if (!path.empty()) QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(PathDisplay(path)));
 }
 
 }  // namespace tenzu

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStatusBar>
@@ -21,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "io/folder_tree.h"
+#include "io/path_info.h"
 
 namespace tenzu {
 
@@ -32,24 +32,27 @@ QString WithSlash(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// The local paths of a drag's URLs; empty when any of them is not local.
+bool IsFolder(const std::string& path) { return QueryPath(path).Kind == PathKind::Folder; }
+
+// The local paths of a drag's URLs as their bytes; empty when any of them is
+// not local.
 std::vector<std::string> LocalPaths(const QMimeData* data) {
   std::vector<std::string> paths;
   if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) return {};
-    paths.push_back(PathBytes(QDir::cleanPath(url.toLocalFile())));
+    paths.push_back(LocalFileBytes(url));
   }
   return paths;
 }
 
 DropRequest ReadDropData(const QMimeData* data) {
-  return ReadDrop(LocalPaths(data), [](const std::string& path) { return QFileInfo(PathText(path)).isDir(); });
+  return ReadDrop(LocalPaths(data), IsFolder);
 }
 }  // namespace
 
 QString MainWindow::ChooserStart(const QString& folder) {
-  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+  return !folder.isEmpty() && IsFolder(PathBytes(folder)) ? folder : QDir::homePath();
 }
 
 void MainWindow::onChooseSearchFolder() {
@@ -65,16 +68,22 @@ void MainWindow::onChooseSearchFolder() {
 void MainWindow::SetSearchFolder(const QString& folder) {
   searchFolder_ = WithSlash(folder);
   searchFolderSaved_ = true;
-  searchFolderEdit->setText(searchFolder_);
+  ShowSearchFolder();
   BuildFolderTree();
 }
+
+void MainWindow::ShowSearchFolder() { searchFolderEdit->setText(PathDisplay(PathBytes(searchFolder_))); }
 
 void MainWindow::onSearchFolderEntered() {
   if (scanning_) return;
   const QString typed = searchFolderEdit->text().trimmed();
   if (typed.isEmpty()) return;
-  const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(typed));
-  if (!QFileInfo(folder).isDir()) {
+  // The box as shown names the search folder's bytes; a path typed or
+  // pasted is looked for in the forms the window shows names in too.
+  const QString shown = PathDisplay(PathBytes(searchFolder_));
+  const QString folder =
+      QDir::cleanPath(WithSlash(typed) == shown ? searchFolder_ : PathText(TypedPathBytes(QDir::fromNativeSeparators(typed))));
+  if (!IsFolder(PathBytes(folder))) {
     Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
     return;
   }
@@ -92,7 +101,7 @@ void MainWindow::BuildFolderTree() {
   startScanPending_ = false;
   SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
   statusLine->repaint();
-  if (!QFileInfo(searchFolder_).isDir()) {
+  if (!IsFolder(PathBytes(searchFolder_))) {
     Refuse(MessageIcon::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     SetStatusText(QString::fromUtf8(BatchRefusalMessage(BatchRefusal::NoFolder).Text));
     return;
@@ -117,14 +126,14 @@ void MainWindow::BuildFolderTree() {
   };
   QCollator collator;
   hooks.Less = [&collator](const std::string& a, const std::string& b) {
-    return collator.compare(PathText(a), PathText(b)) < 0;
+    return collator.compare(PathDisplay(a), PathDisplay(b)) < 0;
   };
   const FolderTree tree = ScanFolderTree(PathBytes(searchFolder_), hooks);
   scanAborted_ = scanAborted_ || tree.Aborted;
 
   // The items are built detached from the view and handed over once at the
   // end: inserting node by node into a shown tree costs a view update per node.
-  QTreeWidgetItem* root = FolderTreeItems(tree, searchFolder_, folderIcon_);
+  QTreeWidgetItem* root = FolderTreeItems(tree, PathDisplay(PathBytes(searchFolder_)), folderIcon_);
   folderTree->addTopLevelItem(root);
   root->setExpanded(true);
   folderTree->setEnabled(true);
@@ -189,11 +198,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
   OpenRequest(drop);
 }
 
-void MainWindow::OpenPaths(const QStringList& paths) {
-  std::vector<std::string> bytes;
-  for (const QString& path : paths) bytes.push_back(PathBytes(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
-  const DropRequest request =
-      ReadDrop(bytes, [](const std::string& path) { return QFileInfo(PathText(path)).isDir(); });
+void MainWindow::OpenPaths(const std::vector<std::string>& paths) {
+  const DropRequest request = ReadDrop(paths, IsFolder);
   if (request.What == DropRequest::Kind::Nothing) return;
   startScanPending_ = false;  // what was asked for replaces the saved folder
   QTimer::singleShot(0, this, [this, request] {

@@ -14,9 +14,8 @@ void AppendHexByte(std::string& out, uint8_t b) {
 
 bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// Length of the valid UTF-8 sequence starting at bytes[i], or 0 when the byte
-// there does not start one (a stray continuation byte, an overlong form, a
-// surrogate, a code point above U+10FFFF or a sequence cut short).
+}  // namespace
+
 size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
   const auto at = [&bytes](size_t k) { return static_cast<uint8_t>(bytes[k]); };
   const uint8_t b = at(i);
@@ -43,8 +42,6 @@ size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
     if (!IsContinuation(at(i + k))) return 0;
   return len;
 }
-
-}  // namespace
 
 std::string EscapeControls(std::string_view bytes) {
   std::string out;

@@ -8,6 +8,11 @@
 
 namespace tenzu {
 
+// Length of the valid UTF-8 sequence starting at bytes[i], or 0 when the byte
+// there does not start one (a stray continuation byte, an overlong form, a
+// surrogate, a code point above U+10FFFF or a sequence cut short).
+size_t Utf8SequenceLength(std::string_view bytes, size_t i);
+
 // The text for a terminal or a line-based listing. Every C0 control byte
 // (0x00-0x1F), DEL (0x7F), the UTF-8 form of each C1 control
 // (U+0080-U+009F, bytes C2 80 .. C2 9F) and every byte 0x80-0x9F that is not

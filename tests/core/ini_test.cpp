@@ -129,6 +129,55 @@ TEST(IniWriteText, RefusesTextsThatWouldAddLinesOrNotReadBack) {
   }
 }
 
+// One document takes many writes without going over its text again; each
+// write must leave it as the text written and read afresh would be: a key
+// added to a section added before, a line end given to a last line, a key
+// written twice.
+TEST(IniDocument, ManyWritesLeaveWhatWritingTheTextEachTimeLeaves) {
+  const std::string contents[] = {
+      "",
+      "[Set]\nFTYP=1",
+      "; note\r\n[Other]\r\nkeep=1\r\n\r\n[Set]\r\nFLD1=old\r\n\r\n[Tail]\r\nx=1\r\n",
+      "\xEF\xBB\xBF[set]\nftyp = 3 \n[set]\nFTYP=4\n",
+      "orphan=1\n[JWW]\nSCAL\n[Form]\nF1_X=1\n\n",
+      "[Form]",
+  };
+  const char* writes[][3] = {{"Set", "FLD1", "\"/a/\""}, {"Set", "FTYP", "2"},    {"Form", "F1_X", "10"},
+                             {"JWW", "SCAL", "0"},         {"New", "A", "1"},       {"new", "B", "2"},
+                             {"Set", "FLD1", "\"/b/\""}, {"JWW", "SCAV", "1E-7"}, {"Set", "bad", "a\nb"}};
+  for (const std::string& start : contents) {
+    IniDocument document{std::string(start)};
+    std::string text = start;
+    for (const auto& w : writes) {
+      EXPECT_EQ(document.Write(w[0], w[1], w[2]), IniWriteText(text, w[0], w[1], w[2])) << start << w[1];
+      ASSERT_EQ(document.Text(), text) << start << " after " << w[1];
+      std::string fromDocument, fromText;
+      EXPECT_EQ(document.Read(w[0], w[1], fromDocument, 512), IniReadText(text, w[0], w[1], fromText, 512));
+      EXPECT_EQ(fromDocument, fromText);
+    }
+  }
+  // The text as the writes leave it, spelled out for one file.
+  IniDocument document{std::string("[Set]\nFTYP=1")};
+  for (const auto& w : writes) document.Write(w[0], w[1], w[2]);
+  EXPECT_EQ(document.Text(),
+            "[Set]\nFTYP=2\nFLD1=\"/b/\"\n[Form]\nF1_X=10\n[JWW]\nSCAL=0\nSCAV=1E-7\n[New]\nA=1\nB=2\n");
+}
+
+TEST(IniFile, ReadWholeAndReplacedWhole) {
+  ScratchDir dir;
+  std::string content = "stale";
+  EXPECT_TRUE(ReadIniFile(dir.File("missing.ini"), content));
+  EXPECT_EQ(content, "");
+  EXPECT_FALSE(ReadIniFile(dir.Path().string(), content));  // a folder
+  const std::string file = dir.File("tenzu.ini");
+  ASSERT_TRUE(WriteIniFile(file, "[A]\r\nb=1\r\n"));
+  ASSERT_TRUE(ReadIniFile(file, content));
+  EXPECT_EQ(content, "[A]\r\nb=1\r\n");
+  EXPECT_FALSE(WriteIniFile(dir.Path().string(), "x"));
+  EXPECT_FALSE(WriteIniFile(dir.File("no-such-folder/tenzu.ini"), "x"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
 TEST(IniFile, CreatesTheFileAndKeepsKeysOfEverySection) {
   ScratchDir dir;
   const std::string file = dir.File("tenzu.ini");
