@@ -9,7 +9,7 @@
 #include "io/path_info.h"
 #include "io/system_error.h"
 #include "model/jww_document.h"
-#include "util/display_text.h"
+#include "util/readable_name.h"
 
 namespace tenzu {
 namespace {
@@ -18,9 +18,10 @@ const char* const kAskStart = "変換を開始します。よろしいですか�
 const char* const kFinished = "変換作業を完了しました。";
 const char* const kCancelled = "変換作業をキャンセルしました。";
 
-// The path as shown in a message or a report line: control bytes escaped,
-// so that a name cannot break a line.
-std::string Shown(const std::string& path) { return EscapeControls(path); }
+// The path as shown in a message or a report line: readable whatever its
+// bytes (code page 932 names as such), control bytes escaped so that a name
+// cannot break a line.
+std::string Shown(const std::string& path) { return ReadablePath(path); }
 
 std::string NameOf(const std::string& path) { return Shown(FileNameOf(path)); }
 

@@ -347,7 +347,7 @@ void MainWindow::onConvertClicked() {
   }
   if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
                        QString::fromStdString(
-                           BatchConfirmText(plan, CountExistingTargets(items), PathDisplay(saveFolder).toStdString()))) ==
+                           BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
       MessageAnswer::No) {
     SetStatusText(kBatchCancelled);
     return;

@@ -273,5 +273,16 @@ TEST(BatchEnd, ControlBytesInNamesStayOnTheirLine) {
   EXPECT_EQ(BatchReportDetails(plan, BatchResult{}), "【スキップ】/in/a\\x0ab\\x1b.jws　理由：JWS形式のファイルではありません");
 }
 
+// The window shows the report as UTF-8: a Shift-JIS name must read as its
+// characters, not as replacement marks, and a name of neither keeps its bytes visible.
+TEST(BatchEnd, NamesInAnyEncodingReadAsTheirCharacters) {
+  BatchPlan plan;
+  plan.NotJws = {"/in/\x90\x7d\x96\xca.jws", "/in/\xff.jws"};
+  EXPECT_EQ(BatchReportDetails(plan, BatchResult{}),
+            "【スキップ】/in/図面.jws　理由：JWS形式のファイルではありません\n"
+            "【スキップ】/in/\\xff.jws　理由：JWS形式のファイルではありません");
+  EXPECT_NE(BatchConfirmText(plan, 0, "/out/\x90\x7d\x96\xca/").find("保存先フォルダ「/out/図面/」"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tenzu

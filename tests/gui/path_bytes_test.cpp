@@ -19,7 +19,6 @@
 #include "gui/form_parts.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
-#include "util/display_text.h"
 
 using namespace tenzu;
 using tenzu::testing::Click;
@@ -107,8 +106,8 @@ class PathBytesTest : public QObject {
       desktop.answer = MessageAnswer::Yes;
       Click(form, "convertButton");
       QCOMPARE(desktop.boxes.size(), size_t(1));
-      // The question names it as shown, each backslash doubled as the report writes it.
-      const QString named = QString::fromStdString(EscapeControls((shownBase + shown + "-save/").toStdString()));
+      // The question names it as the rest of the window shows it.
+      const QString named = shownBase + shown + "-save/";
       QVERIFY2(desktop.boxes[0].text.contains(named), qPrintable(desktop.boxes[0].text));
       QVERIFY(std::filesystem::is_regular_file(save + "/" + n + ".jww"));
       form.close();

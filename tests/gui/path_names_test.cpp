@@ -41,6 +41,8 @@ class PathNamesTest : public QObject {
     row("lone 0xA0 and 0x80", "/\xA0\x80", QStringLiteral("/\\xa0\\x80"));
     // A lone surrogate's UTF-8 form is no valid UTF-8: its bytes are kept.
     row("UTF-8 form of a surrogate", "/\xED\xB2\x80", QStringLiteral("/\\xed\\xb2\\x80"));
+    // A line break or an escape in a name must not break the row it is shown in.
+    row("controls", "/a\nb\x1b", QStringLiteral("/a\\x0ab\\x1b"));
   }
   void BytesComeBackAndNamesShowReadably() {
     QFETCH(QByteArray, bytes);

@@ -7,6 +7,7 @@
 
 #include "io/path_info.h"
 #include "util/display_text.h"
+#include "util/readable_name.h"
 #include "util/sjis.h"
 
 namespace tenzu {
@@ -16,49 +17,6 @@ namespace {
 constexpr char16_t kEscapeBase = 0xDC00;  // lone surrogates U+DC80..U+DCFF stand for bytes 0x80..0xFF
 
 bool IsEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
-
-bool IsValidUtf8(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    const size_t len = Utf8SequenceLength(bytes, i);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
-}
-
-// The name read as code page 932, when it reads as such: no byte without a
-// character and no character that only stands for a stray byte (the
-// single-byte C1 and private-use forms of 0x80, 0xA0 and 0xFD..0xFF) or a
-// user-defined one.
-bool ReadsAsCp932(std::string_view name, QString& text) {
-  text = QString::fromStdString(Cp932ToUtf8(name));
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == 0xFFFD || (u >= 0x80 && u <= 0x9F) || (u >= 0xE000 && u <= 0xF8FF)) return false;
-  }
-  return true;
-}
-
-QString NameDisplay(std::string_view name) {
-  if (IsValidUtf8(name)) return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  QString text;
-  if (ReadsAsCp932(name, text)) return text;
-  std::string escaped;
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (size_t i = 0; i < name.size();) {
-    const size_t len = Utf8SequenceLength(name, i);
-    if (len > 0) {
-      escaped.append(name.substr(i, len));
-      i += len;
-      continue;
-    }
-    const auto b = static_cast<uint8_t>(name[i++]);
-    escaped += "\\x";
-    escaped += kHex[b >> 4];
-    escaped += kHex[b & 0x0F];
-  }
-  return QString::fromStdString(escaped);
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -150,18 +108,7 @@ std::string PathBytes(const QString& text) {
   return bytes;
 }
 
-QString PathDisplay(const std::string& bytes) {
-  QString shown;
-  size_t start = 0;
-  while (true) {
-    const size_t slash = bytes.find('/', start);
-    shown += NameDisplay(std::string_view(bytes).substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-    if (slash == std::string::npos) break;
-    shown += QLatin1Char('/');
-    start = slash + 1;
-  }
-  return shown;
-}
+QString PathDisplay(const std::string& bytes) { return QString::fromStdString(ReadablePath(bytes)); }
 
 std::string TypedPathBytes(const QString& typed) {
   std::string path;
