@@ -11,8 +11,11 @@ for bin in "$BUILD"/tests/fuzz/*_fuzz; do
   name=$(basename "$bin")
   work=$(mktemp -d)
   if [ -d "tests/fuzz/corpus/$name" ]; then cp -r "tests/fuzz/corpus/$name/." "$work/"; fi
-  echo "fuzz: $name for ${SECS}s"
-  ASAN_OPTIONS=detect_leaks=1 "$bin" -max_total_time="$SECS" -rss_limit_mb=2048 \
+  # A target's own options (input length, time per input), when it has any.
+  opts=()
+  if [ -f "tests/fuzz/$name.options" ]; then read -r -a opts < "tests/fuzz/$name.options"; fi
+  echo "fuzz: $name for ${SECS}s ${opts[*]}"
+  ASAN_OPTIONS=detect_leaks=1 "$bin" -max_total_time="$SECS" -rss_limit_mb=2048 "${opts[@]}" \
      -artifact_prefix="$work/" "$work" 2>"$work.log" || { tail -40 "$work.log"; echo "fuzz: $name FAILED"; exit 1; }
   grep -E "^Done|#[0-9]+ *DONE" "$work.log" | tail -1 || true
   rm -rf "$work" "$work.log"
