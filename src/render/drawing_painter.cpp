@@ -70,8 +70,12 @@ QRectF DeviceRect(const QPainter& painter) {
   return device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
 }
 
-// Both ends on the same outer side of the visible rectangle: nothing to draw.
+bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// Both ends on the same outer side of the visible rectangle, or an end at
+// no finite place: nothing to draw.
 bool Outside(const QRectF& r, QPointF a, QPointF b) {
+  if (!Finite(a) || !Finite(b)) return true;
   return (a.x() < r.left() && b.x() < r.left()) || (a.x() > r.right() && b.x() > r.right()) ||
          (a.y() < r.top() && b.y() < r.top()) || (a.y() > r.bottom() && b.y() > r.bottom());
 }
@@ -116,6 +120,7 @@ void PaintSolids(QPainter& p, const Drawing& d, const QTransform& t, const QRect
   for (const DrawnSolid& solid : d.solids) {
     if (stop()) break;
     for (int i = 0; i < 4; ++i) corners[i] = t.map(QPointF(solid.corners[i].x, solid.corners[i].y));
+    if (!std::all_of(corners.begin(), corners.end(), Finite)) continue;
     const QRectF box = corners.boundingRect();
     if (!box.intersects(view) && !box.isEmpty()) continue;
     p.setBrush(ScreenColor(solid.color, o.paper));
@@ -176,11 +181,17 @@ ArcInView Look(const DrawnArc& arc, const QTransform& t, const QRectF& view, dou
   const double radiusPx = arc.radius * scale;
   if (!(radiusPx >= 0.25)) return {};  // smaller than a pixel (or not a number)
   const QPointF c = t.map(QPointF(arc.center.x, arc.center.y));
+  if (!Finite(c)) return {};
   const QRectF box(c.x() - radiusPx, c.y() - radiusPx, 2 * radiusPx, 2 * radiusPx);
   if (!box.intersects(view)) return {};
   ArcInView a;
-  a.sweep = arc.fullCircle ? 2 * std::numbers::pi : arc.sweep;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  // More than a turn draws the whole ellipse once; no number, nothing.
+  a.sweep = arc.fullCircle ? kTurn : std::clamp(arc.sweep, -kTurn, kTurn);
   a.start = arc.fullCircle ? 0 : arc.start;
+  if (!std::isfinite(a.sweep) || !std::isfinite(a.start) || !std::isfinite(arc.flatness) ||
+      !std::isfinite(arc.tilt))
+    return {};
   a.corners = ClampedInt(std::abs(a.sweep) * radiusPx / 3, kFewestArcCorners, kMostArcCorners);
   return a;
 }
@@ -216,7 +227,7 @@ void PaintPoints(QPainter& p, const Drawing& d, const QTransform& t, const QRect
   for (const DrawnPoint& point : d.points) {
     if (stop()) return;
     const QPointF at = t.map(QPointF(point.at.x, point.at.y));
-    if (!view.adjusted(-4, -4, 4, 4).contains(at)) continue;
+    if (!Finite(at) || !view.adjusted(-4, -4, 4, 4).contains(at)) continue;
     const QColor color = ScreenColor(point.stroke.color, o.paper);
     if (point.marked) {
       p.setPen(QPen(color, 0));
@@ -240,6 +251,7 @@ void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF
     const QPointF origin = t.map(QPointF(text.origin.x, text.origin.y));
     const QPointF end = t.map(QPointF(text.end.x, text.end.y));
     const double heightPx = text.height * scale;
+    if (!Finite(origin) || !Finite(end) || !std::isfinite(heightPx)) continue;
     const QRectF reach = QRectF(origin, end).normalized().adjusted(-heightPx, -heightPx, heightPx, heightPx);
     if (!reach.intersects(view) || text.content >= d.textContents.size() || !std::isfinite(text.angle)) continue;
     const QColor color = ScreenColor(text.stroke.color, o.paper);
