@@ -5,7 +5,8 @@
 // catch undefined conversions), within its share of arc corners.
 //
 // Qt lays texts out with the fonts of a QGuiApplication: one is made before
-// the first input, on the off-screen platform (no display, no window).
+// the first input, on the off-screen platform (no display, no window). Each
+// input has tests/fuzz/drawing_paint_fuzz.options' time limit and length.
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
@@ -44,6 +45,10 @@ void Paint(const tenzu::Drawing& d, size_t topLevel, bool outlines) {
 }
 
 }  // namespace
+
+// Fontconfig keeps the patterns Qt's font matching hands it beyond the
+// references LeakSanitizer can follow; they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
