@@ -513,9 +513,9 @@ TEST(Drawing, BoxLeavesOutPlacesThatAreNotNumbers) {
 }
 
 // The budget counts the work a drawing causes, not its entities: an arc
-// is kArcParts, a text kGlyphParts for each character and kTextParts more (each time it is
-// drawn, though its string is held once), a dimension its parts, and an
-// insertion that draws nothing one part still.
+// is kArcParts, a text kGlyphParts for each character and kTextParts more
+// (each time it is drawn, though its string is held once), a dimension its
+// parts, and an insertion that draws nothing one part still.
 TEST(Drawing, TheBudgetCountsPartsOfEveryKind) {
   JwwDocument j = NewJwwDrawing();
   BlockDefinition def = Definition(1);
