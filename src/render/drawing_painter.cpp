@@ -179,7 +179,8 @@ struct ArcInView {
 
 ArcInView Look(const DrawnArc& arc, const QTransform& t, const QRectF& view, double scale) {
   const double radiusPx = arc.radius * scale;
-  if (!(radiusPx >= 0.25)) return {};  // smaller than a pixel (or not a number)
+  // Smaller than a pixel, or not a finite number of pixels.
+  if (!(radiusPx >= 0.25) || !std::isfinite(radiusPx)) return {};
   const QPointF c = t.map(QPointF(arc.center.x, arc.center.y));
   if (!Finite(c)) return {};
   const QRectF box(c.x() - radiusPx, c.y() - radiusPx, 2 * radiusPx, 2 * radiusPx);
