@@ -4,8 +4,10 @@
 #  2. the Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): the core
 #     library, tenzu-cli and the core tests, run under Wine in a prefix of
 #     its own (build-win/wineprefix), without windows or network;
-#  3. a clang build with AddressSanitizer + UndefinedBehaviorSanitizer: the unit
-#     tests again, then every libFuzzer target for a bounded time on its seed corpus.
+#  3. a clang build with AddressSanitizer + UndefinedBehaviorSanitizer, without
+#     the window: the unit and command-line tests again, the painter's test
+#     (Qt Gui, off-screen) among them, then every libFuzzer target (the one
+#     that builds and paints drawings too) for a bounded time on its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

@@ -16,6 +16,13 @@ bool StartsWith(std::span<const uint8_t> bytes, const char* signature) {
   const size_t n = std::strlen(signature);
   return bytes.size() >= n && std::memcmp(bytes.data(), signature, n) == 0;
 }
+
+bool Built(const Drawing& drawing, std::string& reason) {
+  if (!drawing.cancelled) return true;
+  reason = "cancelled";
+  return false;
+}
+
 }  // namespace
 
 bool ReadDrawingFile(const std::string& path, Drawing& drawing, std::string& reason, const DrawingLimits& limits) {
@@ -27,7 +34,7 @@ bool ReadDrawingFile(const std::string& path, Drawing& drawing, std::string& rea
     JwwDocument jww;
     if (!ParseJwwFile(bytes, jww, &reason)) return false;
     drawing = BuildDrawing(jww, limits);
-    return true;
+    return Built(drawing, reason);
   }
   if (StartsWith(bytes, "JwsData")) {
     JwsDocument jws;
@@ -35,7 +42,7 @@ bool ReadDrawingFile(const std::string& path, Drawing& drawing, std::string& rea
     JwwDocument tables;
     SetNewDrawing(tables);
     drawing = BuildDrawing(jws, tables, limits);
-    return true;
+    return Built(drawing, reason);
   }
   reason = "not a JWW or JWS drawing";
   return false;

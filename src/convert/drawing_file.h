@@ -10,7 +10,8 @@ namespace tenzu {
 
 // Reads `path` (a JWW or JWS file, told by its signature) into `drawing`.
 // False with the reason in `reason` when the file cannot be read or is of
-// another kind.
+// another kind, or when limits.cancelled stopped the drawing (then
+// drawing.cancelled is true).
 bool ReadDrawingFile(const std::string& path, Drawing& drawing, std::string& reason,
                      const DrawingLimits& limits = {});
 

@@ -31,6 +31,8 @@ constexpr uint8_t kExtendedLineTypeBase = 30;
 constexpr uint16_t kLastLayer = 15;
 constexpr uint32_t kHiddenState = 0;
 constexpr size_t kLayersPerGroup = 16;
+// DrawingLimits::cancelled is asked after this many parts.
+constexpr size_t kPollParts = 4096;
 
 bool Finite(PaperPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -194,16 +196,48 @@ class Builder {
     return s;
   }
 
-  // False once the block contents drawn have reached the limit.
-  bool Spend(int depth) {
-    if (depth == 0) return true;
-    if (expanded_ >= limits_.maxExpandedEntities) {
-      out_.expansionCut = true;
+  // The parts each record is drawn as (DrawingLimits); at least one.
+  static size_t PartsOf(const Line&) { return 1; }
+  static size_t PartsOf(const Arc&) { return DrawingLimits::kArcParts; }
+  static size_t PartsOf(const Point& r) {
+    return r.PenStyle == kPointWithCodeStyle ? DrawingLimits::kMarkedPointParts : 1;
+  }
+  static size_t PartsOf(const Text& r) {
+    return DrawingLimits::kTextParts + DrawingLimits::kGlyphParts * r.Content.size();
+  }
+  size_t PartsOf(const Dimension& r) const {
+    size_t n = PartsOf(r.MeasureLine) + PartsOf(r.ValueText);
+    if (version_ < kExtVersion || r.SxfMode == 0) return n;
+    n += PartsOf(r.SxfLine1) + PartsOf(r.SxfLine2);
+    for (const Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) n += PartsOf(*p);
+    return n;
+  }
+  static size_t PartsOf(const Solid&) { return DrawingLimits::kSolidParts; }
+  static size_t PartsOf(const BlockInsert&) { return 1; }
+
+  // Counts `parts`; false when the record is not to be drawn: block contents
+  // beyond the budget (the drawing is then shown in part), or anything once
+  // the build was cancelled. Top-level records are drawn whatever they cost.
+  bool Spend(size_t parts, int depth) {
+    if (out_.cancelled) return false;
+    if (depth > 0 && (out_.shownInPart || parts > limits_.maxParts || out_.parts > limits_.maxParts - parts)) {
+      out_.shownInPart = true;
       return false;
     }
-    ++expanded_;
+    out_.parts += parts;
+    sincePoll_ += parts;
+    if (sincePoll_ >= kPollParts) {
+      sincePoll_ = 0;
+      if (limits_.cancelled && limits_.cancelled()) {
+        out_.cancelled = true;
+        return false;
+      }
+    }
     return true;
   }
+
+  // True once nothing more of this list is to be drawn.
+  bool Done(int depth) const { return out_.cancelled || (depth > 0 && out_.shownInPart); }
 
   void List(const EntityList& l, const Placement& m, int depth) {
     for (const EntityRef& r : l.Refs) {
@@ -218,9 +252,9 @@ class Builder {
         case kKindBlockInsert: Draw(l.BlockInserts, i, m, depth); break;
         default: break;
       }
-      // Past the limit a block's remaining contents are skipped; the
-      // top-level entities are all drawn.
-      if (depth > 0 && out_.expansionCut) return;
+      // Past the budget a block's remaining contents are skipped; the
+      // top-level entities are all drawn (unless the build was cancelled).
+      if (Done(depth)) return;
     }
   }
 
@@ -229,7 +263,7 @@ class Builder {
     if (i >= records.size()) return;
     const Rec& r = records[i];
     if (depth == 0 && !Shown(r)) return;
-    if (!Spend(depth)) return;
+    if (!Spend(PartsOf(r), depth)) return;
     Add(r, m, depth);
   }
 
@@ -410,7 +444,7 @@ class Builder {
   std::unordered_map<uint32_t, size_t> byNumber_;
   std::unordered_map<const Text*, uint32_t> contentOf_;
   std::unordered_map<std::string, std::string> fontUtf8_;
-  size_t expanded_ = 0;
+  size_t sincePoll_ = 0;  // parts counted since the last question whether to stop
 };
 
 Drawing Build(const EntityList& drawing, int32_t version, const std::vector<BlockDefinition>& definitions,

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,10 +119,32 @@ struct DrawnSolid {
 };
 
 // Bounds against hostile files: a block definition that inserts itself, or
-// blocks nested so that their expansion would outgrow memory.
+// blocks nested so that their expansion would outgrow memory and time.
+//
+// A drawing is budgeted by the work it causes its painter, counted in parts:
+// a segment or a dot is one part, a marked point kMarkedPointParts, a solid
+// kSolidParts (it fills an area), an arc kArcParts (the painter shares its
+// corners out so that they stay within the same budget, see PaintOptions),
+// a text kGlyphParts for each byte of its string (each character a glyph to
+// lay out and fill, counted each time the text is drawn) and kTextParts
+// more, and a dimension the parts it is drawn as. Every entity walked counts
+// at least one part, so block insertions that draw nothing are bounded too.
+// Top-level entities are always drawn (the file itself bounds them) but
+// count; block contents stop where the budget ends. The default budget
+// paints any drawing at 256 pixels in about a second.
 struct DrawingLimits {
-  int maxBlockDepth = 16;                     // insertions nested deeper are not expanded
-  size_t maxExpandedEntities = 2'000'000;     // entities drawn from block definitions, in all
+  static constexpr size_t kArcParts = 16;
+  static constexpr size_t kGlyphParts = 4;
+  static constexpr size_t kTextParts = 4;
+  static constexpr size_t kSolidParts = 16;
+  static constexpr size_t kMarkedPointParts = 4;
+  static constexpr size_t kDefaultParts = 1'000'000;
+
+  int maxBlockDepth = 16;            // insertions nested deeper are not expanded
+  size_t maxParts = kDefaultParts;   // parts drawn, in all
+  // Asked now and then (every few thousand parts): true when the drawing is
+  // no longer wanted; the build then stops at once and marks it cancelled.
+  std::function<bool()> cancelled;
 };
 
 struct Drawing {
@@ -138,7 +161,11 @@ struct Drawing {
   // What was left out, and why.
   size_t insertionsTooDeep = 0;     // insertions beyond maxBlockDepth
   size_t insertionsUndefined = 0;   // insertions naming no block definition
-  bool expansionCut = false;        // maxExpandedEntities was reached; later block contents are missing
+  size_t parts = 0;                 // the parts counted (DrawingLimits)
+  // Shown in part: maxParts was reached and the rest of the block contents
+  // is missing. The drawing is larger than can be drawn; what fitted is here.
+  bool shownInPart = false;
+  bool cancelled = false;           // DrawingLimits::cancelled said stop: the lists end anywhere
 };
 
 // The drawing of a JWW document, drawn with its own header tables: pens,

@@ -26,7 +26,43 @@ constexpr double kWidestLinePixels = 2.5;
 // Texts lower than this many pixels are drawn as their baseline.
 constexpr double kSmallestTextPixels = 3.0;
 
+// Texts are laid out with fonts of at most this many pixels.
+constexpr int kLargestTextPixels = 1 << 16;
+// Painting asks whether to stop after about this many parts.
+constexpr size_t kPollParts = 4096;
+// Lines of one pen are handed to Qt this many at a time.
+constexpr qsizetype kLinesPerCall = 4096;
+
 double Scale(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
+
+// `v` rounded towards zero as an int between `lo` and `hi`; not a number
+// gives `lo`. (A plain cast of a double beyond an int is undefined.)
+int ClampedInt(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (!(v < hi)) return hi;
+  return static_cast<int>(v);
+}
+
+// Whether painting is to stop: options.cancelled asked once every
+// kPollParts parts counted; once it said yes, always yes.
+class StopCheck {
+ public:
+  explicit StopCheck(const std::function<bool()>& cancelled) : cancelled_(cancelled) {}
+  bool operator()(size_t parts = 1) {
+    if (stopped_) return true;
+    counted_ += parts;
+    if (counted_ < kPollParts || !cancelled_) return false;
+    counted_ = 0;
+    stopped_ = cancelled_();
+    return stopped_;
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  const std::function<bool()>& cancelled_;
+  size_t counted_ = 0;
+  bool stopped_ = false;
+};
 
 QRectF DeviceRect(const QPainter& painter) {
   if (painter.hasClipping()) return painter.clipBoundingRect();
@@ -34,8 +70,12 @@ QRectF DeviceRect(const QPainter& painter) {
   return device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
 }
 
-// Both ends on the same outer side of the visible rectangle: nothing to draw.
+bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// Both ends on the same outer side of the visible rectangle, or an end at
+// no finite place: nothing to draw.
 bool Outside(const QRectF& r, QPointF a, QPointF b) {
+  if (!Finite(a) || !Finite(b)) return true;
   return (a.x() < r.left() && b.x() < r.left()) || (a.x() > r.right() && b.x() > r.right()) ||
          (a.y() < r.top() && b.y() < r.top()) || (a.y() > r.bottom() && b.y() > r.bottom());
 }
@@ -48,7 +88,8 @@ class StrokePens {
   QPen Pen(const Stroke& stroke) const {
     // Widths follow the paper but stay between one pixel and a few, as on a
     // CAD screen: a small part zoomed up keeps thin lines.
-    const double width = std::clamp(stroke.widthMm * scale_, 1.0, kWidestLinePixels);
+    double width = stroke.widthMm * scale_;
+    width = width > 1.0 ? std::min(width, kWidestLinePixels) : 1.0;  // not a number: 1
     QPen pen(ScreenColor(stroke.color, options_.paper), width <= 1.0 ? 0.0 : width);
     pen.setCapStyle(Qt::FlatCap);
     const LinePattern& pattern = drawing_.lineTypes[stroke.lineType];
@@ -56,7 +97,10 @@ class StrokePens {
       const double unit = pattern.unit == LinePattern::Unit::Millimetres ? scale_ : options_.pixelsPerPatternBit;
       const double penWidth = std::max(1.0, width);
       QList<qreal> dashes;
-      for (float d : pattern.dashes) dashes.push_back(std::max(0.5, d * unit / penWidth));
+      for (float d : pattern.dashes) {
+        const double length = d * unit / penWidth;
+        dashes.push_back(std::isfinite(length) ? std::max(0.5, length) : 0.5);
+      }
       if (dashes.size() % 2 == 1) dashes.append(dashes);
       pen.setDashPattern(dashes);
     }
@@ -69,11 +113,14 @@ class StrokePens {
   const PaintOptions& options_;
 };
 
-void PaintSolids(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const PaintOptions& o) {
+void PaintSolids(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const PaintOptions& o,
+                 StopCheck& stop) {
   p.setPen(Qt::NoPen);
   QPolygonF corners(4);
   for (const DrawnSolid& solid : d.solids) {
+    if (stop()) break;
     for (int i = 0; i < 4; ++i) corners[i] = t.map(QPointF(solid.corners[i].x, solid.corners[i].y));
+    if (!std::all_of(corners.begin(), corners.end(), Finite)) continue;
     const QRectF box = corners.boundingRect();
     if (!box.intersects(view) && !box.isEmpty()) continue;
     p.setBrush(ScreenColor(solid.color, o.paper));
@@ -89,7 +136,8 @@ void PaintSolids(QPainter& p, const Drawing& d, const QTransform& t, const QRect
 // one call: a pen change costs more than many lines. Lines of one stroke keep
 // their order; lines of different strokes may cross in another order than
 // the file's, which a picture of thin lines does not show.
-void PaintSegments(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const StrokePens& pens) {
+void PaintSegments(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const StrokePens& pens,
+                   StopCheck& stop) {
   struct Bucket {
     const Stroke* stroke;
     QVector<QLineF> lines;
@@ -97,6 +145,7 @@ void PaintSegments(QPainter& p, const Drawing& d, const QTransform& t, const QRe
   std::vector<Bucket> buckets;
   std::unordered_map<uint64_t, size_t> bucketOf;
   for (const DrawnSegment& s : d.segments) {
+    if (stop()) return;
     const QPointF a = t.map(QPointF(s.from.x, s.from.y));
     const QPointF b = t.map(QPointF(s.to.x, s.to.y));
     if (Outside(view, a, b)) continue;
@@ -112,26 +161,61 @@ void PaintSegments(QPainter& p, const Drawing& d, const QTransform& t, const QRe
   }
   for (const Bucket& bucket : buckets) {
     p.setPen(pens.Pen(*bucket.stroke));
-    p.drawLines(bucket.lines);
+    for (qsizetype from = 0; from < bucket.lines.size(); from += kLinesPerCall) {
+      const qsizetype n = std::min(kLinesPerCall, bucket.lines.size() - from);
+      if (stop(static_cast<size_t>(n))) return;
+      p.drawLines(bucket.lines.constData() + from, static_cast<int>(n));
+    }
   }
 }
 
+// An arc as the painter sees it: the corners it would be drawn with, about
+// one every 3 pixels of the way round; none when it is out of view or
+// smaller than a pixel.
+struct ArcInView {
+  double sweep = 0, start = 0;
+  int corners = 0;
+};
+
+ArcInView Look(const DrawnArc& arc, const QTransform& t, const QRectF& view, double scale) {
+  const double radiusPx = arc.radius * scale;
+  // Smaller than a pixel, or not a finite number of pixels.
+  if (!(radiusPx >= 0.25) || !std::isfinite(radiusPx)) return {};
+  const QPointF c = t.map(QPointF(arc.center.x, arc.center.y));
+  if (!Finite(c)) return {};
+  const QRectF box(c.x() - radiusPx, c.y() - radiusPx, 2 * radiusPx, 2 * radiusPx);
+  if (!box.intersects(view)) return {};
+  ArcInView a;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  // More than a turn draws the whole ellipse once; no number, nothing.
+  a.sweep = arc.fullCircle ? kTurn : std::clamp(arc.sweep, -kTurn, kTurn);
+  a.start = arc.fullCircle ? 0 : arc.start;
+  if (!std::isfinite(a.sweep) || !std::isfinite(a.start) || !std::isfinite(arc.flatness) ||
+      !std::isfinite(arc.tilt))
+    return {};
+  a.corners = ClampedInt(std::abs(a.sweep) * radiusPx / 3, kFewestArcCorners, kMostArcCorners);
+  return a;
+}
+
 void PaintArcs(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
-               const StrokePens& pens) {
+               const StrokePens& pens, const PaintOptions& o, StopCheck& stop) {
+  // The arcs in view share options.arcCorners: when they would take more,
+  // each takes its share (never fewer than kFewestArcCorners).
+  double wanted = 0;
+  for (const DrawnArc& arc : d.arcs) {
+    if (stop()) return;
+    wanted += Look(arc, t, view, scale).corners;
+  }
+  const double share = wanted > static_cast<double>(o.arcCorners) ? static_cast<double>(o.arcCorners) / wanted : 1.0;
   QPolygonF line;
   for (const DrawnArc& arc : d.arcs) {
-    const double radiusPx = arc.radius * scale;
-    if (!(radiusPx >= 0.25)) continue;  // smaller than a pixel (or not a number)
-    const QPointF c = t.map(QPointF(arc.center.x, arc.center.y));
-    const QRectF box(c.x() - radiusPx, c.y() - radiusPx, 2 * radiusPx, 2 * radiusPx);
-    if (!box.intersects(view)) continue;
-    const double sweep = arc.fullCircle ? 2 * std::numbers::pi : arc.sweep;
-    const double start = arc.fullCircle ? 0 : arc.start;
-    // About one corner every 3 pixels of the way round, 6 to 720 of them.
-    const int steps = std::clamp(static_cast<int>(std::abs(sweep) * radiusPx / 3), 6, 720);
+    const ArcInView a = Look(arc, t, view, scale);
+    if (a.corners == 0) continue;
+    const int steps = ClampedInt(a.corners * share, kFewestArcCorners, kMostArcCorners);
+    if (stop(static_cast<size_t>(steps))) return;
     line.resize(steps + 1);
     for (int i = 0; i <= steps; ++i) {
-      const PaperPoint at = PointOnArc(arc, start + sweep * i / steps);
+      const PaperPoint at = PointOnArc(arc, a.start + a.sweep * i / steps);
       line[i] = t.map(QPointF(at.x, at.y));
     }
     p.setPen(pens.Pen(arc.stroke));
@@ -139,10 +223,12 @@ void PaintArcs(QPainter& p, const Drawing& d, const QTransform& t, const QRectF&
   }
 }
 
-void PaintPoints(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const PaintOptions& o) {
+void PaintPoints(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const PaintOptions& o,
+                 StopCheck& stop) {
   for (const DrawnPoint& point : d.points) {
+    if (stop()) return;
     const QPointF at = t.map(QPointF(point.at.x, point.at.y));
-    if (!view.adjusted(-4, -4, 4, 4).contains(at)) continue;
+    if (!Finite(at) || !view.adjusted(-4, -4, 4, 4).contains(at)) continue;
     const QColor color = ScreenColor(point.stroke.color, o.paper);
     if (point.marked) {
       p.setPen(QPen(color, 0));
@@ -157,16 +243,18 @@ void PaintPoints(QPainter& p, const Drawing& d, const QTransform& t, const QRect
 }
 
 void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
-                const PaintOptions& o) {
+                const PaintOptions& o, StopCheck& stop) {
   QHash<QString, QHash<int, QFont>> fonts;
   QHash<uint32_t, QString> strings;
   const bool mirrored = t.determinant() > 0;  // y kept downwards: text read mirrored
   for (const DrawnText& text : d.texts) {
+    if (stop()) return;
     const QPointF origin = t.map(QPointF(text.origin.x, text.origin.y));
     const QPointF end = t.map(QPointF(text.end.x, text.end.y));
     const double heightPx = text.height * scale;
+    if (!Finite(origin) || !Finite(end) || !std::isfinite(heightPx)) continue;
     const QRectF reach = QRectF(origin, end).normalized().adjusted(-heightPx, -heightPx, heightPx, heightPx);
-    if (!reach.intersects(view) || text.content >= d.textContents.size()) continue;
+    if (!reach.intersects(view) || text.content >= d.textContents.size() || !std::isfinite(text.angle)) continue;
     const QColor color = ScreenColor(text.stroke.color, o.paper);
     if (!o.texts || heightPx < kSmallestTextPixels) {
       if (QLineF(origin, end).length() >= 1) {
@@ -176,10 +264,11 @@ void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF
       continue;
     }
     const TextContent& content = d.textContents[text.content];
+    if (stop(content.textUtf8.size())) return;  // each character a glyph to lay out
     auto known = strings.find(text.content);
     if (known == strings.end()) known = strings.insert(text.content, QString::fromStdString(content.textUtf8));
     const QString family = QString::fromStdString(content.fontNameUtf8);
-    const int pixels = std::max(1, static_cast<int>(std::lround(heightPx)));
+    const int pixels = ClampedInt(heightPx + 0.5, 1, kLargestTextPixels);
     QFont& font = fonts[family][pixels];
     if (font.pixelSize() != pixels) {
       font = QFont(family.isEmpty() ? QStringLiteral("IPAGothic") : family);
@@ -190,7 +279,8 @@ void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF
     const double fullWidth = metrics.horizontalAdvance(QChar(0x3042));
     const double stretch = fullWidth > 0 && text.width > 0 ? text.width * scale / fullWidth : 1.0;
     QFont spaced = font;
-    if (text.spacing != 0 && stretch > 0)
+    if (!std::isfinite(stretch) || stretch <= 0) continue;
+    if (text.spacing != 0 && std::isfinite(text.spacing * scale / stretch))
       spaced.setLetterSpacing(QFont::AbsoluteSpacing, text.spacing * scale / stretch);
     p.save();
     p.translate(origin);
@@ -234,7 +324,7 @@ QTransform FitPaper(const PaperBox& box, const QRectF& target, double margin) {
   return t;
 }
 
-void PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& paperToDevice,
+bool PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& paperToDevice,
                   const PaintOptions& options) {
   painter.save();
   const QTransform device = painter.worldTransform();
@@ -246,22 +336,24 @@ void PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& p
   painter.setRenderHint(QPainter::Antialiasing, count <= kSmoothLimit);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   const StrokePens pens(drawing, scale, options);
-  PaintSolids(painter, drawing, t, view, options);
-  PaintSegments(painter, drawing, t, view, pens);
-  PaintArcs(painter, drawing, t, view, scale, pens);
-  PaintPoints(painter, drawing, t, view, options);
-  PaintTexts(painter, drawing, t, view, scale, options);
+  StopCheck stop(options.cancelled);
+  PaintSolids(painter, drawing, t, view, options, stop);
+  if (!stop.Stopped()) PaintSegments(painter, drawing, t, view, pens, stop);
+  if (!stop.Stopped()) PaintArcs(painter, drawing, t, view, scale, pens, options, stop);
+  if (!stop.Stopped()) PaintPoints(painter, drawing, t, view, options, stop);
+  if (!stop.Stopped()) PaintTexts(painter, drawing, t, view, scale, options, stop);
   painter.restore();
+  return !stop.Stopped();
 }
 
 QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& options, double margin) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   image.fill(options.paper);
   QPainter painter(&image);
-  PaintDrawing(painter, drawing, FitPaper(drawing.bounds, QRectF(QPointF(0, 0), QSizeF(image.size())), margin),
-               options);
+  const bool whole = PaintDrawing(
+      painter, drawing, FitPaper(drawing.bounds, QRectF(QPointF(0, 0), QSizeF(image.size())), margin), options);
   painter.end();
-  return image;
+  return whole ? image : QImage();
 }
 
 }  // namespace tenzu

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QTransform>
+#include <functional>
 
 #include "drawing/drawing.h"
 
@@ -24,7 +25,18 @@ struct PaintOptions {
   // runs: for vector pictures, whose viewers would lay the runs out again in
   // fonts of their own and without the texts' character spacing.
   bool textOutlines = false;
+  // The corners all arcs in view are drawn with, at most (each arc takes at
+  // least kFewestArcCorners): arcs in view beyond what this allows are drawn
+  // with fewer corners each, so that painting stays within the drawing's
+  // budget (DrawingLimits) however the view is zoomed.
+  size_t arcCorners = DrawingLimits::kDefaultParts;
+  // Asked now and then while painting (every few thousand parts): true
+  // when the picture is no longer wanted; painting then stops at once.
+  std::function<bool()> cancelled;
 };
+
+// The fewest and the most corners an arc in view is drawn with.
+constexpr int kFewestArcCorners = 6, kMostArcCorners = 720;
 
 // The transform that shows `box` whole and centred in `target`, keeping the
 // proportions, with `margin` device pixels around; y turned upwards. An empty
@@ -33,12 +45,14 @@ QTransform FitPaper(const PaperBox& box, const QRectF& target, double margin = 8
 
 // Paints the drawing's solids, segments, arcs, points and texts in that order
 // through `paperToDevice` onto what `painter` paints on. The painter's own
-// transform is left as it was.
-void PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& paperToDevice,
+// transform is left as it was. False when options.cancelled stopped it
+// before the end.
+bool PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& paperToDevice,
                   const PaintOptions& options = {});
 
 // A picture of the whole drawing fitted into `size` pixels, on the paper
-// colour, with `margin` pixels around it (as FitPaper).
+// colour, with `margin` pixels around it (as FitPaper); a null image when
+// options.cancelled stopped the painting.
 QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& options = {}, double margin = 8);
 
 // The colour of 0x00BBGGRR; a colour that would vanish on the paper (the

@@ -40,7 +40,7 @@ QSize PictureSize(const PaperBox& box, int longerSide) {
   // Rounded up (less a trace for rounding errors) so that the shorter side
   // never sets a smaller scale than the longer one.
   const double shorter = std::ceil(inner * ratio + 2 * margin - 1e-6);
-  const int shortSide = std::clamp(static_cast<int>(shorter), 1, side);
+  const int shortSide = static_cast<int>(std::clamp(shorter, 1.0, static_cast<double>(side)));
   return width >= height ? QSize(side, shortSide) : QSize(shortSide, side);
 }
 

@@ -19,7 +19,10 @@ constexpr double kZoomPerNotch = 1.25;
 constexpr int kSettleMs = 40;
 // How far one may zoom in or out from the fitted view.
 constexpr double kMaxZoom = 1000, kMinZoom = 0.01;
+const QString kShownInPart = QStringLiteral("一部のみ表示（図面が大きすぎるため）");
 }  // namespace
+
+QString DrawingView::Note() const { return drawing_ && drawing_->shownInPart ? kShownInPart : QString(); }
 
 DrawingView::DrawingView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -75,14 +78,19 @@ void DrawingView::StartPicture() {
   const std::shared_ptr<std::atomic<int>> current = generation_;
   QPointer<DrawingView> self(this);
   painter_.clear();
-  painter_.start([=] {
+  painter_.start([=, ended = OnPictureEnded] {
     if (*current != generation) return;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
+    PaintOptions options;
+    options.cancelled = [current, generation] { return *current != generation; };
+    bool whole = false;
     {
       QPainter painter(&image);
-      PaintDrawing(painter, *drawing, view * QTransform::fromScale(ratio, ratio));
+      whole = PaintDrawing(painter, *drawing, view * QTransform::fromScale(ratio, ratio), options);
     }
+    if (ended) ended(!whole);
+    if (!whole) return;
     image.setDevicePixelRatio(ratio);
     if (*current != generation) return;
     QMetaObject::invokeMethod(
@@ -126,6 +134,16 @@ void DrawingView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, pictureView_ == view_);
   painter.setTransform(back * view_);
   painter.drawImage(QPointF(0, 0), picture_);
+  const QString note = Note();
+  if (!note.isEmpty()) {
+    // Over the picture, in the lower left corner, on a patch of the paper.
+    painter.resetTransform();
+    const QRect box = painter.fontMetrics().boundingRect(note).adjusted(-4, -2, 4, 2);
+    const QRect at(QPoint(6, height() - box.height() - 6), box.size());
+    painter.fillRect(at, QColor(255, 255, 255, 230));
+    painter.setPen(QColor(80, 80, 80));  // on the white paper whatever the theme
+    painter.drawText(at, Qt::AlignCenter, note);
+  }
   frame();
 }
 

@@ -4,7 +4,9 @@
 // while one is made the last picture is shown moved and scaled to the new
 // view, so the pane answers at once even for a drawing of millions of lines.
 // Without a drawing it shows a line of text (what is loading, or why a file
-// cannot be shown).
+// cannot be shown). A drawing shown in part (larger than can be drawn, see
+// DrawingLimits) says so in the pane's corner. A picture no longer wanted
+// (the view changed, the pane closed) stops being painted at once.
 #pragma once
 
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QTransform>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "drawing/drawing.h"
@@ -33,6 +36,8 @@ class DrawingView : public QWidget {
   void SetMessage(const QString& text);
 
   bool HasDrawing() const { return drawing_ != nullptr; }
+  // The note in the corner: empty, or what says the drawing is shown in part.
+  QString Note() const;
   QString Message() const { return message_; }
   // Paper millimetres to pane pixels.
   const QTransform& View() const { return view_; }
@@ -41,6 +46,11 @@ class DrawingView : public QWidget {
 
   // Fits the whole drawing into the pane.
   void FitToPane();
+
+  // Called on the painting thread when a picture's painting ends
+  // (`cancelled` when it stopped because it was no longer wanted); tests
+  // watch with it. Set before the drawing.
+  std::function<void(bool cancelled)> OnPictureEnded;
 
  signals:
   // A picture of the current view has arrived and is shown.

@@ -7,7 +7,7 @@
 
 namespace tenzu {
 
-PreviewLoader::PreviewLoader(QObject* parent) : QObject(parent) {
+PreviewLoader::PreviewLoader(QObject* parent, DrawingLimits limits) : QObject(parent), limits_(std::move(limits)) {
   worker_.setMaxThreadCount(1);
   qRegisterMetaType<std::shared_ptr<const tenzu::Drawing>>();
 }
@@ -27,12 +27,17 @@ void PreviewLoader::Request(const std::string& path) {
   const int generation = *generation_;
   const std::shared_ptr<std::atomic<int>> current = generation_;
   QPointer<PreviewLoader> self(this);
-  worker_.start([=] {
+  DrawingLimits limits = limits_;
+  limits.cancelled = [current, generation] { return *current != generation; };
+  worker_.start([=, started = OnReadStarted, ended = OnReadEnded] {
     if (*current != generation) return;
+    if (started) started(path);
     auto drawing = std::make_shared<Drawing>();
     std::string reason;
-    const bool ok = ReadDrawingFile(path, *drawing, reason);
-    if (*current != generation) return;
+    const bool ok = ReadDrawingFile(path, *drawing, reason, limits);
+    const bool cancelled = drawing->cancelled || *current != generation;
+    if (ended) ended(path, cancelled);
+    if (cancelled) return;
     const QString shown = PathText(path);
     std::shared_ptr<const Drawing> result = ok ? std::move(drawing) : nullptr;
     const QString why = QString::fromStdString(reason);

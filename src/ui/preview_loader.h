@@ -1,11 +1,14 @@
 // Reads the drawing of the file the list points at on a worker thread, so
-// the list never waits: only the last file asked for is delivered.
+// the list never waits: only the last file asked for is delivered. A read
+// no longer wanted (another file asked for, Cancel, the loader destroyed
+// with its window) stops within a few thousand parts of the drawing.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,20 +19,28 @@ namespace tenzu {
 class PreviewLoader : public QObject {
   Q_OBJECT
  public:
-  explicit PreviewLoader(QObject* parent = nullptr);
+  explicit PreviewLoader(QObject* parent = nullptr, DrawingLimits limits = {});
+  // Stops the read under way and waits for it.
   ~PreviewLoader() override;
 
   // Reads `path` (bytes) on the worker; an earlier request not yet delivered
   // is dropped.
   void Request(const std::string& path);
-  // Drops every request not yet delivered.
+  // Drops every request not yet delivered; a read under way stops.
   void Cancel();
+
+  // Called on the worker when a read starts, and when it ends (`cancelled`
+  // when it stopped because it was no longer wanted); tests watch with them.
+  // Set before Request.
+  std::function<void(const std::string& path)> OnReadStarted;
+  std::function<void(const std::string& path, bool cancelled)> OnReadEnded;
 
  signals:
   // The drawing of `path`, or, when it is null, why it cannot be shown.
   void loaded(const QString& path, std::shared_ptr<const tenzu::Drawing> drawing, const QString& reason);
 
  private:
+  DrawingLimits limits_;
   std::shared_ptr<std::atomic<int>> generation_ = std::make_shared<std::atomic<int>>(0);
   QThreadPool worker_;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,7 @@ namespace tenzu {
 struct ThumbnailGenerator::Shared {
   ThumbnailQueue queue;
   std::vector<std::thread> threads;
+  std::atomic<bool> stopping{false};  // the generator is being destroyed
   // Files (URI, time and size) that failed in this session: not tried again.
   std::mutex failedMutex;
   std::unordered_set<std::string> failed;
@@ -43,6 +45,7 @@ ThumbnailGenerator::ThumbnailGenerator(ThumbnailCache cache, ThumbnailSize size,
 }
 
 ThumbnailGenerator::~ThumbnailGenerator() {
+  shared_->stopping = true;
   shared_->queue.Stop();
   for (std::thread& thread : shared_->threads) thread.join();
 }
@@ -107,14 +110,29 @@ void ThumbnailGenerator::Work() {
       } else if (refused || cache_.FailureRecorded(stamp)) {
         origin = ThumbnailOrigin::Refused;
       } else {
+        // The work stops once the generator goes or the list it is for is replaced.
+        DrawingLimits limits = Limits;
+        limits.cancelled = [shared = shared_.get(), generation = job.Generation] {
+          return shared->stopping || shared->queue.Generation() != generation;
+        };
+        PaintOptions options;
+        options.cancelled = limits.cancelled;
         Drawing drawing;
         std::string reason;
         bool drawn = false;
         try {
-          drawn = ReadDrawingFile(job.Path, drawing, reason);
-          if (drawn) picture = RenderDrawing(drawing, QSize(pixels, pixels)).convertToFormat(QImage::Format_RGB32);
+          drawn = ReadDrawingFile(job.Path, drawing, reason, limits);
+          if (drawn) {
+            picture = RenderDrawing(drawing, QSize(pixels, pixels), options);
+            drawn = !picture.isNull();
+            if (drawn) picture = picture.convertToFormat(QImage::Format_RGB32);
+          }
         } catch (const std::exception&) {
           drawn = false;  // out of memory on a hostile file: no picture
+        }
+        if (!drawn && limits.cancelled()) {
+          if (OnWorkCancelled) OnWorkCancelled(job.Path);
+          continue;
         }
         if (drawn) {
           origin = ThumbnailOrigin::Drawn;

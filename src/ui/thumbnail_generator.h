@@ -5,8 +5,10 @@
 // drawn at the cache's size and kept; a file that cannot be drawn gets a
 // placeholder, is recorded in the cache and not tried again in this session.
 // A new list (another folder) drops what was waiting, and pictures of the
-// old list that are still being made never reach the new one. Nothing here
-// waits on the owner's thread but the destructor, for the pictures being made.
+// old list that are still being made never reach the new one: their work
+// stops within a few thousand parts of the drawing, as it does when the
+// generator is destroyed. Nothing here waits on the owner's thread but the
+// destructor, for the pictures being stopped.
 #pragma once
 
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing.h"
 #include "thumbnail/thumbnail_names.h"
 #include "ui/thumbnail_cache.h"
 
@@ -55,10 +58,15 @@ class ThumbnailGenerator : public QObject {
   // The picture a file that cannot be drawn gets, `pixels` square.
   static QImage Placeholder(int pixels);
 
-  // Called on a worker thread before a file's work starts and after its
-  // result has been sent; tests use them to hold a worker or to watch.
+  // Called on a worker thread before a file's work starts, after its
+  // result has been sent, and instead when its work stopped because it was
+  // no longer wanted (nothing sent, kept or recorded); tests use them to
+  // hold a worker or to watch.
   std::function<void(const std::string& path)> OnWorkStarted;
   std::function<void(const std::string& path)> OnWorkSent;
+  std::function<void(const std::string& path)> OnWorkCancelled;
+  // The budget of each drawing (tests give hostile drawings a larger one).
+  DrawingLimits Limits;
 
  signals:
   // The picture of `path` (a placeholder when it cannot be drawn).

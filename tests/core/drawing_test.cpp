@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "drawing/drawing.h"
 #include "formats/jws.h"
 #include "formats/jww.h"
 #include "support/jww_fixtures.h"
+#include "support/nested_drawings.h"
 
 namespace tenzu {
 namespace {
@@ -433,11 +436,11 @@ TEST(Drawing, NestedBlocksAndTheLayerOfTheInsertion) {
   EXPECT_NEAR_POINT(d.segments[0].to, 0, 6);
   EXPECT_EQ(d.insertionsUndefined, 1u);
   EXPECT_EQ(d.insertionsTooDeep, 0u);
-  EXPECT_FALSE(d.expansionCut);
+  EXPECT_FALSE(d.shownInPart);
 }
 
 // A definition that inserts itself: the depth limit stops it, and the
-// expansion limit stops one that doubles at every level; the top-level
+// budget stops one that doubles at every level; the top-level
 // entities are all drawn still, and the texts of a block are held once.
 TEST(Drawing, BlockLoopsStopAtTheLimits) {
   JwwDocument j = NewJwwDrawing();
@@ -455,7 +458,7 @@ TEST(Drawing, BlockLoopsStopAtTheLimits) {
   EXPECT_EQ(d.segments.size(), 5u);  // four levels of the block, and the top-level line
   EXPECT_NEAR_POINT(d.segments[3].from, 3, 0);
   EXPECT_EQ(d.insertionsTooDeep, 1u);
-  EXPECT_FALSE(d.expansionCut);
+  EXPECT_FALSE(d.shownInPart);
   EXPECT_EQ(d.texts.size(), 4u);
   EXPECT_EQ(d.textContents.size(), 1u);
 
@@ -469,9 +472,9 @@ TEST(Drawing, BlockLoopsStopAtTheLimits) {
   Append(twice, Insert(1, 0, 0, 1, 1, 0));
   Append(twice, MakeLine(-10, -10, -9, -9));
   limits.maxBlockDepth = 40;
-  limits.maxExpandedEntities = 1000;
+  limits.maxParts = 1000;
   const Drawing cut = BuildDrawing(twice, limits);
-  EXPECT_TRUE(cut.expansionCut);
+  EXPECT_TRUE(cut.shownInPart);
   EXPECT_LE(cut.segments.size(), 1000u + 1);
   EXPECT_GT(cut.segments.size(), 300u);
   EXPECT_EQ(cut.segments.back().from, (PaperPoint{-10, -10}));
@@ -509,6 +512,89 @@ TEST(Drawing, BoxLeavesOutPlacesThatAreNotNumbers) {
   EXPECT_EQ(box, (PaperBox{-1, -3, 2, 5, false}));
 }
 
+// The budget counts the work a drawing causes, not its entities: an arc
+// is kArcParts, a text kGlyphParts for each character and kTextParts more
+// (each time it is drawn, though its string is held once), a dimension its
+// parts, and an insertion that draws nothing one part still.
+TEST(Drawing, TheBudgetCountsPartsOfEveryKind) {
+  JwwDocument j = NewJwwDrawing();
+  BlockDefinition def = Definition(1);
+  Append(def, MakeLine(0, 0, 1, 0));
+  Append(def, MakeArc(0, 0, 1, 0, 1));
+  Append(def, testing::MakeText(std::string(50, 'x')));
+  Append(def, MakeDimension());
+  Append(def, Insert(99, 0, 0, 1, 1, 0));  // names no definition
+  AddDefinition(j, def);
+  Append(j, Insert(1, 0, 0, 1, 1, 0));
+  Append(j, Insert(1, 5, 0, 1, 1, 0));
+  const size_t glyph = DrawingLimits::kGlyphParts;
+  const size_t dimension = 1 + (DrawingLimits::kTextParts + 3 * glyph) + 2 + 4 * DrawingLimits::kMarkedPointParts;
+  const size_t perInsertion = 1 + DrawingLimits::kArcParts + (DrawingLimits::kTextParts + 50 * glyph) + dimension + 1;
+  const Drawing d = BuildDrawing(j);
+  EXPECT_EQ(d.parts, 2 * (1 + perInsertion));
+  EXPECT_FALSE(d.shownInPart);
+  EXPECT_EQ(d.textContents.size(), 2u);  // the block's text and the dimension's value, once each
+
+  // Two parts short: the second insertion's contents stop where the budget
+  // ends, before its dimension (a record fits whole or not at all).
+  DrawingLimits limits;
+  limits.maxParts = 2 * perInsertion;
+  const Drawing cut = BuildDrawing(j, limits);
+  EXPECT_TRUE(cut.shownInPart);
+  EXPECT_LE(cut.parts, limits.maxParts + 2);  // the top-level insertions are counted, never cut
+  EXPECT_EQ(cut.segments.size(), d.segments.size() - 3);
+  EXPECT_EQ(cut.texts.size(), d.texts.size() - 1);
+  EXPECT_EQ(cut.insertionsUndefined, 1u);
+}
+
+// Blocks nested 16 deep, each inserting the next four times, have 4^15
+// leaves: the drawing stops at the budget and is shown in part, whatever
+// the leaf. The files in tests/data/hostile are these drawings.
+TEST(Drawing, NestedBlocksStopAtTheBudget) {
+  const JwwDocument tables = NewJwwDrawing();
+  for (const testing::NestedLeaf leaf : testing::kNestedLeaves) {
+    const std::string name = testing::NestedFileName(leaf);
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> bytes = testing::NestedDrawingBytes(leaf);
+    EXPECT_LT(bytes.size(), 8000u);
+    std::ifstream file(std::string(TENZU_TEST_DATA) + "/hostile/" + name, std::ios::binary);
+    const std::vector<uint8_t> kept{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, bytes) << "tests/data/hostile is written by bench/gen_nested_drawings";
+    JwsDocument jws;
+    std::string error;
+    ASSERT_TRUE(ParseJws(bytes, jws, &error)) << error;
+    const Drawing d = BuildDrawing(jws, tables);
+    EXPECT_TRUE(d.shownInPart);
+    EXPECT_FALSE(d.cancelled);
+    EXPECT_EQ(d.insertionsTooDeep, 0u);
+    EXPECT_LE(d.parts, DrawingLimits::kDefaultParts);
+    EXPECT_GT(d.parts, DrawingLimits::kDefaultParts - 1000);
+    size_t glyphs = 0;
+    for (const DrawnText& t : d.texts) glyphs += d.textContents[t.content].text.size();
+    const size_t drawn = d.segments.size() + d.arcs.size() * DrawingLimits::kArcParts +
+                         glyphs * DrawingLimits::kGlyphParts + d.points.size();
+    EXPECT_LE(drawn, DrawingLimits::kDefaultParts);
+    EXPECT_GT(drawn, DrawingLimits::kDefaultParts / 3);
+    EXPECT_LE(d.textContents.size(), 2u);
+  }
+}
+
+// A build asked to stop stops within a few thousand parts, marked cancelled.
+TEST(Drawing, ACancelledBuildStops) {
+  JwsDocument jws;
+  std::string error;
+  ASSERT_TRUE(ParseJws(testing::NestedDrawingBytes(testing::NestedLeaf::Line), jws, &error)) << error;
+  int asked = 0;
+  DrawingLimits limits;
+  limits.maxParts = SIZE_MAX;
+  limits.cancelled = [&asked] { return ++asked == 3; };
+  const Drawing d = BuildDrawing(jws, NewJwwDrawing(), limits);
+  EXPECT_TRUE(d.cancelled);
+  EXPECT_FALSE(d.shownInPart);
+  EXPECT_EQ(asked, 3);
+  EXPECT_LE(d.parts, 3 * 4096u + 16);
+}
+
 // The real files draw whole: no insertion undefined or cut, every segment
 // inside the box, and the circles of 2blocks.jww where its insertion puts them.
 TEST(Drawing, RealFiles) {
@@ -525,7 +611,7 @@ TEST(Drawing, RealFiles) {
         EXPECT_LE(p.y, d.bounds.maxY);
       }
     EXPECT_EQ(d.insertionsUndefined, 0u);
-    EXPECT_FALSE(d.expansionCut);
+    EXPECT_FALSE(d.shownInPart);
   };
   size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(data + "jws")) {

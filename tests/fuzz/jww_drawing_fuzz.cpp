@@ -56,10 +56,12 @@ bool Inside(const tenzu::PaperBox& box, tenzu::PaperPoint p) {
 void CheckDrawing(const tenzu::JwwDocument& j) {
   tenzu::DrawingLimits limits;
   limits.maxBlockDepth = 8;
-  limits.maxExpandedEntities = 20000;
+  limits.maxParts = 20000;
   const tenzu::Drawing d = tenzu::BuildDrawing(j, limits);
-  // Each entity, top-level or expanded, gives at most seven primitives (a dimension).
-  const size_t most = 7 * (j.Refs.size() + limits.maxExpandedEntities);
+  // A top-level entity gives at most eight primitives (a dimension), block
+  // contents at most one per part of the budget.
+  const size_t most = 8 * j.Refs.size() + limits.maxParts;
+  Check(!d.cancelled);
   Check(d.segments.size() + d.arcs.size() + d.points.size() + d.texts.size() + d.solids.size() <= most);
   for (const auto& s : d.segments) Check(Inside(d.bounds, s.from) && Inside(d.bounds, s.to));
   for (const auto& p : d.points) Check(Inside(d.bounds, p.at));

@@ -3,7 +3,10 @@
 // puts them and leave the rest paper; an entity of a hidden layer is not
 // drawn while the same entity shown is; pictures for files fill their size
 // along the longer side, and the PNG and the SVG of a drawing show the same
-// picture, the SVG sized in millimetres at the drawing's scale.
+// picture, the SVG sized in millimetres at the drawing's scale. Values no
+// file should hold (huge, infinite, not numbers) paint without undefined
+// behaviour (this test also runs in the sanitizer build); arcs share their
+// corners within the budget; painting asked to stop stops.
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -252,6 +255,119 @@ class DrawingPainterTest : public QObject {
     QCOMPARE(textsWithout, 0);
     QCOMPARE(texts, 0);
     QVERIFY2(paths > pathsWithout, qPrintable(QString("%1 paths, %2 without the text").arg(paths).arg(pathsWithout)));
+  }
+
+  // An arc of sweep 1e300 once made its corner count by casting to int: undefined.
+  void extremeValuesPaint() {
+    const double nan = std::nan(""), inf = INFINITY;
+    const double values[] = {1e300, -1e300, inf, -inf, nan, 1e-300, 0, 3e9, -3e9};
+    Drawing drawing = SegmentAndCircle();
+    drawing.textContents.push_back(TextContent{"plan", "plan", "", ""});
+    for (const double v : values) {
+      DrawnArc arc;
+      arc.center = {50, 30};
+      arc.radius = 20;
+      arc.sweep = v;
+      drawing.arcs.push_back(arc);
+      arc.radius = v;
+      arc.sweep = 1;
+      drawing.arcs.push_back(arc);
+      arc.radius = v;
+      arc.sweep = v;
+      arc.start = v;
+      arc.flatness = v;
+      arc.tilt = v;
+      drawing.arcs.push_back(arc);
+      DrawnText text;
+      text.origin = {10, 5};
+      text.end = {40, 5};
+      text.width = v;
+      text.height = 5;
+      text.spacing = v;
+      drawing.texts.push_back(text);
+      text.width = 5;
+      text.height = v;
+      text.angle = v;
+      drawing.texts.push_back(text);
+      Stroke wide = Pen(0x0000FF);
+      wide.widthMm = static_cast<float>(v);
+      wide.lineType = 31;
+      drawing.segments.push_back(DrawnSegment{{0, 10}, {100, 10}, wide});
+      drawing.segments.push_back(DrawnSegment{{v, 0}, {0, v}, Pen(0)});
+      DrawnPoint point;
+      point.at = {v, 1};
+      point.marked = true;
+      point.scale = v;
+      drawing.points.push_back(point);
+      DrawnSolid solid;
+      solid.corners = {PaperPoint{0, 0}, PaperPoint{v, 0}, PaperPoint{v, v}, PaperPoint{0, 1}};
+      drawing.solids.push_back(solid);
+    }
+    drawing.lineTypes[31].dashes = {1e30f, INFINITY, 1, 0};
+    drawing.lineTypes[31].unit = LinePattern::Unit::Millimetres;
+    const QImage image = Paint(drawing, QSize(64, 48), 4);
+    QVERIFY(!image.isNull());
+    // The box itself may be huge or tiny: the fit and the picture's size stay sane.
+    for (const double v : values) {
+      Drawing far = SegmentAndCircle();
+      far.bounds.Add({v, -v});
+      QByteArray png;
+      std::string reason;
+      QVERIFY2(DrawingPng(far, 64, png, reason), reason.c_str());
+      const QSize size = PictureSize(far.bounds, 64);
+      QVERIFY(size.width() >= 1 && size.height() >= 1 && size.width() <= 64 && size.height() <= 64);
+    }
+  }
+
+  // Arcs in view share PaintOptions::arcCorners: many large circles are drawn
+  // with fewer corners each, never fewer than kFewestArcCorners.
+  void arcsShareTheirCorners() {
+    Drawing drawing;
+    for (int k = 0; k < 1000; ++k) {
+      DrawnArc arc;
+      arc.center = {50, 50};
+      arc.radius = 50;
+      arc.fullCircle = true;
+      drawing.arcs.push_back(arc);
+    }
+    drawing.bounds.Add({0, 0});
+    drawing.bounds.Add({100, 100});
+    int asked = 0;
+    PaintOptions options;
+    options.cancelled = [&asked] {
+      ++asked;
+      return false;
+    };
+    options.arcCorners = 6000;  // 6 corners each
+    QVERIFY(!RenderDrawing(drawing, QSize(512, 512), options).isNull());
+    // 1000 arcs looked at, then 6000 corners and 1000 arcs counted: asked about twice.
+    QVERIFY2(asked <= 3, qPrintable(QString::number(asked)));
+    const int few = asked;
+    asked = 0;
+    options.arcCorners = DrawingLimits::kDefaultParts;  // each its full 350 or so
+    QVERIFY(!RenderDrawing(drawing, QSize(512, 512), options).isNull());
+    QVERIFY2(asked > 100 && few <= 1, qPrintable(QString::number(asked)));
+  }
+
+  // Painting asked to stop stops at the next question, and says so.
+  void paintingStopsWhenCancelled() {
+    Drawing drawing;
+    for (int k = 0; k < 100'000; ++k)
+      drawing.segments.push_back(DrawnSegment{{0, k * 0.001}, {100, 100 - k * 0.001}, Pen(0)});
+    drawing.bounds.Add({0, 0});
+    drawing.bounds.Add({100, 100});
+    int asked = 0;
+    PaintOptions options;
+    options.cancelled = [&asked] { return ++asked >= 2; };
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QVERIFY(!PaintDrawing(painter, drawing, FitPaper(drawing.bounds, QRectF(image.rect())), options));
+    painter.end();
+    QCOMPARE(asked, 2);  // the first question came after 4096 lines, the second stopped it
+    QVERIFY(RenderDrawing(drawing, QSize(64, 64), options).isNull());  // still cancelled
+    options.cancelled = nullptr;
+    QVERIFY(!RenderDrawing(drawing, QSize(64, 64), options).isNull());
   }
 };
 

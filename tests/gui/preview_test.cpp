@@ -1,6 +1,8 @@
 // The preview pane: it follows the list's current file (read on a worker
 // thread), tells why a file cannot be shown, zooms, pans and fits with the
-// mouse, hides from the menu and keeps its width in the settings.
+// mouse, hides from the menu and keeps its width in the settings. A drawing
+// larger than can be drawn is shown in part and says so; reading and
+// painting stop when the window closes.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -9,15 +11,22 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QWheelEvent>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 #include "convert/drawing_file.h"
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "render/drawing_painter.h"
 #include "ui/drawing_view.h"
+#include "support/nested_drawings.h"
 #include "ui/main_window.h"
+#include "ui/path_names.h"
+#include "ui/preview_loader.h"
 
 using namespace tenzu;
 using tenzu::testing::Choose;
@@ -59,6 +68,14 @@ class PreviewTest : public QObject {
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("JwwData.");
     broken.close();
+    const auto write = [](const QString& path, const std::vector<uint8_t>& bytes) {
+      QFile file(path);
+      return file.open(QIODevice::WriteOnly) &&
+             file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
+                 static_cast<qint64>(bytes.size());
+    };
+    QVERIFY(write(folder_ + "/nested.jws", testing::NestedDrawingBytes(testing::NestedLeaf::Dimension)));
+    QVERIFY(write(dir_.path() + "/walk.jws", testing::NestedDrawingBytes(testing::NestedLeaf::Walk)));
     QFile notes(folder_ + "/notes.txt");
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("notes");
@@ -118,6 +135,72 @@ class PreviewTest : public QObject {
     QApplication::sendEvent(pane, &wheel);
     QTest::keyClick(pane, Qt::Key_Home);
     QCOMPARE(pane->View(), fitted);
+  }
+
+  // Blocks nested to a thousand million leaves: the pane shows what the
+  // budget allows and says in its corner that the drawing is shown in part.
+  void AHostileDrawingIsShownInPart() {
+    FakeDesktop desktop;
+    MainWindow form(desktop);
+    Open(form, desktop);
+    auto* pane = Part<DrawingView>(form, "previewPane");
+    ClickRow(form, RowOf(form, "nested.jws"));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->HasDrawing(), 60000);
+    QCOMPARE(pane->Note(), QStringLiteral("一部のみ表示（図面が大きすぎるため）"));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->PictureCurrent(), 60000);
+    ClickRow(form, RowOf(form, "plan.jww"));
+    QTRY_VERIFY(pane->HasDrawing() && pane->Note().isEmpty());
+  }
+
+  // The window closes while the preview reads a drawing whose walk would take
+  // minutes (no budget here), or paints a picture that would: the loader and
+  // the pane, destroyed with the window, stop their work instead of waiting
+  // for it, and the work says it was cancelled.
+  void ReadingAndPaintingStopWhenTheWindowCloses() {
+    DrawingLimits unbounded;
+    unbounded.maxParts = SIZE_MAX;
+    auto loader = std::make_unique<PreviewLoader>(nullptr, unbounded);
+    QSemaphore started;
+    std::atomic<int> ended{0}, cancelled{0};
+    loader->OnReadStarted = [&](const std::string&) { started.release(); };
+    loader->OnReadEnded = [&](const std::string&, bool stopped) {
+      ++ended;
+      cancelled += stopped;
+    };
+    loader->Request(PathBytes(dir_.path() + "/walk.jws"));
+    QVERIFY(started.tryAcquire(1, 60000));
+    QTest::qWait(100);  // well into the walk
+    QElapsedTimer closing;
+    closing.start();
+    loader.reset();
+    QCOMPARE(ended.load(), 1);
+    QCOMPARE(cancelled.load(), 1);
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
+
+    // A million dashed lines across the pane: seconds of painting.
+    auto drawing = std::make_shared<Drawing>();
+    Stroke dashed;
+    dashed.lineType = 2;
+    drawing->lineTypes[2].dashes = {1, 1};
+    for (int k = 0; k < 1'000'000; ++k)
+      drawing->segments.push_back(DrawnSegment{{0, k * 1e-4}, {100, 100 - k * 1e-4}, dashed});
+    drawing->bounds.Add({0, 0});
+    drawing->bounds.Add({100, 100});
+    auto view = std::make_unique<DrawingView>();
+    std::atomic<int> pictures{0}, stopped{0};
+    view->OnPictureEnded = [&](bool wasCancelled) {
+      ++pictures;
+      stopped += wasCancelled;
+    };
+    view->resize(800, 600);
+    view->show();
+    view->SetDrawing(drawing);
+    QTest::qWait(300);  // past the settling time: the picture is being painted
+    closing.restart();
+    view.reset();
+    QCOMPARE(pictures.load(), 1);
+    QCOMPARE(stopped.load(), 1);
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
   }
 
   void HiddenFromTheMenuAndKeptInTheSettings() {

@@ -1,13 +1,16 @@
 // Thumbnails made on worker threads: real drawings drawn, kept and read back
 // in a later session; the files in view first and the order changed by a
 // scroll; nothing of an old folder reaching a new one; broken files and
-// other kinds get the placeholder and are not tried again.
+// other kinds get the placeholder and are not tried again; a drawing being
+// drawn stops when the generator goes (its window closed) and is neither
+// kept nor recorded as failed.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/nested_drawings.h"
 #include "ui/path_names.h"
 #include "ui/thumbnail_cache.h"
 #include "ui/thumbnail_generator.h"
@@ -342,6 +346,41 @@ class ThumbnailGeneratorTest : public QObject {
     // A placeholder is recognisable: a plain grey sheet of its size.
     QCOMPARE(ThumbnailGenerator::Placeholder(256).size(), QSize(256, 256));
     QVERIFY(ShowsADrawing(placeholder));
+  }
+
+  // Blocks nested to a thousand million insertions, walked without a budget
+  // here (minutes of work): destroying the generator, as closing the window
+  // does, stops the work at once; nothing is kept or recorded for the file.
+  void AHostileDrawingStopsWhenTheGeneratorGoes() {
+    const QString path = dir_.path() + "/walk.jws";
+    {
+      const std::vector<uint8_t> bytes = testing::NestedDrawingBytes(testing::NestedLeaf::Walk);
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QCOMPARE(file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
+               static_cast<qint64>(bytes.size()));
+    }
+    const ThumbnailCache cache = NewCache();
+    auto generator = std::make_unique<ThumbnailGenerator>(cache, ThumbnailSize::Normal, 1);
+    generator->Limits.maxParts = SIZE_MAX;
+    QSemaphore started;
+    std::atomic<int> sent{0}, cancelled{0};
+    generator->OnWorkStarted = [&](const std::string&) { started.release(); };
+    generator->OnWorkSent = [&](const std::string&) { ++sent; };
+    generator->OnWorkCancelled = [&](const std::string&) { ++cancelled; };
+    generator->Start({PathBytes(path)}, 0, 1);
+    QVERIFY(started.tryAcquire(1, 60000));
+    QTest::qWait(100);  // well into the walk
+    QElapsedTimer closing;
+    closing.start();
+    generator.reset();
+    QCOMPARE(cancelled.load(), 1);
+    QCOMPARE(sent.load(), 0);
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
+    ThumbnailStamp stamp;
+    QVERIFY(StampOfFile(PathBytes(path), stamp));
+    QVERIFY(!cache.FailureRecorded(stamp));
+    QVERIFY(cache.Find(stamp, ThumbnailSize::Normal).isNull());
   }
 };
 

@@ -128,6 +128,11 @@ bool RenderOne(const RenderOptions& o, const BatchItem& item) {
     Say("failed, cannot read " + Shown(item.Source) + " as a drawing: " + Shown(reason));
     return false;
   }
+  // Drawn in part is no failure: the picture shows what fits.
+  if (drawing.shownInPart && !o.Quiet)
+    Say(Shown(item.Source) + ": drawn in part: the drawing is larger than can be drawn (its blocks expand to " +
+        "more than " + std::to_string(DrawingLimits::kDefaultParts) +
+        " lines, arc pieces, characters and dimension parts); the picture shows what fits");
   QByteArray picture;
   const bool painted = o.Format == "svg" ? DrawingSvg(drawing, o.Size, picture, reason)
                                          : DrawingPng(drawing, o.Size, picture, reason);
