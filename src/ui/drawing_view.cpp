@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWheelEvent>
 #include <cmath>
+#include <new>
 
 #include "render/drawing_painter.h"
 
@@ -81,13 +82,17 @@ void DrawingView::StartPicture() {
   painter_.start([=, ended = OnPictureEnded] {
     if (*current != generation) return;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    PaintOptions options;
-    options.cancelled = [current, generation] { return *current != generation; };
     bool whole = false;
-    {
-      QPainter painter(&image);
-      whole = PaintDrawing(painter, *drawing, view * QTransform::fromScale(ratio, ratio), options);
+    if (!image.isNull()) {  // a picture of this size may not fit in the memory left
+      image.fill(Qt::white);
+      PaintOptions options;
+      options.cancelled = [current, generation] { return *current != generation; };
+      try {
+        QPainter painter(&image);
+        whole = PaintDrawing(painter, *drawing, view * QTransform::fromScale(ratio, ratio), options);
+      } catch (const std::bad_alloc&) {
+        whole = false;  // the last picture stays, moved and scaled
+      }
     }
     if (ended) ended(!whole);
     if (!whole) return;

@@ -1,6 +1,7 @@
 #include "ui/preview_loader.h"
 
 #include <QPointer>
+#include <new>
 
 #include "convert/drawing_file.h"
 #include "ui/path_names.h"
@@ -31,16 +32,23 @@ void PreviewLoader::Request(const std::string& path) {
   limits.cancelled = [current, generation] { return *current != generation; };
   worker_.start([=, started = OnReadStarted, ended = OnReadEnded] {
     if (*current != generation) return;
-    if (started) started(path);
     auto drawing = std::make_shared<Drawing>();
     std::string reason;
-    const bool ok = ReadDrawingFile(path, *drawing, reason, limits);
-    const bool cancelled = drawing->cancelled || *current != generation;
+    bool ok = false, outOfMemory = false;
+    try {
+      if (started) started(path);
+      ok = ReadDrawingFile(path, *drawing, reason, limits);
+    } catch (const std::bad_alloc&) {
+      // A drawing too large for the memory left fails alone; the window goes on.
+      drawing.reset();
+      outOfMemory = true;
+    }
+    const bool cancelled = (drawing && drawing->cancelled) || *current != generation;
     if (ended) ended(path, cancelled);
     if (cancelled) return;
     const QString shown = PathText(path);
     std::shared_ptr<const Drawing> result = ok ? std::move(drawing) : nullptr;
-    const QString why = QString::fromStdString(reason);
+    const QString why = outOfMemory ? QStringLiteral("メモリが足りません") : QString::fromStdString(reason);
     QMetaObject::invokeMethod(
         self.data(),
         [self, current, generation, shown, result, why] {

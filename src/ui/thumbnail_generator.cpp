@@ -1,10 +1,13 @@
 #include "ui/thumbnail_generator.h"
 
+#include <new>
+
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_set>
 
@@ -119,7 +122,7 @@ void ThumbnailGenerator::Work() {
         options.cancelled = limits.cancelled;
         Drawing drawing;
         std::string reason;
-        bool drawn = false;
+        bool drawn = false, outOfMemory = false;
         try {
           drawn = ReadDrawingFile(job.Path, drawing, reason, limits);
           if (drawn) {
@@ -127,8 +130,13 @@ void ThumbnailGenerator::Work() {
             drawn = !picture.isNull();
             if (drawn) picture = picture.convertToFormat(QImage::Format_RGB32);
           }
+        } catch (const std::bad_alloc&) {
+          // No picture now; the file itself may be sound, so no failure is
+          // recorded and it is tried again at the next listing.
+          drawn = false;
+          outOfMemory = true;
         } catch (const std::exception&) {
-          drawn = false;  // out of memory on a hostile file: no picture
+          drawn = false;
         }
         if (!drawn && limits.cancelled()) {
           if (OnWorkCancelled) OnWorkCancelled(job.Path);
@@ -139,7 +147,7 @@ void ThumbnailGenerator::Work() {
           cache_.Save(stamp, size_, picture);
         } else {
           picture = QImage();
-          cache_.RecordFailure(stamp);
+          if (!outOfMemory) cache_.RecordFailure(stamp);
         }
       }
       if (origin == ThumbnailOrigin::Failed || origin == ThumbnailOrigin::Refused) {

@@ -13,10 +13,13 @@
 #include <QTest>
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QWheelEvent>
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "convert/drawing_file.h"
 #include "gui/fake_desktop.h"
@@ -201,6 +204,26 @@ class PreviewTest : public QObject {
     QCOMPARE(pictures.load(), 1);
     QCOMPARE(stopped.load(), 1);
     QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
+  }
+
+  // Memory running out while a drawing is read fails that drawing alone:
+  // the pane is told why in Japanese, and the program goes on (a throw out
+  // of the worker would end it). The first read runs out; the next succeeds.
+  void RunningOutOfMemoryFailsTheDrawingAlone() {
+    PreviewLoader loader;
+    bool failFirst = true;
+    loader.OnReadStarted = [&failFirst](const std::string&) {
+      if (std::exchange(failFirst, false)) throw std::bad_alloc();
+    };
+    QSignalSpy loaded(&loader, &PreviewLoader::loaded);
+    const std::string plan = PathBytes(folder_ + "/plan.jww");
+    loader.Request(plan);
+    QTRY_COMPARE(loaded.size(), 1);
+    QVERIFY(!loaded[0][1].value<std::shared_ptr<const Drawing>>());
+    QCOMPARE(loaded[0][2].toString(), QStringLiteral("メモリが足りません"));
+    loader.Request(plan);
+    QTRY_COMPARE(loaded.size(), 2);
+    QVERIFY(loaded[1][1].value<std::shared_ptr<const Drawing>>());
   }
 
   void HiddenFromTheMenuAndKeptInTheSettings() {
