@@ -132,7 +132,7 @@ void ThumbnailGenerator::Work() {
           }
         } catch (const std::bad_alloc&) {
           // No picture now; the file itself may be sound, so no failure is
-          // recorded and it is tried again at the next listing.
+          // recorded in the cache and the program's next start tries it again.
           drawn = false;
           outOfMemory = true;
         } catch (const std::exception&) {
