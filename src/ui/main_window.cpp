@@ -155,7 +155,7 @@ void MainWindow::onShown() {
   replacedFromFile_ = ApplySettingsRanges(settings_);
   replacedFromFile_.ModeText = fileScaleMode_;
   replacedFromFile_.ValueText = fileScaleValue_;
-  saveFolderEdit->setText(PathDisplay(PathBytes(saveFolder_)));
+  saveFolderEdit->setText(PathDisplay(saveFolder_));
   SetStatusText(kAskFolder);
   // Back where the user left: the saved search folder's tree is scanned once
   // the window shows, and the folder listed last is listed again.
@@ -313,7 +313,7 @@ void MainWindow::onChooseSaveFolderClicked() {
   const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), ChooserStart(saveFolder_));
   if (chosen.isEmpty()) return;
   saveFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
-  saveFolderEdit->setText(PathDisplay(PathBytes(saveFolder_)));
+  saveFolderEdit->setText(PathDisplay(saveFolder_));
 }
 
 void MainWindow::onConvertClicked() {
@@ -346,8 +346,7 @@ void MainWindow::onConvertClicked() {
     replacedFromFile_ = ReplacedSettings{};  // told
   }
   if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
-                       QString::fromStdString(
-                           BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
+                       QString::fromStdString(BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
       MessageAnswer::No) {
     SetStatusText(kBatchCancelled);
     return;

@@ -72,7 +72,7 @@ void MainWindow::SetSearchFolder(const QString& folder) {
   BuildFolderTree();
 }
 
-void MainWindow::ShowSearchFolder() { searchFolderEdit->setText(PathDisplay(PathBytes(searchFolder_))); }
+void MainWindow::ShowSearchFolder() { searchFolderEdit->setText(PathDisplay(searchFolder_)); }
 
 void MainWindow::onSearchFolderEntered() {
   if (scanning_) return;
@@ -80,7 +80,7 @@ void MainWindow::onSearchFolderEntered() {
   if (typed.isEmpty()) return;
   // The box as shown names the search folder's bytes; a path typed or
   // pasted is looked for in the forms the window shows names in too.
-  const QString shown = PathDisplay(PathBytes(searchFolder_));
+  const QString shown = PathDisplay(searchFolder_);
   const QString folder =
       QDir::cleanPath(WithSlash(typed) == shown ? searchFolder_ : PathText(TypedPathBytes(QDir::fromNativeSeparators(typed))));
   if (!IsFolder(PathBytes(folder))) {
@@ -133,7 +133,7 @@ void MainWindow::BuildFolderTree() {
 
   // The items are built detached from the view and handed over once at the
   // end: inserting node by node into a shown tree costs a view update per node.
-  QTreeWidgetItem* root = FolderTreeItems(tree, PathDisplay(PathBytes(searchFolder_)), folderIcon_);
+  QTreeWidgetItem* root = FolderTreeItems(tree, PathDisplay(searchFolder_), folderIcon_);
   folderTree->addTopLevelItem(root);
   root->setExpanded(true);
   folderTree->setEnabled(true);

@@ -27,6 +27,8 @@ std::string PathBytes(const QString& text);
 // it reads as code page 932, as such; otherwise its bytes outside UTF-8
 // written "\xNN".
 QString PathDisplay(const std::string& bytes);
+// The same for a path held in the text form that keeps every byte.
+inline QString PathDisplay(const QString& text) { return PathDisplay(PathBytes(text)); }
 
 // The bytes of a path the user typed or pasted. Each name of it that does
 // not exist as typed (UTF-8) is looked for in the forms PathDisplay shows:
