@@ -3,7 +3,10 @@
 // batch in the save folder, and the end.
 #include <QFile>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "convert/convert.h"
 #include "io/folder_lock.h"
@@ -82,10 +85,21 @@ class BatchControllerTest : public QObject {
     batch.Jobs = 1;
     batch.cancel();  // not running: no effect on the next batch
     std::vector<Report> reports;
+    std::atomic<bool> cancelled{false};
     connect(&batch, &BatchController::progress, this, [&](int done, int total, const QString& text) {
       reports.push_back({done, total, text});
-      if (done == 1) batch.cancel();
+      if (done == 1) {
+        batch.cancel();
+        cancelled = true;
+      }
     });
+    // The worker waits after the first file until the window has seen it and
+    // cancelled: on a loaded machine it would otherwise convert every file
+    // before the first report arrives.
+    batch.OnFileDone = [&](size_t done) {
+      for (int i = 0; done == 1 && i < 1000 && !cancelled; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
     const BatchResult result = batch.Run(items, ConvertSettings{});
     QVERIFY(reports.size() >= 2);
     QCOMPARE(reports[1].done, 1);
@@ -97,6 +111,7 @@ class BatchControllerTest : public QObject {
     QCOMPARE(static_cast<long>(reports.back().done), static_cast<long>(started));
     // A new batch on the same controller starts uncancelled.
     disconnect(&batch, &BatchController::progress, this, nullptr);
+    batch.OnFileDone = nullptr;
     const BatchResult again = batch.Run(items, ConvertSettings{});
     QCOMPARE(std::count(again.Started.begin(), again.Started.end(), true), 6);
   }
