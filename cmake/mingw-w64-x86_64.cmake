@@ -20,6 +20,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# A Qt for Windows (built by scripts/windows_qt.sh, which prints its folder),
+# given as -DTENZU_WINDOWS_QT=<folder>: its packages are found there, and
+# its build tools (moc, rcc, uic) are the build machine's Qt of the same
+# version.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TENZU_WINDOWS_QT)
+if(TENZU_WINDOWS_QT)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${TENZU_WINDOWS_QT})
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
+
 # Tests and tools run under Wine.
 find_program(TENZU_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(TENZU_WINE)

@@ -7,10 +7,12 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "io/running_mark.h"
 
 // Exit status: 0 when every file was handled, 1 when one failed, 2 for a usage error.
 int main(int argc, char** argv) {
   tenzu::cli::PrepareConsole();
+  tenzu::MarkProgramRunning();
   std::vector<std::string> args = tenzu::cli::ProgramArguments(argc, argv);
   std::vector<char*> argp;
   for (std::string& a : args) argp.push_back(a.data());

@@ -14,6 +14,10 @@ struct FolderEntry {
   // The entry itself, a link not followed; Missing when the listing does
   // not tell (ask QueryPathNoFollow).
   PathKind Kind = PathKind::Missing;
+  // Hidden by the system's convention: a name starting with "." everywhere,
+  // and on Windows also the hidden attribute (set by Explorer's "hidden"
+  // check box, and on the system's own folders).
+  bool Hidden = false;
 };
 
 // Calls `each` for every entry of `folder` but "." and "..", until it

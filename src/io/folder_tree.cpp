@@ -41,7 +41,7 @@ class Scanner {
     // An unreadable or vanished folder has no children.
     ForEachFolderEntry(path, [&](const FolderEntry& entry) {
       // Hidden entries are never listed.
-      if (entry.Name[0] == '.') return true;
+      if (entry.Hidden) return true;
       if (++entries > 1 && Stopped()) return false;
       if (!IsFolder(path, entry)) return true;
       RawNode child;

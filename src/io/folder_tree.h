@@ -1,5 +1,5 @@
 // The folder tree under a search folder, read from the file system as data:
-// every folder below it, hidden ones (names starting with ".") left out, and
+// every folder below it, hidden ones (FolderEntry::Hidden) left out, and
 // symbolic links never entered, so a link loop cannot make the scan endless.
 #pragma once
 

@@ -1,9 +1,10 @@
 #include "ui/desktop_services.h"
 
+#include "ui/desktop_places.h"
+
 #include "ui/path_names.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,12 +13,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QStandardPaths>
-#include <QUrl>
 #include <algorithm>
 
 namespace tenzu {
@@ -127,14 +125,9 @@ void SystemDesktop::ShowReport(QWidget* parent, const QString& title, const QStr
 
 void SystemDesktop::Beep() { QApplication::beep(); }
 
-bool SystemDesktop::OpenFile(const QString& path) {
-  // The desktop's association decides the program; no command line is built.
-  return QDesktopServices::openUrl(LocalFileUrl(PathBytes(path)));
-}
+bool SystemDesktop::OpenFile(const QString& path) { return OpenWithAssociatedProgram(PathBytes(path)); }
 
-bool SystemDesktop::ShowFolder(const QString& folder) {
-  return QDesktopServices::openUrl(LocalFileUrl(PathBytes(folder)));
-}
+bool SystemDesktop::ShowInFolder(const QString& file) { return ShowInFileManager(PathBytes(file)); }
 
 void SystemDesktop::BeginEscWatch() { escLatched_ = false; }
 
@@ -166,10 +159,7 @@ QString SystemDesktop::ChooseOpenFile(QWidget* parent, const QString& title, con
 }
 
 SettingsFileLocation SystemDesktop::SettingsLocation(const std::string& programFolder) {
-  const QString folder = PathText(programFolder);
-  const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  return ResolveIniLocation(programFolder, QFileInfo(folder).isWritable(),
-                            PathBytes(user));
+  return SettingsLocationFor(programFolder);
 }
 
 }  // namespace tenzu

@@ -36,8 +36,9 @@ class DesktopServices {
   // Asks the desktop to open a local file with its associated program;
   // false when no program took it.
   virtual bool OpenFile(const QString& path) = 0;
-  // Shows a folder in the desktop's file manager; false when none opened it.
-  virtual bool ShowFolder(const QString& folder) = 0;
+  // Shows a local file in the desktop's file manager, selected in its folder
+  // where the file manager allows; false when none opened.
+  virtual bool ShowInFolder(const QString& file) = 0;
   // Forgets Esc presses seen before a scan or listing starts.
   virtual void BeginEscWatch() {}
   // True when the Esc key is down now (or was pressed since the last poll).
@@ -72,7 +73,7 @@ class SystemDesktop : public QObject, public DesktopServices {
                   const QString& details) override;
   void Beep() override;
   bool OpenFile(const QString& path) override;
-  bool ShowFolder(const QString& folder) override;
+  bool ShowInFolder(const QString& file) override;
   void BeginEscWatch() override;
   bool EscPressed() override;
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;

@@ -156,9 +156,9 @@ void MainWindow::onFileMenuRequested(const QPoint& at) {
 void MainWindow::onOpenFileChosen() { OpenFileAt(menuRow_); }
 
 void MainWindow::onShowFolderChosen() {
-  if (FilePathAt(menuRow_).empty()) return;
-  const QString folder = PathText(listedFolder_);
-  if (!desktop_.ShowFolder(folder))
+  const std::string file = FilePathAt(menuRow_);
+  if (file.empty()) return;
+  if (!desktop_.ShowInFolder(PathText(file)))
     Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + QDir::toNativeSeparators(PathDisplay(listedFolder_)) +
                                      QStringLiteral("」を開くファイル マネージャが見つかりません。"));
 }

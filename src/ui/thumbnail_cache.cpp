@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QStandardPaths>
 #include <map>
 
 #include "io/staged_file.h"
@@ -71,10 +70,6 @@ bool WritePicture(const QString& path, const ThumbnailStamp& file, const QImage&
 }
 
 }  // namespace
-
-QString DefaultThumbnailRoot() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails");
-}
 
 ThumbnailCache::ThumbnailCache(QString root) : root_(QDir::cleanPath(root)) {}
 

@@ -11,12 +11,9 @@
 #include <QString>
 
 #include "thumbnail/thumbnail_names.h"
+#include "ui/desktop_places.h"
 
 namespace tenzu {
-
-// "$XDG_CACHE_HOME/thumbnails" ("~/.cache/thumbnails" when unset) on Linux,
-// the system's cache folder elsewhere.
-QString DefaultThumbnailRoot();
 
 class ThumbnailCache {
  public:

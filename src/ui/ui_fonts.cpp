@@ -20,10 +20,13 @@ QString PickFamily(const QStringList& wanted) {
 
 QFont WindowFont() {
   QFont font = QApplication::font();
-  const QString family = PickFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                     QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                     QStringLiteral("Noto Sans CJK JP"),
-                                     QStringLiteral("IPAGothic")});
+  const QString family = PickFamily({
+#ifdef Q_OS_WIN
+      // Windows' own Japanese UI faces, newest first, as its programs use them.
+      QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("MS UI Gothic"),
+#endif
+      QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+      QStringLiteral("IPA Pゴシック"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
   if (!family.isEmpty()) font.setFamily(family);
   font.setPixelSize(12);
   return font;

@@ -248,7 +248,7 @@ class BrowsingTest : public QObject {
     QCOMPARE(desktop.opened, (std::vector<QString>{parts_ + "/b.jws"}));
     QCOMPARE(SelectedNames(form), (QStringList{"b.jws"}));  // the file under the pointer
     choose("c.jws", "showFolderAction");
-    QCOMPARE(desktop.shownFolders, (std::vector<QString>{parts_ + "/"}));
+    QCOMPARE(desktop.shownFiles, (std::vector<QString>{parts_ + "/c.jws"}));
     choose("d.jws", "copyPathAction");
     QCOMPARE(QApplication::clipboard()->text(), parts_ + "/d.jws");
     QVERIFY(desktop.boxes.empty());

@@ -53,13 +53,13 @@ class FakeDesktop : public DesktopServices {
   }
   void Beep() override { ++beeps; }
   bool openSucceeds = true;  // whether a program takes the files and folders opened
-  std::vector<QString> shownFolders;
+  std::vector<QString> shownFiles;
   bool OpenFile(const QString& path) override {
     opened.push_back(path);
     return openSucceeds;
   }
-  bool ShowFolder(const QString& folder) override {
-    shownFolders.push_back(folder);
+  bool ShowInFolder(const QString& file) override {
+    shownFiles.push_back(file);
     return openSucceeds;
   }
   bool EscPressed() override {

@@ -17,6 +17,8 @@ cmake --install "$BUILD" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cm
 expected="bin/tenzu
 bin/tenzu-cli
 share/applications/tenzu.desktop
+share/doc/tenzu/THIRD-PARTY-NOTICES
+share/doc/tenzu/copyright
 share/icons/hicolor/scalable/apps/tenzu.svg
 share/mime/packages/tenzu.xml
 share/thumbnailers/tenzu.thumbnailer"
@@ -121,6 +123,8 @@ if [ "$(id -u)" = 0 ]; then
   dpkg --root="$root" --force-depends -i "$deb" >"$tmp/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$tmp/dpkg.log")"
   [ -x "$root/usr/bin/tenzu-cli" ] && [ -f "$root/usr/share/mime/packages/tenzu.xml" ] &&
     [ -f "$root/usr/share/thumbnailers/tenzu.thumbnailer" ] || fail "files after dpkg -i"
+  grep -q "MIT License" "$root/usr/share/doc/tenzu/copyright" &&
+    grep -q "CLI11" "$root/usr/share/doc/tenzu/THIRD-PARTY-NOTICES" || fail "licence and notices after dpkg -i"
   dpkg --root="$root" -r tenzu >>"$tmp/dpkg.log" 2>&1 || fail "dpkg -r: $(cat "$tmp/dpkg.log")"
   left=$(find "$root/usr" -type f 2>/dev/null)
   [ -z "$left" ] || fail "left after dpkg -r: $left"

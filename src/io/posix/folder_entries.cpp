@@ -38,6 +38,7 @@ bool ForEachFolderEntry(const std::string& folder, const std::function<bool(cons
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     e.Name = name;
     e.Kind = KindOf(entry);
+    e.Hidden = name[0] == '.';
     if (!each(e)) break;
   }
   ::closedir(dir);

@@ -11,7 +11,7 @@ bool ForEachFolderEntry(const std::string& folder, const std::function<bool(cons
                         int* error) {
   const std::string pattern = (folder.empty() ? std::string() : WithTrailingSeparator(folder)) + "*";
   WIN32_FIND_DATAW found{};
-  const HANDLE search = ::FindFirstFileExW(WideFromUtf8(pattern).c_str(), FindExInfoBasic, &found,
+  const HANDLE search = ::FindFirstFileExW(WideSystemPath(pattern).c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD e = ::GetLastError();
@@ -29,6 +29,7 @@ bool ForEachFolderEntry(const std::string& folder, const std::function<bool(cons
     entry.Kind = link                                            ? PathKind::Link
                  : (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder
                                                                       : PathKind::File;
+    entry.Hidden = name[0] == L'.' || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
     if (!each(entry)) break;
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);

@@ -17,7 +17,7 @@ namespace {
 // name, a different letter case) gives the same name. Empty when the
 // folder cannot be opened.
 std::wstring LockNameOf(const std::string& folder) {
-  const HANDLE h = ::CreateFileW(WideFromUtf8(folder.empty() ? "." : folder).c_str(), FILE_READ_ATTRIBUTES,
+  const HANDLE h = ::CreateFileW(WideSystemPath(folder.empty() ? "." : folder).c_str(), FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {};

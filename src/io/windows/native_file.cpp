@@ -22,7 +22,7 @@ FileHandle OpenRegularFile(const std::string& path, uint64_t& size, std::string*
   // Others may read, write, rename or remove the file meanwhile, as on
   // POSIX systems; FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so that
   // it is told apart from a file that cannot be opened.
-  const HANDLE h = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
+  const HANDLE h = ::CreateFileW(WideSystemPath(path).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {

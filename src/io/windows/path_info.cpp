@@ -33,7 +33,7 @@ PathInfo Missing() {
 
 // Opens what `path` names (a link followed) to ask about it.
 HANDLE OpenForQuery(const std::string& path) {
-  return ::CreateFileW(WideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES,
+  return ::CreateFileW(WideSystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
@@ -57,7 +57,7 @@ PathInfo QueryPath(const std::string& path) {
 }
 
 PathInfo QueryPathNoFollow(const std::string& path) {
-  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring wide = WideSystemPath(path);
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return Missing();
   bool link = false;
@@ -111,9 +111,9 @@ std::string ResolvedPath(const std::string& path) {
   return resolved;
 }
 
-bool MakeFolder(const std::string& path) { return ::CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr) != 0; }
+bool MakeFolder(const std::string& path) { return ::CreateDirectoryW(WideSystemPath(path).c_str(), nullptr) != 0; }
 
-bool RemoveEmptyFolder(const std::string& path) { return ::RemoveDirectoryW(WideFromUtf8(path).c_str()) != 0; }
+bool RemoveEmptyFolder(const std::string& path) { return ::RemoveDirectoryW(WideSystemPath(path).c_str()) != 0; }
 
 bool LocalTimeOf(int64_t seconds, std::tm& out) {
   const __time64_t t = seconds;

@@ -21,7 +21,7 @@ bool IsExistsError(DWORD error) { return error == ERROR_ALREADY_EXISTS || error 
 // `replace` lets it take the place of an existing file of that name.
 bool MoveWritten(const std::string& from, const std::string& to, bool replace) {
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  return ::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), flags) != 0;
+  return ::MoveFileExW(WideSystemPath(from).c_str(), WideSystemPath(to).c_str(), flags) != 0;
 }
 
 // The staged content is hidden while it has its temporary name; the
@@ -41,7 +41,7 @@ bool StagedFile::Create(const std::string& folder, std::string& error) {
   DWORD e = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::string name = TemporaryName(folder);
-    const HANDLE h = ::CreateFileW(WideFromUtf8(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    const HANDLE h = ::CreateFileW(WideSystemPath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file_ = reinterpret_cast<FileHandle>(h);
@@ -105,7 +105,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
     return false;
   }
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(target).c_str());
+    const DWORD attributes = ::GetFileAttributesW(WideSystemPath(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         error = "a folder has the name " + FileNameOf(target);
@@ -152,7 +152,7 @@ void StagedFile::Discard() {
     file_ = kNoFile;
   }
   if (!tempPath_.empty()) {
-    ::DeleteFileW(WideFromUtf8(tempPath_).c_str());
+    ::DeleteFileW(WideSystemPath(tempPath_).c_str());
     tempPath_.clear();
   }
 }
@@ -160,7 +160,7 @@ void StagedFile::Discard() {
 size_t RemoveStagingLeftovers(const std::string& folder) {
   const std::string dir = FolderPart(folder);
   WIN32_FIND_DATAW found{};
-  const HANDLE search = ::FindFirstFileExW(WideFromUtf8(dir + ".tenzu-*.tmp").c_str(), FindExInfoBasic, &found,
+  const HANDLE search = ::FindFirstFileExW(WideSystemPath(dir + ".tenzu-*.tmp").c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return 0;
   size_t removed = 0;
@@ -169,7 +169,7 @@ size_t RemoveStagingLeftovers(const std::string& folder) {
     if (!IsStagingName(name)) continue;
     // Only plain files: never a folder, nor a link of someone else's.
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-    if (::DeleteFileW(WideFromUtf8(dir + name).c_str())) ++removed;
+    if (::DeleteFileW(WideSystemPath(dir + name).c_str())) ++removed;
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
   return removed;
@@ -186,7 +186,7 @@ bool SyncFileSystemOf(FileHandle file, bool& wholeFileSystem, std::string& error
 bool SyncFolder(const std::string& folder, std::string& error) {
   // Names are given with MOVEFILE_WRITE_THROUGH and so are on the disk
   // already; only a folder that is not there is a failure.
-  if (::GetFileAttributesW(WideFromUtf8(FolderPart(folder)).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  if (::GetFileAttributesW(WideSystemPath(FolderPart(folder)).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   error = SystemErrorText(LastSystemError());
   return false;
 }

@@ -1,0 +1,7 @@
+#include "io/running_mark.h"
+
+namespace tenzu {
+
+void MarkProgramRunning() {}
+
+}  // namespace tenzu
