@@ -50,9 +50,12 @@ class ScratchDir {
   ~ScratchDir() {
     std::error_code ec;
     // Files made read-only by a test must not stop the clean-up.
-    for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
-      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+    // Stepped with the error code: a destructor must not throw, whatever
+    // the test left behind.
+    for (std::filesystem::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ec);
+    ec.clear();
     std::filesystem::remove_all(path_, ec);
   }
   ScratchDir(const ScratchDir&) = delete;

@@ -15,6 +15,7 @@
 #include "formats/jww.h"
 #include "io/folder_tree.h"
 #include "io/path_info.h"
+#include "io/windows/wide_path.h"
 #include "support/append.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
@@ -46,6 +47,29 @@ void RemoveLongTree(const std::string& folder) {
   std::wstring wide = fs::absolute(FsPath(folder)).make_preferred().wstring();
   std::error_code ignored;
   fs::remove_all(fs::path(L"\\\\?\\" + wide), ignored);
+}
+
+// Wine takes long paths in any form, so the conversion below is what shows
+// that Windows, which does not, is given the form it takes.
+TEST(LongPaths, AreGivenTheFormWithoutALimit) {
+  const std::string name(100, 'x');
+  struct Case {
+    std::string path;
+    std::wstring expected;  // empty: as WideFromUtf8 gives it
+  };
+  const std::wstring longName(name.begin(), name.end());
+  const Case cases[] = {
+      {"C:/short/図面.jww", L""},
+      {"C:/a/" + name + "/" + name + "/../" + name + "/図面.jww",
+       LR"(\\?\C:\a\)" + longName + L"\\" + longName + L"\\図面.jww"},
+      {"//server/share/" + name + "/" + name + "/" + name,
+       LR"(\\?\UNC\server\share\)" + longName + L"\\" + longName + L"\\" + longName},
+      {R"(\\?\C:\)" + name + "\\" + name + "\\" + name, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(WideSystemPath(c.path), c.expected.empty() ? WideFromUtf8(c.path) : c.expected);
+  }
 }
 
 TEST(LongPaths, ConvertListAndScanPastTheClassicLimit) {
