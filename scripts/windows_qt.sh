@@ -24,17 +24,18 @@ TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 JOBS=$(nproc)
 
 # What tenzu needs: Core, Gui, Widgets and Test, the windows and offscreen
-# platform plugins and the Windows styles. Two settings are forced by
+# platform plugins and the Windows styles. Three settings are forced by
 # Debian's tarball and Qt 6.4.2 themselves: the tarball leaves out WinTab, so
-# tablet events are off; and the windows plugin does not compile without
-# OpenGL, so it stays on (dynamic OpenGL, nothing more needed to build).
+# tablet events are off; the windows plugin does not compile without OpenGL,
+# so it stays on (dynamic OpenGL, nothing more needed to build); and Qt Gui
+# builds its DirectWrite font database only with Direct2D, which the windows
+# plugin links against, so Direct2D stays on too.
 QT_OPTIONS=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF -DINPUT_openssl=no
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
   -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF
-  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_direct2d=OFF
-  -DFEATURE_tabletevent=OFF -DFEATURE_opengl=ON
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tabletevent=OFF -DFEATURE_opengl=ON
 )
 
 say() { echo "windows_qt: $*" >&2; }

@@ -2,14 +2,13 @@
 // saves pictures of the settings dialog, of the window in the middle of the
 // batch (progress bar, Cancel button, per-file status) and after it. With
 // REPORT_SHOT set to a PNG path it then runs a second batch in which files
-// fail and are skipped, shows the real report dialog and has ImageMagick's
-// "import -window root" take the whole screen (run it under xvfb-run).
+// fail and are skipped, shows the real report dialog and saves the whole
+// screen (run it under xvfb-run, or under Wine with a display).
 // Usage: batch_shot JWS_FOLDER [OUTPUT_PREFIX]  (default /tmp/tenzu-batch)
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -21,7 +20,9 @@
 
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
+#include "gui/screen_shot.h"
 #include "ui/main_window.h"
+#include "ui/path_names.h"
 #include "ui/conversion_settings_dialog.h"
 
 namespace {
@@ -36,7 +37,7 @@ class ShotDesktop : public tenzu::testing::FakeDesktop {
     FakeDesktop::ShowReport(parent, title, summary, details);
     if (reportShot.isEmpty()) return;
     QTimer::singleShot(800, [this] {
-      QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), reportShot});
+      tenzu::testing::SaveScreen(reportShot);
       if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
     desktop_.ShowReport(parent, title, summary, details);
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   QTemporaryDir save;
 
   ShotDesktop desktop;
-  desktop.iniFile = QFile::encodeName(save.path() + "/tenzu.ini").toStdString();
+  desktop.iniFile = tenzu::PathBytes(save.path() + "/tenzu.ini");
   tenzu::MainWindow form(desktop);
   form.show();
   QApplication::processEvents();

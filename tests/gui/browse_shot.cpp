@@ -1,14 +1,13 @@
 // Not a test: shows the real main window over a folder of drawings with long
 // Japanese names and memos and saves pictures of the whole screen for
 // looking at: the window at its default size and maximised, the file list's
-// menu, a question box and the settings dialog. Run under Xvfb with
-// ImageMagick's `import`. Usage: browse_shot OUTPUT_FOLDER
+// menu, a question box and the settings dialog. Run under Xvfb (or under
+// Wine with a display). Usage: browse_shot OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QStringEncoder>
 #include <QTableView>
@@ -18,10 +17,12 @@
 
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
+#include "gui/screen_shot.h"
 #include "support/jww_fixtures.h"
 #include "ui/conversion_settings_dialog.h"
 #include "ui/drawing_view.h"
 #include "ui/main_window.h"
+#include "ui/path_names.h"
 #include "ui/translations.h"
 
 namespace {
@@ -35,9 +36,7 @@ void Settle() {
 
 bool Screen(const QString& path) {
   Settle();
-  const int code = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-  std::printf("%s%s\n", qPrintable(path), code == 0 ? "" : "  (import failed)");
-  return code == 0;
+  return tenzu::testing::SaveScreen(path);
 }
 
 }  // namespace
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
     tenzu::JwwDocument jww = tenzu::testing::NewJwwDrawing();
     QStringEncoder cp932("windows-31j");
     jww.Header.Memo = QByteArray(cp932(QString::fromUtf8(d.memo))).toStdString();
-    tenzu::WriteJwwFile(QFile::encodeName(path).toStdString(), 600, jww);
+    tenzu::WriteJwwFile(tenzu::PathBytes(path), 600, jww);
   }
 
   tenzu::testing::FakeDesktop desktop;

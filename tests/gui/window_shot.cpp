@@ -18,6 +18,7 @@
 #include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
 #include "ui/main_window.h"
+#include "ui/path_names.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   }
   tenzu::JwwDocument jww = tenzu::testing::NewJwwDrawing();
   jww.Header.Memo = "\x88\xea\x8a\x4b\x95\xbd\x96\xca\x90\x7d";  // 一階平面図
-  tenzu::WriteJwwFile(QFile::encodeName(list + "/plan1F.jww").toStdString(), 420, jww);
+  tenzu::WriteJwwFile(tenzu::PathBytes(list + "/plan1F.jww"), 420, jww);
   WriteBytes(list + "/old.jwc", OldHeader(800, "jw_cad(c)data.......", "\x8b\x8c\x90\x7d\x96\xca", "1998"));
   WriteBytes(list + "/site.JWK", OldHeader(400, "jw_cad", "\x94\x7a\x92\x75\x90\x7d", ""));
   WriteBytes(list + "/notes.txt", std::string(12345, 'n'));

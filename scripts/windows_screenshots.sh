@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Pictures of the real Windows window for looking at, not a test: the
+# picture programs of the Windows build (browse_shot, batch_shot) run under
+# Wine on Qt's windows platform, on an Xvfb screen, at 96 and 144 DPI (100 %
+# and 150 % display scaling, set by LogPixels in the prefix's registry).
+#   bash scripts/windows_screenshots.sh [BUILD_DIR] [OUTPUT_DIR]
+# (defaults build-win and BUILD_DIR/screenshots; needs xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD="$(cd "${1:-build-win}" && pwd)"
+OUT="${2:-$BUILD/screenshots}"
+mkdir -p "$OUT"
+OUT="$(cd "$OUT" && pwd)"
+command -v Xvfb >/dev/null || { echo "windows_screenshots: Xvfb is needed (apt-get install xvfb)" >&2; exit 1; }
+
+display=":$((90 + RANDOM % 9))"
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export WINEPREFIX="$BUILD/shot-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY="$display"
+trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+bash scripts/wine_prefix.sh "$WINEPREFIX"
+
+for dpi in 96 144; do
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+  wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels \
+    /t REG_DWORD /d "$dpi" /f >/dev/null
+  wineserver -w  # the setting is read when Wine starts again
+  mkdir -p "$OUT/$dpi"
+  wine "$BUILD/bin/browse_shot.exe" -platform windows "$OUT/$dpi" || echo "browse_shot ended with $?" >&2
+  REPORT_SHOT="$OUT/$dpi/report.png" wine "$BUILD/bin/batch_shot.exe" -platform windows \
+    "$PWD/tests/data/samples/jws" "$OUT/$dpi/batch" || echo "batch_shot ended with $?" >&2
+done
+ls "$OUT"/*/*.png
