@@ -2,9 +2,10 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+
+#include "render/svg_writer.h"
 
 namespace tenzu {
 
@@ -72,37 +73,31 @@ bool DrawingSvg(const Drawing& drawing, int longerSide, QByteArray& svg, std::st
   const double widthHundredths = size.width() / pixelsPerMm * kHundredthsPerMm;
   const double heightHundredths = size.height() / pixelsPerMm * kHundredthsPerMm;
 
-  svg.clear();
-  QBuffer buffer(&svg);
-  if (!buffer.open(QIODevice::WriteOnly)) {
-    reason = "the SVG document could not be started";
-    return false;
-  }
-  QSvgGenerator generator;
-  generator.setOutputDevice(&buffer);
+  // The picture's size on paper in hundredths of a millimetre: at the
+  // drawing's scale, or where that cannot be written at screen pixels.
   const auto writable = [](double hundredths) { return hundredths >= 1 && hundredths <= kLargestHundredths; };
-  if (writable(widthHundredths) && writable(heightHundredths)) {
-    generator.setResolution(kHundredthsPerInch);
-    generator.setSize(QSize(static_cast<int>(std::lround(widthHundredths)),
-                            static_cast<int>(std::lround(heightHundredths))));
-  } else {
-    generator.setResolution(kScreenPixelsPerInch);
-    generator.setSize(size);
-  }
-  generator.setViewBox(picture);
+  const auto whole = [](double hundredths) { return static_cast<int>(std::lround(hundredths)); };
+  const double perPixel = static_cast<double>(kHundredthsPerInch) / kScreenPixelsPerInch;
+  const QSize onPaper = writable(widthHundredths) && writable(heightHundredths)
+                            ? QSize(whole(widthHundredths), whole(heightHundredths))
+                            : QSize(whole(size.width() * perPixel), whole(size.height() * perPixel));
+
+  svg.clear();
+  SvgWriter writer(size, onPaper);
   QPainter painter;
-  if (!painter.begin(&generator)) {
+  if (!painter.begin(&writer)) {
     reason = "the SVG document could not be started";
     return false;
   }
-  // The generator's own size is in hundredths of a millimetre; PaintDrawing
-  // passes over what lies outside the clip, which is the view box.
+  // PaintDrawing passes over what lies outside the clip, which is the view
+  // box (the writer's own pixels).
   painter.setClipRect(picture);
   painter.fillRect(picture, options.paper);
   PaintOptions vector = options;
   vector.textOutlines = true;
   PaintDrawing(painter, drawing, paperToPicture, vector);
   painter.end();
+  svg = writer.Document();
   if (svg.isEmpty()) {
     reason = "the SVG document could not be written";
     return false;

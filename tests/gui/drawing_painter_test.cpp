@@ -3,18 +3,21 @@
 // puts them and leave the rest paper; an entity of a hidden layer is not
 // drawn while the same entity shown is; pictures for files fill their size
 // along the longer side, and the PNG and the SVG of a drawing show the same
-// picture, the SVG sized in millimetres at the drawing's scale. Values no
+// picture (the SVG as Qt Svg shows it, where Qt Svg is built; everywhere
+// read as XML), the SVG sized in millimetres at the drawing's scale. Values no
 // file should hold (huge, infinite, not numbers) paint without undefined
 // behaviour (this test also runs in the sanitizer build); arcs share their
 // corners within the budget; painting asked to stop stops.
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QXmlStreamReader>
+#if TENZU_TEST_QT_SVG
+#include <QSvgRenderer>
+#endif
 #include <QtTest>
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <vector>
 
 #include "render/drawing_painter.h"
 #include "render/drawing_picture.h"
@@ -198,6 +201,8 @@ class DrawingPainterTest : public QObject {
     QCOMPARE(fromPng.size(), size);
     QVERIFY(!fromPng.hasAlphaChannel());
 
+    std::vector<const QImage*> images = {&fromPng};
+#if TENZU_TEST_QT_SVG
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
@@ -206,8 +211,10 @@ class DrawingPainterTest : public QObject {
     QPainter painter(&fromSvg);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
+    images.push_back(&fromSvg);
+#endif
 
-    for (const QImage* image : std::array<const QImage*, 2>{&fromPng, &fromSvg}) {
+    for (const QImage* image : images) {
       QVERIFY(InkNear(*image, segment.x(), segment.y()) >= kInked);
       QVERIFY(InkNear(*image, circleTop.x(), circleTop.y()) >= kInked);
       QCOMPARE(image->pixel(centre), qRgb(255, 255, 255));
@@ -218,10 +225,53 @@ class DrawingPainterTest : public QObject {
     QXmlStreamReader xml(svg);
     QVERIFY(xml.readNextStartElement());
     QCOMPARE(xml.name(), QStringView(u"svg"));
-    const double widthMm = Millimetres(xml.attributes().value("width"));
-    const double heightMm = Millimetres(xml.attributes().value("height"));
+    const QXmlStreamAttributes root = xml.attributes();
+    QCOMPARE(xml.namespaceUri().toString(), QString("http://www.w3.org/2000/svg"));
+    QCOMPARE(root.value("viewBox").toString(), QString("0 0 %1 %2").arg(size.width()).arg(size.height()));
+    const double widthMm = Millimetres(root.value("width"));
+    const double heightMm = Millimetres(root.value("height"));
     QVERIFY2(std::abs(widthMm - size.width() / pixelsPerMm) <= 0.005, qPrintable(QString::number(widthMm)));
     QVERIFY2(std::abs(heightMm - size.height() / pixelsPerMm) <= 0.005, qPrintable(QString::number(heightMm)));
+    while (!xml.atEnd()) xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+  }
+
+  // The SVG's width and height are the picture's size at the drawing's
+  // scale in millimetres to a hundredth; a drawing too small or too large
+  // for that (a side under a hundredth of a millimetre or beyond ten
+  // kilometres) gives the picture's size at 96 pixels per inch instead.
+  void svgSizeOnPaper_data() {
+    QTest::addColumn<double>("width");  // the drawing's, in millimetres; its height half that
+    QTest::addColumn<bool>("atScale");
+    // 1024 x 520 pixels, 1008 across the drawing: on paper 1.016 w x 0.516 w.
+    QTest::newRow("A4") << 210.0 << true;
+    QTest::newRow("a hundredth high on paper") << 0.02 << true;
+    QTest::newRow("the height under a hundredth") << 0.015 << false;
+    QTest::newRow("five kilometres") << 5e6 << true;
+    QTest::newRow("twenty kilometres") << 2e7 << false;
+  }
+
+  void svgSizeOnPaper() {
+    QFETCH(double, width);
+    QFETCH(bool, atScale);
+    Drawing drawing;
+    drawing.segments.push_back(DrawnSegment{{0, 0}, {width, width / 2}, Pen(0)});
+    drawing.bounds.Add({0, 0});
+    drawing.bounds.Add({width, width / 2});
+    const int side = 1024;
+    const QSize size = PictureSize(drawing.bounds, side);
+    const QTransform t = FitPaper(drawing.bounds, QRectF(QPointF(0, 0), QSizeF(size)), PictureMargin(side));
+    const double mmPerPixel = atScale ? 1 / std::sqrt(std::abs(t.determinant())) : 25.4 / 96;
+    QByteArray svg;
+    std::string reason;
+    QVERIFY2(DrawingSvg(drawing, side, svg, reason), reason.c_str());
+    QXmlStreamReader xml(svg);
+    QVERIFY(xml.readNextStartElement());
+    const QXmlStreamAttributes root = xml.attributes();
+    QCOMPARE(root.value("viewBox").toString(), QString("0 0 %1 %2").arg(size.width()).arg(size.height()));
+    const double widthMm = Millimetres(root.value("width")), heightMm = Millimetres(root.value("height"));
+    QVERIFY2(std::abs(widthMm - size.width() * mmPerPixel) <= 0.005, qPrintable(root.value("width").toString()));
+    QVERIFY2(std::abs(heightMm - size.height() * mmPerPixel) <= 0.005, qPrintable(root.value("height").toString()));
   }
 
   void svgTextsAreOutlines() {
@@ -307,6 +357,14 @@ class DrawingPainterTest : public QObject {
     drawing.lineTypes[31].unit = LinePattern::Unit::Millimetres;
     const QImage image = Paint(drawing, QSize(64, 48), 4);
     QVERIFY(!image.isNull());
+    // The SVG of them is well-formed and holds no number that is none.
+    QByteArray svg;
+    std::string reason;
+    QVERIFY2(DrawingSvg(drawing, 64, svg, reason), reason.c_str());
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(!svg.toLower().contains("nan") && !svg.toLower().contains("inf"));
     // The box itself may be huge or tiny: the fit and the picture's size stay sane.
     for (const double v : values) {
       Drawing far = SegmentAndCircle();
