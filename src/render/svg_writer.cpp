@@ -96,12 +96,21 @@ struct Outlines {
 
 // The pen and brush of one primitive as attributes.
 struct Paint {
-  QByteArray fill;    // fill="none" when it is not filled
-  QByteArray stroke;  // empty when it is not stroked
+  // Both written always, "none" included: SVG's default stroke is none, but
+  // a viewer may stroke what does not say so (ImageMagick's own renderer
+  // outlines such fills in black).
+  QByteArray fill = "fill=\"none\"";
+  QByteArray stroke = "stroke=\"none\"";
   bool fills = false, strokes = false;
   bool opaqueStroke = false;
+  bool dashed = false;
   double reach = 0;  // how far the stroke reaches out from the outline, in pixels
 };
+
+// How a path shares its element with the strokes written before and after
+// it in the same pen: not at all, as subpaths of one path, or as paths of
+// one group that carries the pen.
+enum class Sharing { Alone, OnePath, OneGroup };
 
 }  // namespace
 
@@ -139,7 +148,7 @@ class SvgPaintEngine : public QPaintEngine {
   // Adds a path in picture pixels; false when a point is not a number.
   bool AddPath(Outlines& outlines, const QPainterPath& path, const QRectF& guard) const;
   void Write(const Paint& paint, const Outlines& outlines);
-  void WritePath(const QByteArray& attributes, const QByteArray& data, bool mergeable);
+  void WritePath(const QByteArray& attributes, const QByteArray& data, Sharing sharing);
   void CloseRun();
 
   void ApplyClip(const QPainterPath& path, Qt::ClipOperation operation);
@@ -169,8 +178,9 @@ class SvgPaintEngine : public QPaintEngine {
   int writtenClipId_ = 0, clipCount_ = 0;
   int groupClipId_ = 0;  // the clip of the open <g>, 0 for none
 
-  // The open <path> of consecutive strokes of one opaque pen.
+  // The open <path> or <g> of consecutive strokes of one opaque pen.
   bool runOpen_ = false;
+  Sharing runSharing_ = Sharing::Alone;
   QByteArray runAttributes_;
 };
 
@@ -237,8 +247,6 @@ Paint SvgPaintEngine::CurrentPaint(bool fillable, Qt::FillRule rule) const {
     p.fill += '"';
     if (fillAlpha < 1) AppendAttribute(p.fill, "fill-opacity", fillAlpha);
     if (rule == Qt::OddEvenFill) p.fill += " fill-rule=\"evenodd\"";
-  } else {
-    p.fill = "fill=\"none\"";
   }
 
   const QColor strokeColor = pen_.color();
@@ -284,6 +292,7 @@ Paint SvgPaintEngine::CurrentPaint(bool fillable, Qt::FillRule rule) const {
         AppendSvgNumber(p.stroke, dashes[i] * width);
       }
       p.stroke += '"';
+      p.dashed = true;
       const double offset = pen_.dashOffset() * width;
       if (offset != 0 && std::isfinite(offset)) AppendAttribute(p.stroke, "stroke-dashoffset", offset);
     }
@@ -341,46 +350,58 @@ bool SvgPaintEngine::AddPath(Outlines& outlines, const QPainterPath& path, const
 
 void SvgPaintEngine::CloseRun() {
   if (!runOpen_) return;
-  out() += "\"/>\n";
+  out() += runSharing_ == Sharing::OneGroup ? "</g>\n" : "\"/>\n";
   runOpen_ = false;
 }
 
-void SvgPaintEngine::WritePath(const QByteArray& attributes, const QByteArray& data, bool mergeable) {
+void SvgPaintEngine::WritePath(const QByteArray& attributes, const QByteArray& data, Sharing sharing) {
   if (data.isEmpty()) return;
   EnterClip();
   QByteArray& o = out();
-  if (mergeable && runOpen_ && attributes == runAttributes_) {
-    o += '\n';
+  if (sharing != Sharing::Alone && runOpen_ && sharing == runSharing_ && attributes == runAttributes_) {
+    if (sharing == Sharing::OnePath) o += '\n';
+  } else {
+    CloseRun();
+    o += sharing == Sharing::OneGroup ? "<g " + attributes + ">\n" : "<path " + attributes + " d=\"";
+    // Left open for the next strokes of the same pen: opaque strokes look
+    // the same drawn together or one by one (but for the smoothed edge
+    // pixels of a line drawn twice, which one path does not darken twice).
+    runOpen_ = sharing != Sharing::Alone;
+    runSharing_ = sharing;
+    runAttributes_ = attributes;
+  }
+  if (sharing != Sharing::OneGroup) {
     o += data;
+    if (sharing == Sharing::Alone) o += "\"/>\n";
     return;
   }
-  CloseRun();
-  o += "<path ";
-  o += attributes;
-  o += " d=\"";
-  o += data;
-  if (mergeable) {
-    // Left open for the next strokes of the same pen: opaque strokes look
-    // the same drawn in one path or one by one (but for the smoothed edge
-    // pixels of a line drawn twice, which one path does not darken twice).
-    runOpen_ = true;
-    runAttributes_ = attributes;
-  } else {
+  // Each subpath (each begins with its move) a path of its own.
+  for (qsizetype from = 0; from < data.size();) {
+    qsizetype to = data.indexOf('M', from + 1);
+    if (to < 0) to = data.size();
+    o += "<path d=\"";
+    o += data.mid(from, to - from).trimmed();
     o += "\"/>\n";
+    from = to;
   }
 }
 
 void SvgPaintEngine::Write(const Paint& paint, const Outlines& outlines) {
+  // Dashed strokes go one path to a subpath, in a group carrying the pen:
+  // a viewer may join the subpaths of one dashed path (ImageMagick's own
+  // renderer draws lines between them), and dashes start anew at each
+  // subpath either way.
+  const Sharing strokes = !paint.opaqueStroke ? Sharing::Alone : paint.dashed ? Sharing::OneGroup : Sharing::OnePath;
   if (!outlines.Cut()) {
-    const QByteArray attributes = paint.strokes ? paint.fill + ' ' + paint.stroke : paint.fill;
-    WritePath(attributes, outlines.whole.text(), !paint.fills && paint.opaqueStroke);
+    WritePath(paint.fill + ' ' + paint.stroke, outlines.whole.text(), paint.fills ? Sharing::Alone : strokes);
     return;
   }
   // Cut to the guard, a fill's outline and a stroke's differ: one path each,
   // the fill first as SVG paints it.
-  if (paint.fills) WritePath(paint.fill, outlines.whole.text() + outlines.fill.text(), false);
+  if (paint.fills)
+    WritePath(paint.fill + " stroke=\"none\"", outlines.whole.text() + outlines.fill.text(), Sharing::Alone);
   if (paint.strokes)
-    WritePath("fill=\"none\" " + paint.stroke, outlines.whole.text() + outlines.stroke.text(), paint.opaqueStroke);
+    WritePath("fill=\"none\" " + paint.stroke, outlines.whole.text() + outlines.stroke.text(), strokes);
 }
 
 void SvgPaintEngine::drawRects(const QRectF* rects, int count) {

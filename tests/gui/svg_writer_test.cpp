@@ -45,7 +45,7 @@ QByteArray Written(const Scene& scene, QSize pixels = kPicture, QSize hundredths
 
 struct Element {
   QString name;
-  QXmlStreamAttributes attributes;
+  QXmlStreamAttributes attributes;  // its own and those of the groups it lies in
   bool inClipPath = false;  // a clip's outline, not drawn itself
   QString clippedBy;        // the clip-path of the group it lies in
 };
@@ -66,8 +66,11 @@ bool Read(const QByteArray& svg, std::vector<Element>& elements, QString& error)
       Element e{xml.name().toString(), xml.attributes(), false, QString()};
       for (const Element& outer : open) {
         e.inClipPath = e.inClipPath || outer.name == "clipPath";
-        if (outer.name == "g" && outer.attributes.hasAttribute("clip-path"))
-          e.clippedBy = outer.attributes.value("clip-path").toString();
+        if (outer.name != "g") continue;
+        if (outer.attributes.hasAttribute("clip-path")) e.clippedBy = outer.attributes.value("clip-path").toString();
+        for (const QXmlStreamAttribute& a : outer.attributes)
+          if (a.name() != u"clip-path" && !e.attributes.hasAttribute(a.name().toString()))
+            e.attributes.append(a);
       }
       elements.push_back(e);
       open.push_back(e);
@@ -261,16 +264,16 @@ class SvgWriterTest : public QObject {
     QTest::addColumn<QBrush>("brush");
     QTest::addColumn<double>("opacity");  // the painter's
     QTest::addColumn<QString>("fill");
-    QTest::addColumn<QString>("stroke");  // empty: no stroke attribute
+    QTest::addColumn<QString>("stroke");
     QTest::addColumn<double>("fillOpacity");
-    QTest::newRow("filled only") << QPen(Qt::NoPen) << QBrush(QColor(255, 0, 0)) << 1.0 << "#ff0000" << "" << 1.0;
+    QTest::newRow("filled only") << QPen(Qt::NoPen) << QBrush(QColor(255, 0, 0)) << 1.0 << "#ff0000" << "none" << 1.0;
     QTest::newRow("outline only") << QPen(QColor(0x12, 0x34, 0xab), 0) << QBrush() << 1.0 << "none" << "#1234ab"
                                   << 1.0;
     QTest::newRow("both") << QPen(QColor(0, 128, 0), 3) << QBrush(QColor(0xfe, 0xdc, 0xba)) << 1.0 << "#fedcba"
                           << "#008000" << 1.0;
-    QTest::newRow("translucent brush") << QPen(Qt::NoPen) << QBrush(QColor(0, 0, 255, 51)) << 1.0 << "#0000ff" << ""
+    QTest::newRow("translucent brush") << QPen(Qt::NoPen) << QBrush(QColor(0, 0, 255, 51)) << 1.0 << "#0000ff" << "none"
                                        << 0.2;
-    QTest::newRow("painter half opaque") << QPen(Qt::NoPen) << QBrush(QColor(0, 0, 255)) << 0.5 << "#0000ff" << ""
+    QTest::newRow("painter half opaque") << QPen(Qt::NoPen) << QBrush(QColor(0, 0, 255)) << 0.5 << "#0000ff" << "none"
                                          << 0.5;
   }
 
@@ -484,19 +487,26 @@ class SvgWriterTest : public QObject {
   }
 
   // Consecutive strokes of one opaque pen share a path; translucent ones do
-  // not, so that where they cross they darken as painted one on another.
+  // not, so that where they cross they darken as painted one on another;
+  // dashed ones share a group that carries the pen, a path to each line (a
+  // viewer may join the lines of one dashed path).
   void strokesShareAPathWhenOpaque_data() {
     QTest::addColumn<QColor>("color");
+    QTest::addColumn<bool>("dashed");
     QTest::addColumn<int>("paths");
-    QTest::newRow("opaque") << QColor(Qt::blue) << 1;
-    QTest::newRow("translucent") << QColor(0, 0, 255, 100) << 40;
+    QTest::addColumn<int>("groups");
+    QTest::newRow("opaque") << QColor(Qt::blue) << false << 1 << 0;
+    QTest::newRow("translucent") << QColor(0, 0, 255, 100) << false << 40 << 0;
+    QTest::newRow("dashed") << QColor(Qt::blue) << true << 40 << 1;
   }
 
   void strokesShareAPathWhenOpaque() {
     QFETCH(QColor, color);
+    QFETCH(bool, dashed);
     QFETCH(int, paths);
+    QFETCH(int, groups);
     const Scene scene = [&](QPainter& p) {
-      p.setPen(QPen(color, 3));
+      p.setPen(QPen(color, 3, dashed ? Qt::DashLine : Qt::SolidLine));
       for (int k = 0; k < 20; ++k) p.drawLine(QPointF(5 + 5 * k, 5), QPointF(5 + 5 * k, 85));
       for (int k = 0; k < 20; ++k) p.drawPolyline(QPolygonF({QPointF(5, 5 + 4 * k), QPointF(115, 5 + 4 * k)}));
     };
@@ -506,6 +516,8 @@ class SvgWriterTest : public QObject {
     QVERIFY2(Read(svg, elements, error), qPrintable(error));
     const std::vector<Element> drawn = Drawn(elements);
     QCOMPARE(static_cast<int>(drawn.size()), paths);
+    const auto group = [](const Element& e) { return e.name == "g"; };
+    QCOMPARE(static_cast<int>(std::count_if(elements.begin(), elements.end(), group)), groups);
     int moves = 0;
     for (const Element& e : drawn) moves += Moves(Attribute(e, "d"));
     QCOMPARE(moves, 40);
