@@ -9,8 +9,6 @@ namespace tenzu {
 
 namespace {
 
-// Path data is broken into lines of about this many characters, at a move.
-constexpr qsizetype kLineLength = 120;
 // Numbers up to this size are written to a thousandth through an integer.
 constexpr double kLargestFixed = 1e12;
 
@@ -99,10 +97,6 @@ void AppendExactSvgNumber(QByteArray& out, double v) { AppendDigits(out, v); }
 void SvgPathData::Command(char c) {
   // A move is always written: pairs after it continue as lines.
   if (c == 'M' || c != last_) {
-    if (c == 'M' && text_.size() - lineStart_ > kLineLength) {
-      text_ += '\n';
-      lineStart_ = text_.size();
-    }
     text_ += c;
     separate_ = false;
   }

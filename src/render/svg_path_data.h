@@ -42,7 +42,6 @@ class SvgPathData {
   QByteArray text_;
   char last_ = 0;  // the command a further pair of numbers continues
   bool separate_ = false;
-  qsizetype lineStart_ = 0;
 };
 
 // The straight outline through `points` (back to the first when `closed`)

@@ -24,6 +24,12 @@ namespace {
 constexpr int kPixelsPerInch = 96;
 // The miter limit SVG takes when none is written.
 constexpr double kSvgMiterLimit = 4;
+// Path data is broken into lines of about this many characters, at a move.
+constexpr qsizetype kLineLength = 120;
+// The longest path data of strokes shared by one path: beyond it the next
+// path takes the rest. XML readers refuse attributes beyond some megabytes
+// (libxml2 ten), and a drawing of one pen can have many more.
+constexpr qsizetype kLongestSharedData = 1 << 16;
 
 // "210", "297.5", "12.34": hundredths of a millimetre as millimetres.
 void AppendHundredths(QByteArray& out, int hundredths) {
@@ -149,6 +155,7 @@ class SvgPaintEngine : public QPaintEngine {
   bool AddPath(Outlines& outlines, const QPainterPath& path, const QRectF& guard) const;
   void Write(const Paint& paint, const Outlines& outlines);
   void WritePath(const QByteArray& attributes, const QByteArray& data, Sharing sharing);
+  void OpenRun(const QByteArray& attributes, Sharing sharing);
   void CloseRun();
 
   void ApplyClip(const QPainterPath& path, Qt::ClipOperation operation);
@@ -178,10 +185,12 @@ class SvgPaintEngine : public QPaintEngine {
   int writtenClipId_ = 0, clipCount_ = 0;
   int groupClipId_ = 0;  // the clip of the open <g>, 0 for none
 
-  // The open <path> or <g> of consecutive strokes of one opaque pen.
+  // The open <path> (or <g> of paths) being written, and for strokes of one
+  // opaque pen left open for the next.
   bool runOpen_ = false;
   Sharing runSharing_ = Sharing::Alone;
   QByteArray runAttributes_;
+  qsizetype runLength_ = 0, lineLength_ = 0;  // of the open path's data
 };
 
 bool SvgPaintEngine::begin(QPaintDevice*) {
@@ -348,6 +357,15 @@ bool SvgPaintEngine::AddPath(Outlines& outlines, const QPainterPath& path, const
   return true;
 }
 
+void SvgPaintEngine::OpenRun(const QByteArray& attributes, Sharing sharing) {
+  CloseRun();
+  out() += sharing == Sharing::OneGroup ? "<g " + attributes + ">\n" : "<path " + attributes + " d=\"";
+  runOpen_ = true;
+  runSharing_ = sharing;
+  runAttributes_ = attributes;
+  runLength_ = lineLength_ = 0;
+}
+
 void SvgPaintEngine::CloseRun() {
   if (!runOpen_) return;
   out() += runSharing_ == Sharing::OneGroup ? "</g>\n" : "\"/>\n";
@@ -357,33 +375,36 @@ void SvgPaintEngine::CloseRun() {
 void SvgPaintEngine::WritePath(const QByteArray& attributes, const QByteArray& data, Sharing sharing) {
   if (data.isEmpty()) return;
   EnterClip();
+  // Opaque strokes look the same drawn together or one by one (but for the
+  // smoothed edge pixels of a line drawn twice, which one path does not
+  // darken twice): those of one pen go on in the open path or group.
+  if (sharing == Sharing::Alone || !runOpen_ || sharing != runSharing_ || attributes != runAttributes_)
+    OpenRun(attributes, sharing);
   QByteArray& o = out();
-  if (sharing != Sharing::Alone && runOpen_ && sharing == runSharing_ && attributes == runAttributes_) {
-    if (sharing == Sharing::OnePath) o += '\n';
-  } else {
-    CloseRun();
-    o += sharing == Sharing::OneGroup ? "<g " + attributes + ">\n" : "<path " + attributes + " d=\"";
-    // Left open for the next strokes of the same pen: opaque strokes look
-    // the same drawn together or one by one (but for the smoothed edge
-    // pixels of a line drawn twice, which one path does not darken twice).
-    runOpen_ = sharing != Sharing::Alone;
-    runSharing_ = sharing;
-    runAttributes_ = attributes;
-  }
-  if (sharing != Sharing::OneGroup) {
-    o += data;
-    if (sharing == Sharing::Alone) o += "\"/>\n";
-    return;
-  }
-  // Each subpath (each begins with its move) a path of its own.
+  // Subpath by subpath, each beginning with its move.
   for (qsizetype from = 0; from < data.size();) {
     qsizetype to = data.indexOf('M', from + 1);
     if (to < 0) to = data.size();
-    o += "<path d=\"";
-    o += data.mid(from, to - from).trimmed();
-    o += "\"/>\n";
+    const char* subpath = data.constData() + from;
+    const qsizetype length = to - from;
     from = to;
+    if (sharing == Sharing::OneGroup) {
+      o += "<path d=\"";
+      o.append(subpath, length);
+      o += "\"/>\n";
+      continue;
+    }
+    if (sharing == Sharing::OnePath && runLength_ > 0 && runLength_ + length > kLongestSharedData)
+      OpenRun(attributes, sharing);
+    if (lineLength_ > 0 && lineLength_ + length > kLineLength) {
+      o += '\n';
+      lineLength_ = 0;
+    }
+    o.append(subpath, length);
+    runLength_ += length;
+    lineLength_ += length;
   }
+  if (sharing == Sharing::Alone) CloseRun();
 }
 
 void SvgPaintEngine::Write(const Paint& paint, const Outlines& outlines) {

@@ -528,6 +528,28 @@ class SvgWriterTest : public QObject {
 #endif
   }
 
+  // However many strokes of one pen, no path's data reaches a megabyte: XML
+  // readers refuse attributes of some megabytes (libxml2, which rsvg reads
+  // with, beyond ten); further paths take the rest.
+  void longStrokeRunsAreSplit() {
+    const int lines = 60'000;  // some 30 bytes each
+    const QByteArray svg = Written([&](QPainter& p) {
+      p.setPen(QPen(Qt::black, 0));
+      for (int k = 0; k < lines; ++k) p.drawLine(QPointF(k % 120 + 0.125, 1.375), QPointF(k % 117 + 0.625, 88.875));
+    });
+    QVERIFY(svg.size() > 1'500'000);
+    std::vector<Element> elements;
+    QString error;
+    QVERIFY2(Read(svg, elements, error), qPrintable(error));
+    int moves = 0;
+    for (const Element& e : Drawn(elements)) {
+      const QString data = Attribute(e, "d");
+      QVERIFY2(data.size() < 1'000'000, qPrintable(QString::number(data.size())));
+      moves += Moves(data);
+    }
+    QCOMPARE(moves, lines);
+  }
+
   // A clip that holds the whole picture is no clip in the document; a
   // smaller one (set through a transform) is written in picture pixels
   // around what it clips, and the same clip set again is written once.
