@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLineF>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPixmap>
@@ -81,6 +82,20 @@ std::optional<QRectF> AsRect(const QPainterPath& path) {
   const bool downFirst = p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y();
   if (!acrossFirst && !downFirst) return std::nullopt;
   return QRectF(p[0], p[2]).normalized();
+}
+
+// The corners of a cubic curve from corners.back() through c1 and c2 to
+// `to`, made lines: about the square root of its length in pixels (each
+// line within about a pixel of the curve), 256 at most.
+void AddCurveCorners(std::vector<QPointF>& corners, QPointF c1, QPointF c2, QPointF to) {
+  const QPointF from = corners.back();
+  const double length = QLineF(from, c1).length() + QLineF(c1, c2).length() + QLineF(c2, to).length();
+  const double wanted = std::ceil(std::sqrt(length));
+  const int n = wanted > 1 ? (wanted < 256 ? static_cast<int>(wanted) : 256) : 1;  // not a number: 1
+  for (int k = 1; k <= n; ++k) {
+    const double t = static_cast<double>(k) / n, u = 1 - t;
+    corners.push_back(from * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + to * (t * t * t));
+  }
 }
 
 // What one primitive adds to the document: its outlines within the guard
@@ -313,7 +328,7 @@ bool SvgPaintEngine::AddPath(Outlines& outlines, const QPainterPath& path, const
   const int n = path.elementCount();
   for (int i = 0; i < n; ++i)
     if (!Finite(path.elementAt(i))) return false;
-  std::vector<QPointF> points;
+  std::vector<QPointF> points, corners;
   for (int start = 0; start < n;) {
     int end = start + 1;
     while (end < n && path.elementAt(end).type != QPainterPath::MoveToElement) ++end;
@@ -337,20 +352,19 @@ bool SvgPaintEngine::AddPath(Outlines& outlines, const QPainterPath& path, const
       }
       if (closed) d.Close();
     } else {
-      // Beyond the guard: the subpath's corners (curves made lines) cut to it.
-      QPainterPath subpath;
-      subpath.moveTo(points[0]);
+      // Beyond the guard: the subpath's corners (curves made lines) cut to
+      // it. (Not through a QPainterPath, which refuses points beyond 1e128.)
+      corners.assign(1, points[0]);
       for (int i = start + 1; i < end; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.type == QPainterPath::CurveToElement && i + 2 < end) {
-          subpath.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+          AddCurveCorners(corners, e, path.elementAt(i + 1), path.elementAt(i + 2));
           i += 2;
         } else {
-          subpath.lineTo(e);
+          corners.push_back(e);
         }
       }
-      for (const QPolygonF& corners : subpath.toSubpathPolygons())
-        outlines.Add(std::span<const QPointF>(corners.constData(), corners.size()), closed, guard);
+      outlines.Add(corners, closed, guard);
     }
     start = end;
   }
@@ -481,7 +495,7 @@ void SvgPaintEngine::drawEllipse(const QRectF& rect) {
     const QRectF box = transform_.mapRect(r);
     const QPointF start = transform_.map(QPointF(r.right(), r.center().y()));
     const QPointF half = transform_.map(QPointF(r.left(), r.center().y()));
-    const std::array<QPointF, 2> corners = {box.topLeft(), box.bottomRight()};
+    const std::array<QPointF, 4> corners = {box.topLeft(), box.bottomRight(), start, half};
     if (!box.isEmpty() && WithinGuard(corners, Guard(paint.reach))) {
       const bool clockwise = transform_.m11() * transform_.m22() > 0;
       Outlines outlines;

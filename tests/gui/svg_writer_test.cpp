@@ -459,16 +459,34 @@ class SvgWriterTest : public QObject {
       far.moveTo(100, 10);
       far.cubicTo(1e9, 10, 1e9, 20, 100, 20);  // out and back: the part in the picture a corner
       p.drawPath(far);
+      // A curve across the picture whose points lie beyond 1e128 (which a
+      // QPainterPath refuses) through its transform.
+      p.setPen(QPen(Qt::black, 0));
+      QPainterPath across;
+      across.moveTo(-1e125, 30.5);
+      across.cubicTo(-3e124, 30.5, 3e124, 30.5, 1e125, 30.5);
+      p.setTransform(QTransform::fromScale(1e10, 1));
+      p.drawPath(across);
     };
     const QByteArray svg = Written(scene);
     std::vector<Element> elements;
     QString error;
     QVERIFY2(Read(svg, elements, error), qPrintable(error));
     const std::vector<Element> drawn = Drawn(elements);
-    QCOMPARE(drawn.size(), size_t{3});  // the red half, the blue lines in one path, the green curve
+    QCOMPARE(drawn.size(), size_t{4});  // the red half, the blue lines in one path, the green and black curves
     for (const Element& e : drawn)
       for (const double v : Numbers(Attribute(e, "d")))
         QVERIFY2(std::abs(v) <= 3 * 120 + 10, qPrintable(QString::number(v)));
+    // The black curve, made lines, crosses the whole picture at y = 30.5.
+    const std::vector<double> across = Numbers(Attribute(drawn[3], "d"));
+    QVERIFY(across.size() >= 4);
+    double left = 0, right = 0;
+    for (size_t i = 0; i + 1 < across.size(); i += 2) {
+      QCOMPARE(across[i + 1], 30.5);
+      left = std::min(left, across[i]);
+      right = std::max(right, across[i]);
+    }
+    QVERIFY2(left <= 0 && right >= 120, qPrintable(QString("%1 to %2").arg(left).arg(right)));
 #if TENZU_TEST_QT_SVG
     const QImage shown = Shown(svg);
     QCOMPARE(shown.pixel(20, 40), qRgb(255, 0, 0));
@@ -481,6 +499,7 @@ class SvgWriterTest : public QObject {
       QVERIFY2(blue(MostInkedNear(shown, at)), qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
     QVERIFY(qGreen(shown.pixel(110, 10)) > 100 && qRed(shown.pixel(110, 10)) < 100);
     QCOMPARE(shown.pixel(110, 15), qRgb(255, 255, 255));  // between the curve's legs
+    QVERIFY(qGray(shown.pixel(100, 30)) < 64);
     // (Not compared with the scene painted on an image: Qt's own raster
     // leaves out the triangle whose corners lie 1e20 away.)
 #endif
