@@ -8,11 +8,15 @@
 // Pens and brushes are written as their colours (#rrggbb, with an opacity
 // below full): patterns and gradients take their brush's colour. A cosmetic
 // pen (width 0 is one) keeps its width in picture pixels whatever the
-// transform; a wider pen is scaled with the transform (by its mean scale
-// where the transform stretches one way more than another). Dash patterns,
-// caps, joins, fill rules and clipping are written as the painter set them.
+// transform; other pens are scaled with the transform (by its mean scale
+// where it stretches one way more than another). Dash patterns, caps,
+// joins, fill rules and clipping are written as the painter set them; a clip
+// holding the whole picture is left out (a clip path is SVG 1.1, which
+// SVG Tiny readers such as Qt Svg 6.4 do not apply).
 // Consecutive strokes of one opaque pen without a fill share one path
-// element. What is not a finite number is not written.
+// element (some 64 KiB of path data at most; dashed ones a group of paths).
+// What is not a finite number is not written; outlines reaching far beyond
+// the picture are cut near it (svg_path_data).
 #pragma once
 
 #include <QByteArray>

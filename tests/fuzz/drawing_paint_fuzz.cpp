@@ -1,14 +1,17 @@
 // libFuzzer target: a JWW or JWS drawing (told by its signature) read from
 // arbitrary bytes, built for display within a small budget and painted into
-// a 64 x 64 picture, texts as text or as outlines. The build stays within its
-// budget and its box; painting ends, whatever the numbers (the sanitizers
-// catch undefined conversions), within its share of arc corners.
+// a 64 x 64 picture, texts as text or as outlines, and written as an SVG
+// document. The build stays within its budget and its box; painting ends,
+// whatever the numbers (the sanitizers catch undefined conversions), within
+// its share of arc corners; the document is well-formed XML and holds no
+// number that is none.
 //
 // Qt lays texts out with the fonts of a QGuiApplication: one is made before
 // the first input, on the off-screen platform (no display, no window). Each
 // input has tests/fuzz/drawing_paint_fuzz.options' time limit and length.
 #include <QGuiApplication>
 #include <QImage>
+#include <QXmlStreamReader>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "formats/jww.h"
 #include "fuzz/fuzz_check.h"
 #include "render/drawing_painter.h"
+#include "render/drawing_picture.h"
 
 namespace {
 
@@ -42,6 +46,14 @@ void Paint(const tenzu::Drawing& d, size_t topLevel, bool outlines) {
   options.textOutlines = outlines;
   const QImage picture = tenzu::RenderDrawing(d, QSize(64, 64), options);
   Check(!picture.isNull() && picture.size() == QSize(64, 64));
+  QByteArray svg;
+  std::string reason;
+  Check(tenzu::DrawingSvg(d, 64, svg, reason, options));
+  QXmlStreamReader xml(svg);
+  while (!xml.atEnd()) xml.readNext();
+  Check(!xml.hasError());
+  const QByteArray lower = svg.toLower();
+  Check(!lower.contains("nan") && !lower.contains("inf"));
 }
 
 }  // namespace
