@@ -3,12 +3,14 @@
 #  1. the normal build (gcc): unit, command-line and window tests;
 #  2. the Windows build (scripts/windows.sh): Qt for Windows from Debian's
 #     sources (cached outside the tree), tenzu.exe and tenzu-cli.exe, the
-#     unit, window and painter tests under Wine in a prefix of its own
-#     (build-win/wineprefix), and the installer, checked in a fresh prefix;
+#     unit, window, painter and SVG writer tests under Wine in a prefix of
+#     its own (build-win/wineprefix), and the installer, checked in a fresh
+#     prefix;
 #  3. a clang build with AddressSanitizer + UndefinedBehaviorSanitizer, without
-#     the window: the unit and command-line tests again, the painter's test
-#     (Qt Gui, off-screen) among them, then every libFuzzer target (the one
-#     that builds and paints drawings too) for a bounded time on its seed corpus.
+#     the window: the unit and command-line tests again, the painter's and the
+#     SVG writer's tests (Qt Gui, off-screen) among them, then every
+#     libFuzzer target (the one that builds and paints drawings too) for a
+#     bounded time on its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

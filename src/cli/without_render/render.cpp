@@ -1,6 +1,6 @@
-// `tenzu-cli render` in a build without the render unit (no Qt Gui, as in
-// the Windows cross build): the command is known, takes any arguments,
-// says that it is not available and ends with status 2.
+// `tenzu-cli render` in a build without the render unit (no Qt Gui): the
+// command is known, takes any arguments, says that it is not available and
+// ends with status 2.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
