@@ -42,6 +42,9 @@ if(TARGET Qt6::Gui)
     install(FILES $<TARGET_FILE:${library}> DESTINATION .)
   endforeach()
   # The test library is for the tests only: beside them, never installed.
+  if(TENZU_BUILD_TESTS)
+    find_package(Qt6 COMPONENTS Test QUIET)
+  endif()
   if(TARGET Qt6::Test)
     list(APPEND TENZU_RUNTIME_COMMANDS
          COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Qt6::Test> ${CMAKE_BINARY_DIR}/bin/)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "io/path_info.h"
+
 namespace tenzu {
 
 BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
@@ -9,7 +11,11 @@ BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string
   if (!folderReady) return BatchRefusal::NoFolder;
   if (!listShown) return BatchRefusal::NoList;
   if (saveFolder.empty()) return BatchRefusal::NoSaveFolder;
-  if (saveFolder == listFolder) return BatchRefusal::SameFolder;
+  // The same folder by another name too: letter case on Windows, a link,
+  // another mount of it.
+  FileId save, list;
+  if (saveFolder == listFolder || (FileIdOf(saveFolder, save) && FileIdOf(listFolder, list) && save == list))
+    return BatchRefusal::SameFolder;
   return BatchRefusal::None;
 }
 

@@ -30,7 +30,7 @@ std::vector<BatchItem> Items(const ScratchDir& source, const std::string& save, 
   std::vector<BatchItem> items;
   for (int i = 0; i < count; ++i) {
     const std::string name = "f" + std::to_string(i);
-    std::filesystem::copy_file(kJws + "31一本引.jws", source.File(name + ".jws"));
+    std::filesystem::copy_file(testing::FsPath(kJws + "31一本引.jws"), testing::FsPath(source.File(name + ".jws")));
     items.push_back({source.File(name + ".jws"), save + name + ".jww", false});
   }
   return items;

@@ -304,12 +304,19 @@ class BatchTest : public QObject {
     Click(form, "convertButton");
     refused({MessageIcon::Warning, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
 
-    // A save folder that differs only in letter case passes that check; the
-    // answer No ends the command with its status text and converts nothing.
+    // A save folder that differs only in letter case is another folder where
+    // names keep their case, and passes that check; the answer No ends the
+    // command with its status text and converts nothing. Where names ignore
+    // case (Windows), it is the same folder and refused as such.
     QVERIFY(QDir().mkpath(search_ + "/SRC"));
     desktop.folderAnswer = search_ + "/SRC";
     Click(form, "chooseSaveFolderButton");
     desktop.Reset();
+#ifdef _WIN32
+    Click(form, "convertButton");
+    refused({MessageIcon::Warning, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
+    desktop.Reset();
+#else
     desktop.answer = MessageAnswer::No;
     Click(form, "convertButton");
     QCOMPARE(desktop.beeps, 0);
@@ -320,6 +327,7 @@ class BatchTest : public QObject {
     QVERIFY(desktop.reports.empty());
     QVERIFY(FilesIn(search_ + "/SRC").isEmpty());
     QDir(search_ + "/SRC").removeRecursively();
+#endif
 
     // A range without a JWS file still ends with the final text, which
     // says that nothing was converted.
@@ -420,6 +428,9 @@ class BatchTest : public QObject {
   // counts, the status bar the result, and the report every file with its
   // reason.
   void EveryFileNotConvertedIsReportedWithItsReason() {
+#ifdef _WIN32
+    QSKIP("needs two files whose names differ only in letter case, which a Windows folder cannot hold");
+#endif
     const QString list = mixed_ + "/";
     const QString save = mixedSave_ + "/";
     WriteBytes(save + "A.jww", "older A");
@@ -490,7 +501,6 @@ class BatchTest : public QObject {
     const QString folder = Q(dir_.Folder()) + "folder.jww";
     QVERIFY(QDir().mkpath(folder));
     const QString fifo = Q(dir_.Folder()) + "fifo.jww";
-    QCOMPARE(::mkfifo(B(fifo).c_str(), 0600), 0);
     const QString defaults = QStringLiteral("参照JWWを使わず、JWW初期状態（用紙A0）で変換します。\n");
     struct Case {
       const char* name;
@@ -514,7 +524,7 @@ class BatchTest : public QObject {
     const QString fifoText = QStringLiteral("参照JWW形式ファイル「") + fifo +
                              QStringLiteral("」は通常のファイルではありません（FIFO、デバイスなど）。\n");
     const QString badScale = QStringLiteral("設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n");
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing, yes", missing, kScaleModeJws, "", MessageAnswer::Yes, missingText + defaults + kGoOn, plain},
         {"missing, no", missing, kScaleModeJws, "", MessageAnswer::No, missingText + defaults + kGoOn, plain},
         {"missing, reference scales", missing, kScaleModeReference, "", MessageAnswer::Yes,
@@ -522,12 +532,16 @@ class BatchTest : public QObject {
         {"foreign, yes", foreign, kScaleModeJws, "", MessageAnswer::Yes, foreignText + defaults + kGoOn, plain},
         {"foreign, no", foreign, kScaleModeJws, "", MessageAnswer::No, foreignText + defaults + kGoOn, plain},
         {"folder, yes", folder, kScaleModeJws, "", MessageAnswer::Yes, folderText + defaults + kGoOn, plain},
-        {"fifo, yes", fifo, kScaleModeJws, "", MessageAnswer::Yes, fifoText + defaults + kGoOn, plain},
         {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", MessageAnswer::Yes,
          badScale + kGoOn, fixedOne},
         {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", MessageAnswer::No,
          badScale + kGoOn, fixedOne},
     };
+#ifndef _WIN32
+    // FIFOs are POSIX's.
+    QCOMPARE(::mkfifo(B(fifo).c_str(), 0600), 0);
+    cases.push_back({"fifo, yes", fifo, kScaleModeJws, "", MessageAnswer::Yes, fifoText + defaults + kGoOn, plain});
+#endif
     for (const Case& c : cases) {
       for (const QString& name : FilesIn(save_)) QVERIFY(QFile::remove(save_ + "/" + name));
       FakeDesktop desktop;
@@ -638,7 +652,7 @@ class BatchTest : public QObject {
       QString text;
       bool inStatus;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {BatchRefusal::NoFolder, MessageIcon::Information, QStringLiteral("検索フォルダを指定して下さい。"), true},
         {BatchRefusal::NoList, MessageIcon::Information, QStringLiteral("ファイル一覧が表示されていません。"), false},
         {BatchRefusal::NoSaveFolder, MessageIcon::Warning, QStringLiteral("保存先フォルダを指定して下さい。"), false},
@@ -663,7 +677,7 @@ class BatchTest : public QObject {
       int current;
       std::vector<std::string> names;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"the rows given, in list order, none between", {3, 1}, 0, {"f1", "f3"}},
         {"one selected row", {2}, 0, {"f2"}},
         {"no selection: the current row", {}, 1, {"f1"}},

@@ -151,7 +151,10 @@ class BrowsingTest : public QObject {
     // Ctrl+click picks files that are not next to each other.
     ClickFile(form, "b.jws");
     ClickFile(form, "d.jws", Qt::ControlModifier);
-    QCOMPARE(SelectedNames(form), (QStringList{"d.jws", "b.jws"}));  // in the file system's order
+    // In the file system's order, which the unsorted list shows.
+    QStringList listed = Names(form);
+    listed.removeIf([](const QString& name) { return name != "b.jws" && name != "d.jws"; });
+    QCOMPARE(SelectedNames(form), listed);
 
     ClickHeaderOf(form, ColName);
     QCOMPARE(Names(form), (QStringList{"a.jws", "b.jws", "c.jws", "d.jws", "e.jww"}));
@@ -250,7 +253,7 @@ class BrowsingTest : public QObject {
     choose("c.jws", "showFolderAction");
     QCOMPARE(desktop.shownFiles, (std::vector<QString>{parts_ + "/c.jws"}));
     choose("d.jws", "copyPathAction");
-    QCOMPARE(QApplication::clipboard()->text(), parts_ + "/d.jws");
+    QCOMPARE(QApplication::clipboard()->text(), QDir::toNativeSeparators(parts_ + "/d.jws"));
     QVERIFY(desktop.boxes.empty());
 
     // With no program for the file, the double click says so in a box.
@@ -261,7 +264,7 @@ class BrowsingTest : public QObject {
     QVERIFY(desktop.boxes[0].text.contains("a.jws"));
     choose("c.jws", "showFolderAction");
     QCOMPARE(desktop.boxes.size(), size_t(2));
-    QVERIFY(desktop.boxes[1].text.contains(parts_));
+    QVERIFY(desktop.boxes[1].text.contains(QDir::toNativeSeparators(parts_)));
   }
 
   void F5RefreshesTheTreeAndTheList() {

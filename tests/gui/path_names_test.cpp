@@ -48,6 +48,10 @@ class PathNamesTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     const std::string path = bytes.toStdString();
+#ifdef _WIN32
+    if (QString::fromUtf8(bytes).toUtf8() != bytes)
+      QSKIP("a Windows name is UTF-16: bytes that are no UTF-8 name nothing there");
+#endif
     QCOMPARE(PathBytes(PathText(path)), path);
     QCOMPARE(PathDisplay(path), shown);
     // The URL of the path gives the same bytes back.

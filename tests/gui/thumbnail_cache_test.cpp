@@ -284,9 +284,17 @@ class ThumbnailCacheTest : public QObject {
         if (image.size() != QSize(256, 256)) ++broken;
       }
     });
-    for (int i = 0; i < 60; ++i) QVERIFY(cache.Save(stamp, ThumbnailSize::Large, pictures[i % 2]));
+    int saved = 0;
+    for (int i = 0; i < 60; ++i) saved += cache.Save(stamp, ThumbnailSize::Large, pictures[i % 2]);
     writing = false;
     reader.join();
+#ifdef _WIN32
+    // Windows refuses to replace a file while a reader has it open: such a
+    // save fails and the earlier picture stays, whole.
+    QVERIFY(saved > 0);
+#else
+    QCOMPARE(saved, 60);
+#endif
     QVERIFY(reads > 0);
     QCOMPARE(broken.load(), 0);
     QCOMPARE(Entries(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});

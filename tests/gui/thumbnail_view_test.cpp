@@ -85,7 +85,7 @@ class ThumbnailViewTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  QString root_, parts_, other_, save_, cache_;
+  QString root_, parts_, other_, save_, cache_, thumbs_;
   QStringList drawings_;  // the real samples copied into parts
 
   void Copy(const QString& from, const QString& to) { QVERIFY2(QFile::copy(from, to), qPrintable(to)); }
@@ -114,6 +114,12 @@ class ThumbnailViewTest : public QObject {
     // cache folder, which follows XDG_CACHE_HOME.
     cache_ = dir_.path() + "/cache";
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_));
+    // Where the window keeps its thumbnails: in that cache on Linux, in the
+    // user's local application data on Windows (emptied first there).
+    thumbs_ = DefaultThumbnailRoot();
+#ifdef _WIN32
+    QDir(thumbs_).removeRecursively();
+#endif
     root_ = dir_.path() + "/drawings";
     parts_ = root_ + "/parts";
     other_ = root_ + "/other";
@@ -179,7 +185,7 @@ class ThumbnailViewTest : public QObject {
     QCOMPARE(FileList(form)->FileRowCount(), drawings_.size() + 1);
     // No pictures are made while the list shows.
     QTest::qWait(50);
-    QVERIFY(!QFileInfo::exists(cache_ + "/thumbnails"));
+    QVERIFY(!QFileInfo::exists(thumbs_));
 
     SwitchWithKeys(form, Qt::Key_2);
     QTRY_VERIFY_WITH_TIMEOUT(AllPicturesArrived(form), 60000);
@@ -190,12 +196,12 @@ class ThumbnailViewTest : public QObject {
       // The picture is the one kept in the shared cache.
       ThumbnailStamp stamp;
       QVERIFY(StampOfFile(PathBytes(parts_ + "/" + name), stamp));
-      const QImage kept = ThumbnailCache(cache_ + "/thumbnails").Find(stamp, ThumbnailSize::Normal);
+      const QImage kept = ThumbnailCache(thumbs_).Find(stamp, ThumbnailSize::Normal);
       QVERIFY2(kept.convertToFormat(QImage::Format_RGB32) == picture, qPrintable(name));
     }
     QVERIFY(IsPlaceholder(PictureOf(form, "broken.jws")));
-    QCOMPARE(QDir(cache_ + "/thumbnails/normal").entryList(QDir::Files).size(), drawings_.size());
-    QCOMPARE(QDir(cache_ + "/thumbnails/fail/tenzu-" TENZU_VERSION).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(thumbs_ + "/normal").entryList(QDir::Files).size(), drawings_.size());
+    QCOMPARE(QDir(thumbs_ + "/fail/tenzu-" TENZU_VERSION).entryList(QDir::Files).size(), 1);
 
     // A click, Ctrl+clicks and a Shift+click in the grid select files, and the list has the same.
     const QString first = "2blocks.jww", second = "CLOCKSP.jws", third = "Test2.jww";
@@ -288,7 +294,7 @@ class ThumbnailViewTest : public QObject {
       for (const QString& name : {QStringLiteral("clock-a.jws"), QStringLiteral("test-b.jww")}) {
         ThumbnailStamp stamp;
         QVERIFY(StampOfFile(PathBytes(other_ + "/" + name), stamp));
-        const QImage kept = ThumbnailCache(cache_ + "/thumbnails").Find(stamp, ThumbnailSize::Normal);
+        const QImage kept = ThumbnailCache(thumbs_).Find(stamp, ThumbnailSize::Normal);
         QVERIFY2(kept.convertToFormat(QImage::Format_RGB32) == PictureOf(form, name), qPrintable(name));
       }
       form.close();

@@ -1,0 +1,26 @@
+# Runs a Qt test program under Wine and prints its log: output a Qt test
+# program writes to its standard output does not reach the Linux side under
+# Wine, so the log goes to a file (QtTest's -o FILE,txt), read back here.
+#   cmake -DWINE=... -DPROGRAM=... -DLOG=... -P run_under_wine.cmake [-- ARGS]
+set(arguments)
+set(seen_separator FALSE)
+foreach(i RANGE ${CMAKE_ARGC})
+  if(seen_separator AND DEFINED CMAKE_ARGV${i})
+    list(APPEND arguments "${CMAKE_ARGV${i}}")
+  elseif("${CMAKE_ARGV${i}}" STREQUAL "--")
+    set(seen_separator TRUE)
+  endif()
+endforeach()
+get_filename_component(log_folder "${LOG}" DIRECTORY)
+file(MAKE_DIRECTORY "${log_folder}")
+file(REMOVE "${LOG}")
+execute_process(COMMAND "${WINE}" "${PROGRAM}" ${arguments} -o "${LOG},txt" RESULT_VARIABLE status)
+if(EXISTS "${LOG}")
+  file(READ "${LOG}" text)
+  message("${text}")
+else()
+  message("(no log was written)")
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with status ${status}")
+endif()
