@@ -1,11 +1,11 @@
 #include "ui/thumbnail_generator.h"
 
-#include <new>
-
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -19,7 +19,11 @@ namespace tenzu {
 
 struct ThumbnailGenerator::Shared {
   ThumbnailQueue queue;
-  std::vector<std::thread> threads;
+  // Qt's own threads, not std::thread: Qt then frees what it keeps per
+  // thread (such as its regular expressions' JIT stacks) as each ends. On
+  // Windows a thread Qt only adopts has that freed later by a watcher,
+  // which crashed now and then once the thread was gone.
+  std::vector<std::unique_ptr<QThread>> threads;
   std::atomic<bool> stopping{false};  // the generator is being destroyed
   // Files (URI, time and size) that failed in this session: not tried again.
   std::mutex failedMutex;
@@ -44,13 +48,16 @@ ThumbnailGenerator::ThumbnailGenerator(ThumbnailCache cache, ThumbnailSize size,
     : QObject(parent), cache_(std::move(cache)), size_(size), shared_(std::make_shared<Shared>()) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int count = std::clamp(workers, 1, cores);
-  for (int i = 0; i < count; ++i) shared_->threads.emplace_back([this] { Work(); });
+  for (int i = 0; i < count; ++i) {
+    shared_->threads.emplace_back(QThread::create([this] { Work(); }));
+    shared_->threads.back()->start();
+  }
 }
 
 ThumbnailGenerator::~ThumbnailGenerator() {
   shared_->stopping = true;
   shared_->queue.Stop();
-  for (std::thread& thread : shared_->threads) thread.join();
+  for (const std::unique_ptr<QThread>& thread : shared_->threads) thread->wait();
 }
 
 int ThumbnailGenerator::Workers() const { return static_cast<int>(shared_->threads.size()); }

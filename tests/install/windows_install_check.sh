@@ -80,7 +80,7 @@ out="$(wine "$cli" --version 2>&1 | tr -d '\r')"
 [ "$out" = "tenzu-cli $VERSION" ] || fail "tenzu-cli --version said: $out"
 out="$(wine "$window" --version 2>&1 | tr -d '\r')"
 [ "$out" = "tenzu $VERSION" ] || fail "tenzu --version said: $out"
-sample="$(ls "$SAMPLES"/*.jww | head -n 1)"
+sample="$SAMPLES/jww/Test2.jww"
 wine "$cli" render --size 200 --output-file "$WORK/sample.png" "$sample" >/dev/null 2>&1 ||
   fail "the installed tenzu-cli could not draw $(basename "$sample")"
 python3 - "$WORK/sample.png" <<'EOF' || fail "the installed tenzu-cli drew no PNG picture"
@@ -106,8 +106,10 @@ done
 [ "$(reg_value 'HKLM\Software\Classes\.jws')" = "tenzu.jws" ] || fail ".jws, which had no program, is not tenzu's"
 
 # --- While tenzu runs ----------------------------------------------------------
-mkdir -p "$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/tenzu"
-settings="$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/tenzu/tenzu.ini"
+roaming="$(winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')")"
+[ -d "$roaming" ] || fail "no %APPDATA% folder in the prefix ($roaming)"
+mkdir -p "$roaming/tenzu"
+settings="$roaming/tenzu/tenzu.ini"
 printf '[File]\r\nPath=C:\\図面\r\n' >"$settings"
 step "starting tenzu, then installing and uninstalling while it runs"
 wine "$window" -platform offscreen >/dev/null 2>&1 &
