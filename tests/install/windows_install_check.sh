@@ -126,7 +126,9 @@ status=0
 wine "$INSTALLER" /S || status=$?
 [ "$status" = 2 ] || fail "the install while tenzu runs gave status $status, not 2"
 status=0
-wine "C:\\Program Files\\tenzu\\uninstall.exe" /S "_?=C:\\Program Files\\tenzu" || status=$?
+# "_?=" must reach the uninstaller unquoted (it then runs in place and
+# waits): the folder's short name has no space for Wine to quote.
+wine "C:\\Program Files\\tenzu\\uninstall.exe" /S "_?=C:\\PROGRA~1\\tenzu" || status=$?
 [ "$status" = 2 ] || fail "the uninstall while tenzu runs gave status $status, not 2"
 [ "$before" = "$(md5sum "$PROGRAMS/tenzu.exe" "$PROGRAMS/Qt6Core.dll")" ] || fail "the programs changed while tenzu ran"
 [ -f "$START_MENU" ] || fail "the Start-menu entry went while tenzu ran"
