@@ -75,6 +75,8 @@ if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   exit 0
 fi
 
+# What an interrupted earlier build of this entry left is of no use.
+rm -rf "$CACHE/build-qt-$key".*
 work=$(mktemp -d "$CACHE/build-qt-$key.XXXXXX")
 log="$work/build.log"
 fail() {
