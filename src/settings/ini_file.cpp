@@ -255,7 +255,9 @@ bool IniWriteText(std::string& content, std::string_view section, std::string_vi
 bool ReadIniFile(const std::string& file, std::string& content) {
   content.clear();
   const PathInfo info = QueryPath(file);
-  if (info.Kind == PathKind::Missing) return info.Error == SystemErrorOf(SystemFailure::NotFound);
+  // Missing, its folder too (the user's folder before the first save; on
+  // Windows a missing folder is an error of its own): nothing to read yet.
+  if (info.Kind == PathKind::Missing) return IsNotFoundError(info.Error);
   if (info.Kind != PathKind::File) return false;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(file, bytes)) return false;
@@ -272,7 +274,7 @@ bool WriteIniFile(const std::string& file, std::string_view content) {
   }
   const PathInfo info = QueryPath(target);
   if (info.Kind != PathKind::Missing && info.Kind != PathKind::File) return false;
-  if (info.Kind == PathKind::Missing && info.Error != SystemErrorOf(SystemFailure::NotFound)) return false;
+  if (info.Kind == PathKind::Missing && !IsNotFoundError(info.Error)) return false;
   // The new content complete and synced beside the file, then given its name.
   StagedFile staged;
   std::string error;

@@ -168,6 +168,11 @@ TEST(IniFile, ReadWholeAndReplacedWhole) {
   std::string content = "stale";
   EXPECT_TRUE(ReadIniFile(dir.File("missing.ini"), content));
   EXPECT_EQ(content, "");
+  // Its folder missing too (the user's folder before the first save): as
+  // empty, not as a file that cannot be read and must never be replaced.
+  content = "stale";
+  EXPECT_TRUE(ReadIniFile(dir.File("no-such-folder/tenzu.ini"), content));
+  EXPECT_EQ(content, "");
   EXPECT_FALSE(ReadIniFile(dir.Path().string(), content));  // a folder
   const std::string file = dir.File("tenzu.ini");
   ASSERT_TRUE(WriteIniFile(file, "[A]\r\nb=1\r\n"));

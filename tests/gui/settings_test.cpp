@@ -457,9 +457,6 @@ class SettingsTest : public QObject {
   }
 
   void FirstRunWritesEveryKeyInOrder() {
-#ifdef _WIN32
-    QSKIP("under Wine the first save, into a folder made for it, is not found afterwards: not yet explained");
-#endif
     const std::string file = Ini("first/tenzu.ini");  // the folder does not exist yet
     int defaultWidth = 0, defaultX = 0;
     {
