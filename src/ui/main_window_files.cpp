@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -159,13 +158,13 @@ void MainWindow::onShowFolderChosen() {
   const std::string file = FilePathAt(menuRow_);
   if (file.empty()) return;
   if (!desktop_.ShowInFolder(PathText(file)))
-    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + QDir::toNativeSeparators(PathDisplay(listedFolder_)) +
+    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + PathDisplay(listedFolder_) +
                                      QStringLiteral("」を開くファイル マネージャが見つかりません。"));
 }
 
 void MainWindow::onCopyPathChosen() {
   const std::string path = FilePathAt(menuRow_);
-  if (!path.empty()) QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(PathDisplay(path)));
+  if (!path.empty()) QGuiApplication::clipboard()->setText(PathDisplay(path));
 }
 
 }  // namespace tenzu

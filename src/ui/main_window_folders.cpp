@@ -80,9 +80,10 @@ void MainWindow::onSearchFolderEntered() {
   if (typed.isEmpty()) return;
   // The box as shown names the search folder's bytes; a path typed or
   // pasted is looked for in the forms the window shows names in too.
-  const QString shown = PathDisplay(searchFolder_);
-  const QString folder =
-      QDir::cleanPath(WithSlash(typed) == shown ? searchFolder_ : PathText(TypedPathBytes(QDir::fromNativeSeparators(typed))));
+  const QString shown = QDir::fromNativeSeparators(PathDisplay(searchFolder_));
+  const QString folder = QDir::cleanPath(WithSlash(QDir::fromNativeSeparators(typed)) == shown
+                                             ? searchFolder_
+                                             : PathText(TypedPathBytes(QDir::fromNativeSeparators(typed))));
   if (!IsFolder(PathBytes(folder))) {
     Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
     return;

@@ -9,6 +9,14 @@ namespace tenzu {
 
 // The platform's path separator; folder texts always end with it.
 constexpr char kPathSeparator = '/';
+// The separator a path is shown to a person with: the system's own, so a
+// path copied from a message or a report can be pasted into its file
+// manager.
+#ifdef _WIN32
+constexpr char kShownPathSeparator = '\\';
+#else
+constexpr char kShownPathSeparator = '/';
+#endif
 
 // The folder text with one trailing separator added when missing.
 std::string WithTrailingSeparator(std::string folder);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "util/display_text.h"
+#include "util/path_text.h"
 #include "util/sjis.h"
 
 namespace tenzu {
@@ -84,7 +85,7 @@ std::string ReadablePath(std::string_view path) {
     const size_t slash = path.find('/', start);
     shown += ReadableName(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
     if (slash == std::string_view::npos) break;
-    shown += '/';
+    shown += kShownPathSeparator;
     start = slash + 1;
   }
   return shown;

@@ -17,7 +17,8 @@ namespace tenzu {
 std::string ReadableName(std::string_view name);
 
 // The same for each '/'-separated name of a path, each read on its own: a
-// UTF-8 folder may hold a Shift-JIS one.
+// UTF-8 folder may hold a Shift-JIS one. The names are joined with the
+// system's shown separator ('\\' on Windows).
 std::string ReadablePath(std::string_view path);
 
 }  // namespace tenzu

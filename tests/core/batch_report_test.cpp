@@ -5,6 +5,7 @@
 
 #include "convert/batch_report.h"
 #include "support/scratchdir.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 namespace {
@@ -12,6 +13,19 @@ namespace {
 using testing::ScratchDir;
 
 BatchItem Item(const std::string& name) { return {"/in/" + name + ".jws", "/out/" + name + ".jww"}; }
+
+// The expected text with the folders of these paths (/in/, /out/, /r/)
+// written with the separator paths are shown with on this system.
+std::string Shown(std::string text) {
+  for (const std::string folder : {"/in/", "/out/", "/r/"}) {
+    std::string shown = folder;
+    for (char& c : shown)
+      if (c == '/') c = kShownPathSeparator;
+    for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + shown.size()))
+      text.replace(at, folder.size(), shown);
+  }
+  return text;
+}
 
 ConvertOutcome Outcome(ConvertResult r, const std::string& reason = {}) {
   ConvertOutcome o;
@@ -108,7 +122,7 @@ TEST(SettingsProblems, ReferenceFaultsAreToldWithTheirCause) {
   p.FaultReason = "Permission denied";
   p.ReferenceFile = "/r/ref.jww";
   EXPECT_EQ(SettingsProblemText(p).substr(0, SettingsProblemText(p).find('\n')),
-            "参照JWW形式ファイル「/r/ref.jww」を開けません（Permission denied）。");
+            Shown("参照JWW形式ファイル「/r/ref.jww」を開けません（Permission denied）。"));
   p.Fault = ReferenceFault::NotRegular;
   EXPECT_NE(SettingsProblemText(p).find("」は通常のファイルではありません（FIFO、デバイスなど）。"), std::string::npos);
 }
@@ -148,7 +162,7 @@ TEST(SettingsProblems, QuestionAndTheSettingsUsed) {
     p.ValueReplaced = c.valueReplaced;
     p.ValueText = "abc";
     EXPECT_EQ(p.Any(), !c.text.empty()) << c.name;
-    EXPECT_EQ(SettingsProblemText(p), c.text) << c.name;
+    EXPECT_EQ(SettingsProblemText(p), Shown(c.text)) << c.name;
     ConvertSettings s;
     s.ReferenceFile = "/r/ref.jww";
     EXPECT_EQ(SettingsForBatch(s, p).ReferenceFile, c.referenceKept ? "/r/ref.jww" : "") << c.name;
@@ -159,17 +173,17 @@ TEST(BatchConfirm, CountsFolderBackupsRefusedAndForeignFiles) {
   BatchPlan plan;
   plan.Items = {Item("a"), Item("b")};
   EXPECT_EQ(BatchConfirmText(plan, 0, "/out/"),
-            "2 件のファイルを変換して、保存先フォルダ「/out/」に保存します。\n変換を開始します。よろしいですか？");
+            Shown("2 件のファイルを変換して、保存先フォルダ「/out/」に保存します。\n変換を開始します。よろしいですか？"));
   plan.Collisions = {{"/out/c.jww", {"/in/c.jws", "/in/C.JWS"}}, {"/out/d.jww", {"/in/d.jws", "/in/D.jws", "/in/d.JWS"}}};
   plan.NotJws = {"/in/x.jws"};
   EXPECT_EQ(BatchConfirmText(plan, 1, "/out/\n"),
-            "2 件のファイルを変換して、保存先フォルダ「/out/\\x0a」に保存します。\n"
+            Shown("2 件のファイルを変換して、保存先フォルダ「/out/\\x0a」に保存します。\n"
             "保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
             "保存先で同じ名前になるため、次の 5 件は変換しません。\n"
             "　c.jws、C.JWS → c.jww\n"
             "　d.jws、D.jws、d.JWS → d.jww\n"
             "JWS形式ではないファイル 1 件は変換しません。\n"
-            "変換を開始します。よろしいですか？");
+            "変換を開始します。よろしいですか？"));
   // Many refused groups: the first ones are named, the rest counted.
   BatchPlan many;
   for (size_t i = 0; i < kConfirmCollisionsListed + 2; ++i) {
@@ -202,20 +216,20 @@ TEST(BatchEnd, TallyStatusAndReport) {
   EXPECT_EQ(BatchStatusText(t), "変換作業を完了しました。（変換 2 件、失敗 2 件、スキップ 4 件）");
   EXPECT_EQ(BatchReportSummary(t), BatchStatusText(t) + "\n変換できなかったファイルとその理由：");
   EXPECT_EQ(BatchReportDetails(plan, result),
-            "【失敗】/in/b.jws → /out/b.jww　理由：保存できません（No space left on device）\n"
+            Shown("【失敗】/in/b.jws → /out/b.jww　理由：保存できません（No space left on device）\n"
             "【失敗】/in/c.jws → /out/c.jww　理由：JWSファイルとして読み込めません（at 120: expected a layer name）\n"
             "【スキップ】/in/f.jws → /out/f.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（/in/F.jws）\n"
             "【スキップ】/in/F.jws → /out/f.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（/in/f.jws）\n"
             "【スキップ】/in/x.jws　理由：JWS形式のファイルではありません\n"
             "【スキップ】/in/d.jws　理由：JWS形式のファイルではありません\n"
-            "【注意】/in/e.jws → /out/e.jww　参照JWW形式ファイルを読み込めなかったため、JWW初期状態で変換しました");
+            "【注意】/in/e.jws → /out/e.jww　参照JWW形式ファイルを読み込めなかったため、JWW初期状態で変換しました"));
 
   // Cancelled after two: the files not started are counted, not reported.
   result.Started = {true, true, false, false, false};
   const BatchTally c = TallyBatch(plan, result);
   EXPECT_EQ(c.NotStarted, 3u);
   EXPECT_EQ(BatchStatusText(c), "変換作業をキャンセルしました。（変換 1 件、失敗 1 件、スキップ 3 件、未処理 3 件）");
-  EXPECT_EQ(BatchReportDetails(plan, result).find("/in/c.jws"), std::string::npos);
+  EXPECT_EQ(BatchReportDetails(plan, result).find(Shown("/in/c.jws")), std::string::npos);
 }
 
 TEST(BatchEnd, PlainFinalTextOnlyWhenEveryFileConverted) {
@@ -255,11 +269,11 @@ TEST(BatchEnd, SourceOverwritesAndMemoryAreFailures) {
   EXPECT_EQ(t.Failed, 3u);
   EXPECT_EQ(t.Skipped, 0u);
   EXPECT_EQ(BatchReportDetails(plan, result),
-            "【失敗】/in/a.jws → /out/a.jww　理由：メモリが足りません\n"
+            Shown("【失敗】/in/a.jws → /out/a.jww　理由：メモリが足りません\n"
             "【失敗】/in/c.jws → /out/c.jww　理由：保存先が変換元のファイル「/out/c.jww」と同じため、"
             "変換元を上書きしないよう変換しません\n"
             "【失敗】/in/d.jws → /out/d.jww　理由：保存先の同じ名前のファイルを「.BAK」として残す名前が"
-            "変換元のファイル「/in/e.jws」と同じため、変換元を上書きしないよう変換しません");
+            "変換元のファイル「/in/e.jws」と同じため、変換元を上書きしないよう変換しません"));
   const std::string question = BatchConfirmText(plan, 0, "/out/");
   EXPECT_NE(question.find("変換元のファイルに上書きすることになるため、次の 2 件は変換しません。\n"
                           "　c.jws → c.jww\n　d.jws → d.jww\n"),
@@ -270,7 +284,8 @@ TEST(BatchEnd, SourceOverwritesAndMemoryAreFailures) {
 TEST(BatchEnd, ControlBytesInNamesStayOnTheirLine) {
   BatchPlan plan;
   plan.NotJws = {"/in/a\nb\x1b.jws"};
-  EXPECT_EQ(BatchReportDetails(plan, BatchResult{}), "【スキップ】/in/a\\x0ab\\x1b.jws　理由：JWS形式のファイルではありません");
+  EXPECT_EQ(BatchReportDetails(plan, BatchResult{}),
+            Shown("【スキップ】/in/a\\x0ab\\x1b.jws　理由：JWS形式のファイルではありません"));
 }
 
 // The window shows the report as UTF-8: a Shift-JIS name must read as its
@@ -279,9 +294,9 @@ TEST(BatchEnd, NamesInAnyEncodingReadAsTheirCharacters) {
   BatchPlan plan;
   plan.NotJws = {"/in/\x90\x7d\x96\xca.jws", "/in/\xff.jws"};
   EXPECT_EQ(BatchReportDetails(plan, BatchResult{}),
-            "【スキップ】/in/図面.jws　理由：JWS形式のファイルではありません\n"
-            "【スキップ】/in/\\xff.jws　理由：JWS形式のファイルではありません");
-  EXPECT_NE(BatchConfirmText(plan, 0, "/out/\x90\x7d\x96\xca/").find("保存先フォルダ「/out/図面/」"), std::string::npos);
+            Shown("【スキップ】/in/図面.jws　理由：JWS形式のファイルではありません\n"
+                  "【スキップ】/in/\\xff.jws　理由：JWS形式のファイルではありません"));
+  EXPECT_NE(BatchConfirmText(plan, 0, "/out/\x90\x7d\x96\xca/").find(Shown("保存先フォルダ「/out/図面") + kShownPathSeparator + "」"), std::string::npos);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // a name can break the line it is shown on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "util/path_text.h"
 #include "util/readable_name.h"
 
 namespace tenzu {
@@ -31,7 +33,12 @@ TEST(ReadableName, EachNameReadsInItsOwnEncoding) {
       {"a control in a code page 932 name", "/" + cp932 + "\r", "/図面\\x0d"},
       {"empty", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadablePath(c.path), c.shown) << c.what;
+  for (const Case& c : cases) {
+    // Shown with the system's own separator.
+    std::string shown = c.shown;
+    std::replace(shown.begin(), shown.end(), '/', kShownPathSeparator);
+    EXPECT_EQ(ReadablePath(c.path), shown) << c.what;
+  }
   EXPECT_EQ(ReadableName(cp932 + ".jws"), "図面.jws");
 }
 

@@ -180,13 +180,13 @@ class BatchTest : public QObject {
 
     desktop.folderAnswer = save_;
     Click(form, "chooseSaveFolderButton");
-    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), save_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), QDir::toNativeSeparators(save_ + "/"));
     QCOMPARE(desktop.lastTitle, QStringLiteral("保存先フォルダの指定"));
     // The picker opens in the current save folder.
     desktop.folderAnswer.clear();
     Click(form, "chooseSaveFolderButton");
     QCOMPARE(desktop.lastStart, save_ + "/");
-    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), save_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), QDir::toNativeSeparators(save_ + "/"));
 
     SetSettings(form, desktop, kScaleModeFixed, QStringLiteral("50"));
     QCOMPARE(form.Settings().ScaleValue, 50.0);
@@ -201,7 +201,7 @@ class BatchTest : public QObject {
     QCOMPARE(desktop.beeps, 0);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QCOMPARE(desktop.boxes[0].text,
-             QStringLiteral("3 件のファイルを変換して、保存先フォルダ「") + save_ + QStringLiteral("/」に保存します。\n") +
+             QStringLiteral("3 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(save_ + "/") + QStringLiteral("」に保存します。\n") +
                  QStringLiteral("保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
                                 "JWS形式ではないファイル 1 件は変換しません。\n") +
                  kAsk);
@@ -209,7 +209,8 @@ class BatchTest : public QObject {
     // fake.jws is skipped: the final text counts it and the report names it.
     QCOMPARE(form.StatusText(), kFinished + Counts(3, 0, 1));
     QCOMPARE(desktop.reports.size(), size_t(1));
-    QCOMPARE(desktop.reports[0].details, QStringLiteral("【スキップ】") + list_ + QStringLiteral("/fake.jws　理由：JWS形式のファイルではありません"));
+    QCOMPARE(desktop.reports[0].details, QStringLiteral("【スキップ】") + QDir::toNativeSeparators(list_ + "/fake.jws") +
+                                                    QStringLiteral("　理由：JWS形式のファイルではありません"));
     QCOMPARE(progress, (std::vector<int>{1, 2, 3}));
     QCOMPARE(FilesIn(save_), (QStringList{"A.BAK", "A.jww", "B.jww", "c.jww"}));
     QCOMPARE(Q(ReadText(B(save_ + "/A.BAK"))), QStringLiteral("older drawing"));
@@ -321,7 +322,7 @@ class BatchTest : public QObject {
     Click(form, "convertButton");
     QCOMPARE(desktop.beeps, 0);
     QCOMPARE(desktop.boxes.size(), size_t(1));
-    QVERIFY(desktop.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + search_ + "/SRC/」"));
+    QVERIFY(desktop.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(search_ + "/SRC/") + "」"));
     QVERIFY(desktop.boxes[0].text.endsWith("\n" + kAsk));
     QCOMPARE(form.StatusText(), kCancelled);
     QVERIFY(desktop.reports.empty());
@@ -457,7 +458,7 @@ class BatchTest : public QObject {
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QVERIFY(desktop.boxes[0].symbol == MessageIcon::Question && desktop.boxes[0].buttons == MessageButtons::YesNo);
     QCOMPARE(desktop.boxes[0].text,
-             QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + save + QStringLiteral("」に保存します。\n") +
+             QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(save) + QStringLiteral("」に保存します。\n") +
                  QStringLiteral("保存先にある同じ名前のファイル 2 件は、拡張子を「.BAK」に変えて残します。\n"
                                 "保存先で同じ名前になるため、次の 2 件は変換しません。\n"
                                 "　") + d1 + "、" + d2 + QStringLiteral(" → d.jww\n"
@@ -517,11 +518,11 @@ class BatchTest : public QObject {
     fixedOne.ScaleValue = 1.0;
     ConvertSettings referenceMode;
     referenceMode.ScaleMode = kScaleModeReference;
-    const QString missingText = QStringLiteral("参照JWW形式ファイル「") + missing + QStringLiteral("」が見つかりません。\n");
-    const QString foreignText = QStringLiteral("参照JWW形式ファイル「") + foreign +
+    const QString missingText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(missing) + QStringLiteral("」が見つかりません。\n");
+    const QString foreignText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(foreign) +
                                 QStringLiteral("」はJWW形式ファイルではありません。\n");
-    const QString folderText = QStringLiteral("参照JWW形式ファイル「") + folder + QStringLiteral("」はフォルダです。\n");
-    const QString fifoText = QStringLiteral("参照JWW形式ファイル「") + fifo +
+    const QString folderText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(folder) + QStringLiteral("」はフォルダです。\n");
+    const QString fifoText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(fifo) +
                              QStringLiteral("」は通常のファイルではありません（FIFO、デバイスなど）。\n");
     const QString badScale = QStringLiteral("設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n");
     std::vector<Case> cases = {

@@ -308,7 +308,7 @@ class BrowsingTest : public QObject {
       QCOMPARE(form.SearchFolder(), root_ + "/");
       QCOMPARE(CurrentNode(form), QStringLiteral("parts"));
       QCOMPARE(Names(form).size(), 5);
-      QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), root_ + "/");
+      QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), QDir::toNativeSeparators(root_ + "/"));
       // The folder chooser now starts at the saved search folder.
       desktop.folderAnswer.clear();
       Choose(form, "chooseSearchFolderAction");
@@ -355,6 +355,17 @@ class BrowsingTest : public QObject {
     QVERIFY(form.FolderReady());
     QCOMPARE(form.SearchFolder(), root_ + "/");
     QVERIFY(FindNode(Part<QTreeWidget>(form, "folderTree"), "parts"));
+    // The box shows the path with the system's separators; Enter on what it
+    // shows, or on a path typed that way, names the same folder.
+    QCOMPARE(box->text(), QDir::toNativeSeparators(root_ + "/"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QCOMPARE(form.SearchFolder(), root_ + "/");
+    box->selectAll();
+    QTest::keyClicks(box, QDir::toNativeSeparators(root_ + "/parts"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(desktop.boxes.size(), size_t(1));
+    QCOMPARE(form.SearchFolder(), root_ + "/parts/");
     // The button at the box's end opens the folder chooser.
     QToolButton* browse = box->findChild<QToolButton*>();
     QVERIFY(browse);
@@ -371,7 +382,7 @@ class BrowsingTest : public QObject {
     QVERIFY(form.FolderReady());
     QCOMPARE(form.SearchFolder(), root_ + "/");
     // The dropped folder is listed too: its node is the current one.
-    QCOMPARE(CurrentNode(form), form.SearchFolder());
+    QCOMPARE(CurrentNode(form), QDir::toNativeSeparators(form.SearchFolder()));
     // JW files dropped are listed in their folder and selected.
     DropOn(form, {parts_ + "/d.jws", parts_ + "/a.jws", parts_ + "/e.jww"});
     QCOMPARE(CurrentNode(form), QStringLiteral("parts"));

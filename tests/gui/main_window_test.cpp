@@ -201,12 +201,12 @@ class MainWindowTest : public QObject {
     // program's folder.
     QCOMPARE(desktop.lastStart, QDir::homePath());
     QCOMPARE(form.SearchFolder(), tree_ + "/");
-    QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), tree_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), QDir::toNativeSeparators(tree_ + "/"));
     QCOMPARE(form.StatusText(), QString());
     QVERIFY(!form.ScanAborted() && !form.Scanning());
     // Hidden folders, the file and the symbolic link never appear; children sorted.
     QCOMPARE(PreOrder(Tree(form)),
-             (QStringList{tree_ + "/", "a", "a1", "deep", "b", "b2", "c", "empty"}));
+             (QStringList{QDir::toNativeSeparators(tree_ + "/"), "a", "a1", "deep", "b", "b2", "c", "empty"}));
     QCOMPARE(QString::fromStdString(form.GetNodePath(0)), tree_ + "/");
     QCOMPARE(QString::fromStdString(form.GetNodePath(3)), tree_ + "/a/a1/deep/");
     QCOMPARE(QString::fromStdString(form.GetNodePath(5)), tree_ + "/b/b2/");
@@ -218,7 +218,7 @@ class MainWindowTest : public QObject {
     // A folder without subfolders: the root alone.
     desktop.folderAnswer = tree_ + "/a/a1/deep";
     Choose(form, "chooseSearchFolderAction");
-    QCOMPARE(PreOrder(Tree(form)), (QStringList{tree_ + "/a/a1/deep/"}));
+    QCOMPARE(PreOrder(Tree(form)), (QStringList{QDir::toNativeSeparators(tree_ + "/a/a1/deep/")}));
     QVERIFY(form.FolderReady());
     QCOMPARE(form.StatusText(), QString());
   }
@@ -264,7 +264,7 @@ class MainWindowTest : public QObject {
     QVERIFY(form.ScanAborted());
     QVERIFY(form.FolderReady());
     QCOMPARE(form.StatusText(), QStringLiteral("フォルダ検索を中断しました。"));
-    QCOMPARE(PreOrder(Tree(form)), (QStringList{chain + "/", "x1", "x2", "x3"}));
+    QCOMPARE(PreOrder(Tree(form)), (QStringList{QDir::toNativeSeparators(chain + "/"), "x1", "x2", "x3"}));
     QCOMPARE(desktop.escReported, 1);  // nothing polled after the stop
 
     // Among the entries of one folder: the fourth entry sees Esc (the first
@@ -283,7 +283,7 @@ class MainWindowTest : public QObject {
     QVERIFY(root->child(0)->text(0) < root->child(1)->text(0));
     QVERIFY(root->child(1)->text(0) < root->child(2)->text(0));
     ClickNode(form, root->child(1)->text(0));
-    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + wide + "/" + root->child(1)->text(0) + "/」");
+    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + QDir::toNativeSeparators(wide + "/" + root->child(1)->text(0) + "/") + "」");
 
     // A new scan starts clean.
     desktop.Reset();
@@ -308,7 +308,7 @@ class MainWindowTest : public QObject {
     ChooseTree(form, desktop);
     QVERIFY(nested > 0);
     QCOMPARE(desktop.folderChoices, 1);
-    QCOMPARE(PreOrder(Tree(form)), (QStringList{tree_ + "/", "a", "a1", "deep", "b", "b2", "c", "empty"}));
+    QCOMPARE(PreOrder(Tree(form)), (QStringList{QDir::toNativeSeparators(tree_ + "/"), "a", "a1", "deep", "b", "b2", "c", "empty"}));
   }
 
   void ClickingNodesListsFilesWithMemos() {
@@ -318,7 +318,7 @@ class MainWindowTest : public QObject {
     ChooseTree(form, desktop);
     ClickNode(form, "c");
     QVERIFY(form.ListShown());
-    QCOMPARE(form.StatusText(), QStringLiteral("8 Files  パス名「") + files_ + "/」");
+    QCOMPARE(form.StatusText(), QStringLiteral("8 Files  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
     const auto memos = MemoByName(form);
     QCOMPARE(memos.size(), size_t(8));  // the hidden file is not listed
     QCOMPARE(memos.at("d.jww"), QStringLiteral("jww memo 図面next"));
@@ -342,14 +342,14 @@ class MainWindowTest : public QObject {
     ClickNode(form, "empty");
     QVERIFY(!form.ListShown());
     QCOMPARE(FileList(form)->rowCount(), 1);
-    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + tree_ + "/empty/」");
+    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + QDir::toNativeSeparators(tree_ + "/empty/") + "」");
 
     // A folder removed after the scan lists nothing.
     MakeDir(tree_ + "/b/b2/gone");
     ChooseTree(form, desktop);
     QVERIFY(QDir(tree_ + "/b/b2/gone").removeRecursively());
     ClickNode(form, "gone");
-    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + tree_ + "/b/b2/gone/」");
+    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + QDir::toNativeSeparators(tree_ + "/b/b2/gone/") + "」");
   }
 
   void TheFourFilters() {
@@ -375,7 +375,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(names().size(), 8);
     Choose(form, "fileTypeJwAction");
     QCOMPARE(names().size(), 4);
-    QCOMPARE(form.StatusText(), QStringLiteral("4 Files  パス名「") + files_ + "/」");
+    QCOMPARE(form.StatusText(), QStringLiteral("4 Files  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
   }
 
   void EscStopsTheListing() {
@@ -512,7 +512,7 @@ class MainWindowTest : public QObject {
     Click(form, "chooseSaveFolderButton");
     QCOMPARE(desktop.lastTitle, QStringLiteral("保存先フォルダの指定"));
     QCOMPARE(form.SaveFolder(), files_ + "/");
-    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), files_ + "/");
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), QDir::toNativeSeparators(files_ + "/"));
     desktop.folderAnswer.clear();
     Click(form, "chooseSaveFolderButton");
     QCOMPARE(desktop.lastStart, files_ + "/");

@@ -434,7 +434,7 @@ class SettingsTest : public QObject {
              Part<QTableView>(form, "fileTable")->horizontalHeader()->minimumSectionSize());
     QCOMPARE(form.SearchFolder(), QStringLiteral("  /tmp/lead and trail/  "));
     QCOMPARE(form.SaveFolder(), QStringLiteral("/tmp/save here/"));
-    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), QStringLiteral("/tmp/save here/"));
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), QDir::toNativeSeparators(QStringLiteral("/tmp/save here/")));
     QCOMPARE(Part<QComboBox>(form, "fileTypeCombo")->currentIndex(), 3);
     QCOMPARE(form.Settings().ReferenceFile, std::string("/tmp/ref file.jww"));
     QCOMPARE(form.StatusText(), QStringLiteral("検索フォルダを指定して下さい。"));

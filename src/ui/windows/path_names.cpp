@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "util/readable_name.h"
+
 namespace tenzu {
 
 // The core's paths are UTF-8 on Windows and every name is a UTF-16 text
@@ -18,7 +20,8 @@ QString PathText(const std::string& bytes) {
 
 std::string PathBytes(const QString& text) { return text.toUtf8().toStdString(); }
 
-QString PathDisplay(const std::string& bytes) { return PathText(bytes); }
+// Shown with Windows' separators, as Explorer shows a path.
+QString PathDisplay(const std::string& bytes) { return QString::fromStdString(ReadablePath(bytes)); }
 
 std::string TypedPathBytes(const QString& typed) { return PathBytes(QDir::fromNativeSeparators(typed)); }
 
