@@ -11,6 +11,7 @@
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "ui/translations.h"
+#include "ui/ui_fonts.h"
 
 int main(int argc, char** argv) {
   // Answered before any window system is needed, in the console the program
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("tenzu"));
   QApplication::setApplicationVersion(QStringLiteral(TENZU_VERSION));
   tenzu::InstallJapaneseTranslations(app);
+  tenzu::UseJapaneseApplicationFont();
   tenzu::SystemDesktop desktop;
   tenzu::MainWindow window(desktop);
   window.show();

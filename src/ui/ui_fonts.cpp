@@ -16,20 +16,36 @@ QString PickFamily(const QStringList& wanted) {
   return QString();
 }
 
-}  // namespace
-
-QFont WindowFont() {
-  QFont font = QApplication::font();
-  const QString family = PickFamily({
+// The proportional Japanese Gothic face of the windows; "" when none is
+// installed.
+QString WindowFamily() {
+  return PickFamily({
 #ifdef Q_OS_WIN
       // Windows' own Japanese UI faces, newest first, as its programs use them.
       QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("MS UI Gothic"),
 #endif
       QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
       QStringLiteral("IPA Pゴシック"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
+}
+
+}  // namespace
+
+QFont WindowFont() {
+  QFont font = QApplication::font();
+  const QString family = WindowFamily();
   if (!family.isEmpty()) font.setFamily(family);
   font.setPixelSize(12);
   return font;
+}
+
+void UseJapaneseApplicationFont() {
+#ifdef Q_OS_WIN
+  const QString family = WindowFamily();
+  if (family.isEmpty()) return;
+  QFont font = QApplication::font();
+  font.setFamily(family);
+  QApplication::setFont(font);
+#endif
 }
 
 QFont FileListFont() {

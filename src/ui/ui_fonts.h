@@ -18,6 +18,14 @@ QFont FileListFont();
 // fixed-pitch Japanese Gothic.
 QFont DialogFont(const QFont& base);
 
+// Gives the application's font, which every dialog and message box takes,
+// a Japanese face on Windows: the system's message font there may have no
+// Japanese (Wine's Tahoma, or a system set up in another language), and
+// its texts then fall back to a Mincho face. The system's size is kept.
+// Elsewhere the system's font stays as it is; fontconfig already picks a
+// Japanese face for Japanese texts.
+void UseJapaneseApplicationFont();
+
 // The picture of every tree node: a yellow folder.
 QIcon FolderIcon();
 

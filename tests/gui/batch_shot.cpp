@@ -24,6 +24,7 @@
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "ui/conversion_settings_dialog.h"
+#include "ui/ui_fonts.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ class ShotDesktop : public tenzu::testing::FakeDesktop {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tenzu"));
+  tenzu::UseJapaneseApplicationFont();
   if (argc < 2) {
     std::fprintf(stderr, "usage: batch_shot JWS_FOLDER [OUTPUT_PREFIX]\n");
     return 2;

@@ -24,6 +24,7 @@
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "ui/translations.h"
+#include "ui/ui_fonts.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ bool Screen(const QString& path) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tenzu"));
+  tenzu::UseJapaneseApplicationFont();
   tenzu::InstallJapaneseTranslations(app);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
   QDir().mkpath(out);

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 
 #include "ui/desktop_services.h"
 #include "ui/translations.h"
+#include "ui/ui_fonts.h"
 
 using namespace tenzu;
 
@@ -34,6 +36,28 @@ class DesktopServicesTest : public QObject {
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QVERIFY(buttons.button(QDialogButtonBox::Cancel)->text().contains(QStringLiteral("キャンセル")));
     QCOMPARE(QLocale().language(), QLocale::Japanese);
+  }
+
+  // On Windows every dialog takes the window's Japanese face, even where the
+  // system's message font has none (its texts would fall back to a Mincho);
+  // the system's size is kept. Elsewhere the system's font stays.
+  void DialogsTakeAJapaneseFaceOnWindows() {
+    const QFont saved = QApplication::font();
+    // Wine's message font: a face without Japanese, at the system's size.
+    QFont before(QStringLiteral("Tahoma"));
+    before.setPointSizeF(9);
+    QApplication::setFont(before);
+    UseJapaneseApplicationFont();
+    QDialog dialog;  // a window of its own takes the application's font, not a parent's
+#ifdef Q_OS_WIN
+    QCOMPARE(dialog.font().family(), WindowFont().family());
+    QVERIFY2(QFontDatabase::writingSystems(dialog.font().family()).contains(QFontDatabase::Japanese),
+             qPrintable(dialog.font().family()));
+    QCOMPARE(dialog.font().pointSizeF(), before.pointSizeF());
+#else
+    QCOMPARE(dialog.font(), before);
+#endif
+    QApplication::setFont(saved);
   }
 
   // The report is modal; its details are read-only, selectable and copyable

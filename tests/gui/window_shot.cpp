@@ -19,6 +19,7 @@
 #include "support/jww_fixtures.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
+#include "ui/ui_fonts.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ std::string OldHeader(size_t size, const std::string& id, const std::string& mem
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tenzu"));
+  tenzu::UseJapaneseApplicationFont();
   const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tenzu-window.png");
 
   QTemporaryDir temp;
