@@ -16,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -298,6 +299,39 @@ class ThumbnailCacheTest : public QObject {
     QVERIFY(reads > 0);
     QCOMPARE(broken.load(), 0);
     QCOMPARE(Entries(QFileInfo(path).path()), QStringList{QFileInfo(path).fileName()});
+  }
+
+  // The generator's workers save pictures and record failures at the same
+  // time, the first of them into a cache whose folders do not exist yet:
+  // each thread's folders may appear under it while it makes them, and
+  // every picture and record is kept all the same.
+  void WorkersMakingTheSameFoldersAtOnceAllKeepTheirPictures() {
+    constexpr int kThreads = 6, kRounds = 12;
+    std::vector<ThumbnailStamp> stamps;
+    for (int i = 0; i < kThreads; ++i) {
+      const QString file = files_ + QStringLiteral("/together-%1.jws").arg(i);
+      WriteBytes(file, QByteArray(20 + i, 'x'));
+      stamps.push_back(StampOf(file));
+    }
+    const QImage picture = Picture(128, 0xFF336699);
+    for (int round = 0; round < kRounds; ++round) {
+      const ThumbnailCache cache(dir_.path() + QStringLiteral("/together-%1/cache/thumbnails").arg(round));
+      std::atomic<int> ready{0};
+      std::atomic<int> kept{0};
+      std::vector<std::thread> threads;
+      for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+          for (++ready; ready < kThreads;) std::this_thread::yield();  // all start together
+          kept += cache.Save(stamps[i], ThumbnailSize::Normal, picture) ? 1 : 0;
+          kept += cache.RecordFailure(stamps[i]) ? 1 : 0;
+        });
+      for (std::thread& t : threads) t.join();
+      QCOMPARE(kept.load(), 2 * kThreads);
+      for (const ThumbnailStamp& stamp : stamps) {
+        QVERIFY(!cache.Find(stamp, ThumbnailSize::Normal).isNull());
+        QVERIFY(cache.FailureRecorded(stamp));
+      }
+    }
   }
 
   void FailuresAreRecordedForThisVersionAndTheFileAsItIs() {
