@@ -121,6 +121,17 @@ ConvertSettings SettingsForBatch(const ConvertSettings& settings, const Settings
   return used;
 }
 
+bool NothingToConvert(const BatchPlan& plan) {
+  return plan.Items.empty() && plan.Collisions.empty() && plan.Overwrites.empty();
+}
+
+std::string NothingToConvertText(const BatchPlan& plan) {
+  std::string text = "選択したファイルの中に、変換するJWS形式のファイルがありません。\n";
+  if (!plan.NotJws.empty())
+    text += "拡張子が .jws でもJWS形式ではないファイルが " + Count(plan.NotJws.size()) + " 件あります。\n";
+  return text + "JWSファイルを選んでから「変換」を押してください。";
+}
+
 std::string BatchConfirmText(const BatchPlan& plan, size_t existingTargets, const std::string& saveFolder) {
   std::string text = Count(plan.Items.size()) + " 件のファイルを変換して、保存先フォルダ「" + Shown(saveFolder) +
                      "」に保存します。\n";

@@ -84,6 +84,13 @@ ConvertSettings SettingsForBatch(const ConvertSettings& settings, const Settings
 // The last line is "変換を開始します。よろしいですか？".
 std::string BatchConfirmText(const BatchPlan& plan, size_t existingTargets, const std::string& saveFolder);
 
+// True when the plan has no file to convert and none refused: nothing
+// selected is a JWS file. The batch is then not started, nor asked about.
+bool NothingToConvert(const BatchPlan& plan);
+// What the window says then; it counts the ".JWS" names that are no JWS
+// figure files.
+std::string NothingToConvertText(const BatchPlan& plan);
+
 // The refused names listed in the question at most; the rest are counted.
 constexpr size_t kConfirmCollisionsListed = 10;
 

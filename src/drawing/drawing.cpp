@@ -395,12 +395,13 @@ class Builder {
       t.spacing *= stretch;
       t.height = stretch > 0 ? t.height * std::abs(m.Determinant()) / stretch : 0;
     }
+    out_.texts.push_back(t);
+    if (DrawsNothing(t, out_.textContents[t.content])) return;  // and is not framed
     const PaperPoint up{-std::sin(t.angle) * t.height, std::cos(t.angle) * t.height};
     out_.bounds.Add(t.origin);
     out_.bounds.Add(t.end);
     out_.bounds.Add({t.origin.x + up.x, t.origin.y + up.y});
     out_.bounds.Add({t.end.x + up.x, t.end.y + up.y});
-    out_.texts.push_back(t);
   }
 
   // The dimension line and its value; files from version 420 add, for a
@@ -472,6 +473,11 @@ void PaperBox::Add(PaperPoint p) {
   maxX = std::max(maxX, p.x);
   minY = std::min(minY, p.y);
   maxY = std::max(maxY, p.y);
+}
+
+bool DrawsNothing(const DrawnText& text, const TextContent& content) {
+  if (content.text.empty()) return true;
+  return text.origin == text.end && !(text.height > 0 && text.width > 0);
 }
 
 PaperPoint PointOnArc(const DrawnArc& arc, double t) {

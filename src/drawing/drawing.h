@@ -111,6 +111,12 @@ struct DrawnText {
   Stroke stroke;
 };
 
+// True for a text that draws nothing: one of no characters, or one without
+// length whose characters have no height or no width. Recent Jw_cad
+// versions keep their print settings as such texts ("Printer_Orientation =
+// 0"), far below the drawing. They stay out of the drawing's box.
+bool DrawsNothing(const DrawnText& text, const TextContent& content);
+
 // A filled quadrilateral, corners in the file's order.
 struct DrawnSolid {
   std::array<PaperPoint, 4> corners{};
@@ -157,7 +163,7 @@ struct Drawing {
   // Every line type number (0 to 255) looks up its pattern here.
   std::array<LinePattern, 256> lineTypes;
   uint32_t background = 0xFFFFFF;  // 0x00BBGGRR: pen 0's screen colour
-  PaperBox bounds;                 // around everything drawn
+  PaperBox bounds;                 // around everything drawn, and only that
   // What was left out, and why.
   size_t insertionsTooDeep = 0;     // insertions beyond maxBlockDepth
   size_t insertionsUndefined = 0;   // insertions naming no block definition

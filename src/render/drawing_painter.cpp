@@ -72,12 +72,11 @@ QRectF DeviceRect(const QPainter& painter) {
 
 bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
-// Both ends on the same outer side of the visible rectangle, or an end at
-// no finite place: nothing to draw.
-bool Outside(const QRectF& r, QPointF a, QPointF b) {
-  if (!Finite(a) || !Finite(b)) return true;
-  return (a.x() < r.left() && b.x() < r.left()) || (a.x() > r.right() && b.x() > r.right()) ||
-         (a.y() < r.top() && b.y() < r.top()) || (a.y() > r.bottom() && b.y() > r.bottom());
+// True when the box (which may have no width or height: a straight line)
+// and the visible rectangle share a place.
+bool Overlaps(const QRectF& box, const QRectF& view) {
+  return box.right() >= view.left() && box.left() <= view.right() && box.bottom() >= view.top() &&
+         box.top() <= view.bottom();
 }
 
 class StrokePens {
@@ -133,38 +132,92 @@ void PaintSolids(QPainter& p, const Drawing& d, const QTransform& t, const QRect
 }
 
 // Segments are gathered by their stroke and each stroke's segments drawn in
-// one call: a pen change costs more than many lines. Lines of one stroke keep
-// their order; lines of different strokes may cross in another order than
-// the file's, which a picture of thin lines does not show.
+// few calls: a pen change costs more than many lines. Lines of one stroke
+// keep their order; lines of different strokes may cross in another order
+// than the file's, which a picture of thin lines does not show.
+//
+// Consecutive segments of one stroke that meet end to start are one path:
+// a contour stored as thousands of segments, each far under a pixel, stays
+// a continuous line at every size (its corners closer than half a pixel
+// are merged), and a dashed one keeps its pattern across the joins. Only a
+// path that stays within half a pixel, joined to nothing, is left out.
 void PaintSegments(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const StrokePens& pens,
                    StopCheck& stop) {
   struct Bucket {
     const Stroke* stroke;
-    QVector<QLineF> lines;
+    QVector<QLineF> lines;         // paths of one piece
+    std::vector<QPolygonF> paths;  // paths of more
   };
   std::vector<Bucket> buckets;
   std::unordered_map<uint64_t, size_t> bucketOf;
+  const auto keyOf = [](const Stroke& stroke) {
+    uint32_t widthBits = 0;
+    static_assert(sizeof(widthBits) == sizeof(stroke.widthMm));
+    std::memcpy(&widthBits, &stroke.widthMm, sizeof widthBits);
+    return (uint64_t{stroke.color} << 40) ^ (uint64_t{widthBits} << 8) ^ stroke.lineType;
+  };
+
+  // The path being gathered: its corners on the picture, the last end taken
+  // (closer than half a pixel to the last corner, so not yet a corner), and
+  // where it ends on paper.
+  QPolygonF path;
+  QPointF pendingEnd;
+  bool pending = false;
+  const Stroke* pathStroke = nullptr;
+  uint64_t pathKey = 0;
+  PaperPoint pathEnd;
+  const auto apart = [](QPointF a, QPointF b) { return std::abs(a.x() - b.x()) >= 0.5 || std::abs(a.y() - b.y()) >= 0.5; };
+  const auto finish = [&] {
+    if (pending && path.size() > 1) path.append(pendingEnd);
+    pending = false;
+    // Within half a pixel from end to end: nothing a screen can show.
+    if (path.size() > 1 && Overlaps(path.boundingRect(), view)) {
+      auto [it, added] = bucketOf.try_emplace(pathKey, buckets.size());
+      if (added) buckets.push_back({pathStroke, {}, {}});
+      Bucket& bucket = buckets[it->second];
+      if (path.size() == 2)
+        bucket.lines.push_back(QLineF(path[0], path[1]));
+      else
+        bucket.paths.push_back(path);
+    }
+    path.clear();
+  };
   for (const DrawnSegment& s : d.segments) {
     if (stop()) return;
     const QPointF a = t.map(QPointF(s.from.x, s.from.y));
     const QPointF b = t.map(QPointF(s.to.x, s.to.y));
-    if (Outside(view, a, b)) continue;
-    // Shorter than half a pixel: nothing a screen can show.
-    if (std::abs(a.x() - b.x()) < 0.5 && std::abs(a.y() - b.y()) < 0.5) continue;
-    uint32_t widthBits = 0;
-    static_assert(sizeof(widthBits) == sizeof(s.stroke.widthMm));
-    std::memcpy(&widthBits, &s.stroke.widthMm, sizeof widthBits);
-    const uint64_t key = (uint64_t{s.stroke.color} << 40) ^ (uint64_t{widthBits} << 8) ^ s.stroke.lineType;
-    auto [it, added] = bucketOf.try_emplace(key, buckets.size());
-    if (added) buckets.push_back({&s.stroke, {}});
-    buckets[it->second].lines.push_back(QLineF(a, b));
+    const uint64_t key = keyOf(s.stroke);
+    const bool joins = !path.isEmpty() && key == pathKey && s.from == pathEnd;
+    if (!Finite(a) || !Finite(b)) {  // at no place on the picture: ends a path
+      finish();
+      continue;
+    }
+    if (!joins) {
+      finish();
+      path.append(a);
+      pathKey = key;
+      pathStroke = &s.stroke;
+    }
+    pathEnd = s.to;
+    if (apart(b, path.back())) {
+      path.append(b);
+      pending = false;
+    } else {
+      pendingEnd = b;
+      pending = true;
+    }
   }
+  finish();
   for (const Bucket& bucket : buckets) {
     p.setPen(pens.Pen(*bucket.stroke));
     for (qsizetype from = 0; from < bucket.lines.size(); from += kLinesPerCall) {
       const qsizetype n = std::min(kLinesPerCall, bucket.lines.size() - from);
       if (stop(static_cast<size_t>(n))) return;
       p.drawLines(bucket.lines.constData() + from, static_cast<int>(n));
+    }
+    for (const QPolygonF& path : bucket.paths) {
+      if (stop(static_cast<size_t>(path.size()))) return;
+      p.drawPolyline(path);
     }
   }
 }
@@ -255,6 +308,7 @@ void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF
     if (!Finite(origin) || !Finite(end) || !std::isfinite(heightPx)) continue;
     const QRectF reach = QRectF(origin, end).normalized().adjusted(-heightPx, -heightPx, heightPx, heightPx);
     if (!reach.intersects(view) || text.content >= d.textContents.size() || !std::isfinite(text.angle)) continue;
+    if (DrawsNothing(text, d.textContents[text.content])) continue;
     const QColor color = ScreenColor(text.stroke.color, o.paper);
     if (!o.texts || heightPx < kSmallestTextPixels) {
       if (QLineF(origin, end).length() >= 1) {

@@ -21,6 +21,7 @@ const std::array<SettingsKey, kSettingsKeyCount>& SettingsKeys() {
       {"Set", "FTYP", K::Integer},  {"JWW", "FILE", K::Text},     {"JWW", "SCAL", K::Integer},
       {"JWW", "SCAV", K::Decimal},  {"Set", "LAST", K::Text},
       {"Comp", "PREV", K::Integer}, {"Set", "VIEW", K::Integer},
+      {"Set", "SORT", K::Integer},  {"Set", "SORD", K::Integer},
   }};
   return keys;
 }

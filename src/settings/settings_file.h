@@ -29,7 +29,7 @@ enum SettingsKeyIndex : size_t {
   kKeySearchFolder, kKeySaveFolder, kKeyFileType,
   kKeyReferenceFile, kKeyScaleMode, kKeyScaleValue,
   kKeyListedFolder, kKeyPreviewWidth,
-  kKeyFileView,
+  kKeyFileView, kKeySortColumn, kKeySortOrder,
   kSettingsKeyCount
 };
 

@@ -21,6 +21,8 @@ void ApplySettingsValue(WindowSettings& s, size_t key, const std::string& value)
     case kKeyListedFolder: s.ListedFolder = value; break;
     case kKeyFileType: s.FileType = number >= 0 && number < kFileTypeCount ? number : -1; break;
     case kKeyFileView: s.View = number == kFileViewThumbnails ? kFileViewThumbnails : kFileViewDetails; break;
+    case kKeySortColumn: s.SortColumn = number >= 0 && number < kSortableColumnCount ? number : -1; break;
+    case kKeySortOrder: s.SortDescending = number == 1; break;
     case kKeyReferenceFile: s.Convert.ReferenceFile = value; break;
     case kKeyScaleMode:
       s.Convert.ScaleMode = number;
@@ -51,6 +53,8 @@ std::string SettingsValueText(const WindowSettings& s, size_t key) {
     case kKeyListedFolder: return s.ListedFolder;
     case kKeyFileType: return std::to_string(s.FileType);
     case kKeyFileView: return std::to_string(s.View);
+    case kKeySortColumn: return std::to_string(s.SortColumn);
+    case kKeySortOrder: return s.SortDescending ? "1" : "0";
     case kKeyReferenceFile: return s.Convert.ReferenceFile;
     case kKeyScaleMode: return std::to_string(s.Convert.ScaleMode);
     case kKeyScaleValue: return ScaleValueText(s.Convert.ScaleValue);

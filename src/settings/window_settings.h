@@ -18,6 +18,10 @@ namespace tenzu {
 // The items of the file type box.
 constexpr int kFileTypeCount = 4;
 
+// The file list's columns that sort (name, size, kind, memo, time); the
+// last one, the attributes, lists in the file system's order.
+constexpr int kSortableColumnCount = 5;
+
 // How the file list shows the files: the detail list or the thumbnail grid.
 enum FileView : int { kFileViewDetails = 0, kFileViewThumbnails = 1 };
 
@@ -34,6 +38,10 @@ struct WindowSettings {
   std::string ListedFolder;                 // the folder whose files were listed last (bytes)
   int FileType = 0;                         // the file type box's item, -1 for none
   int View = kFileViewDetails;              // a FileView; others are read as the details
+  // The file list's sort: the column, -1 for the file system's order (a
+  // number past the sortable columns is read as -1), and its direction.
+  int SortColumn = -1;
+  bool SortDescending = false;
   ConvertSettings Convert;                 // reference file, scale mode and value
   // The texts the file held for the scale mode and value, empty when it held none.
   std::string ScaleModeText, ScaleValueText;

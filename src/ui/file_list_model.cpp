@@ -16,7 +16,7 @@ namespace tenzu {
 QString ColumnCaption(int column) {
   switch (column) {
     case ColName: return QStringLiteral("ファイル名");
-    case ColSize: return QStringLiteral("Bytes");
+    case ColSize: return QStringLiteral("サイズ");
     case ColKind: return QStringLiteral("種類");
     case ColMemo: return QStringLiteral("図面メモ");
     case ColTime: return QStringLiteral("更新日時");
@@ -47,6 +47,14 @@ QString FromAscii(const std::string& bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 const std::string kEmpty;
+
+// A size as a key whose bytes sort as the numbers do: its 19 digits.
+std::string SizeSortKey(int64_t size) {
+  std::string key(19, '0');
+  for (auto digit = key.rbegin(); size > 0 && digit != key.rend(); ++digit, size /= 10)
+    *digit = static_cast<char>('0' + size % 10);
+  return key;
+}
 }  // namespace
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -100,6 +108,7 @@ void FileListModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
     row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Kind, file.Memo, file.Time, file.Attr};
     row.shown = {PathDisplay(file.Name), FromAscii(row.cells[ColSize]), PathDisplay(file.Kind),
                  DecodeMemo(file.Memo), FromAscii(file.Time), FromAscii(file.Attr)};
+    row.size = std::max<int64_t>(0, file.Size);
     rows_.push_back(std::move(row));
   }
   order_.resize(rows_.size());
@@ -127,9 +136,12 @@ void FileListModel::SortByColumn(int column, bool descending) {
   keys.reserve(rows_.size());
   // The memo column holds Shift-JIS bytes: upper-casing must leave the
   // second byte of a double-byte character alone.
+  // Sizes sort by value: their shown texts are padded to the column's width,
+  // which a large number outgrows.
   for (size_t r = 0; r < order_.size(); ++r) {
-    const std::string& cell = rows_[order_[r]].cells[static_cast<size_t>(column)];
-    keys.push_back(column == ColMemo ? SortKeyCp932(cell) : SortKey(cell));
+    const Row& row = rows_[order_[r]];
+    const std::string& cell = row.cells[static_cast<size_t>(column)];
+    keys.push_back(column == ColSize ? SizeSortKey(row.size) : column == ColMemo ? SortKeyCp932(cell) : SortKey(cell));
   }
   const std::vector<size_t> moved = SelectionSortOrder(keys, descending);
   // The rows move, and the selection and the current row move with them:

@@ -46,8 +46,7 @@ class FileListModel : public QAbstractTableModel {
 
   // Back to the header and one empty row.
   void Clear();
-  // Replaces the rows; sizes are padded to `digitWidth` characters, so that
-  // sorting their texts orders them by number.
+  // Replaces the rows; sizes are shown padded to `digitWidth` characters.
   void SetRows(const std::vector<FileRow>& rows, int digitWidth);
   // Number of file rows (the empty row of an empty list not counted).
   int FileRowCount() const { return static_cast<int>(rows_.size()); }
@@ -55,7 +54,7 @@ class FileListModel : public QAbstractTableModel {
   const std::string& CellBytes(int row, int column) const;
   QString CellText(int row, int column) const;
   // Orders the rows as the selection sort over the upper-cased texts of one
-  // column does, ascending or descending. Selected and current rows move
+  // column does (the sizes over their values), ascending or descending. Selected and current rows move
   // with their files.
   void SortByColumn(int column, bool descending);
   // The rows, in list order, of the files with these names.
@@ -68,6 +67,7 @@ class FileListModel : public QAbstractTableModel {
   struct Row {
     std::array<std::string, kFileColumnCount> cells;
     std::array<QString, kFileColumnCount> shown;
+    int64_t size = 0;  // the size column's value, which it sorts by
     QImage thumbnail;
   };
   const Row& At(int row) const { return rows_[order_[static_cast<size_t>(row)]]; }

@@ -189,6 +189,8 @@ WindowSettings MainWindow::CurrentSettings() const {
   s.ListedFolder = listedFolder_.empty() ? startFolder_ : listedFolder_;
   s.FileType = fileTypeCombo->currentIndex();
   s.View = fileView_;
+  s.SortColumn = sortColumn_;
+  s.SortDescending = sortOrder_ == Qt::DescendingOrder;
   s.Convert = settings_;
   return s;
 }
@@ -225,6 +227,13 @@ void MainWindow::LoadSettings(const std::string& file) {
   }
   settings_ = s.Convert;
   ShowFileView(s.View);
+  // The sort applies from the first listing on, shown in the header.
+  sortColumn_ = s.SortColumn;
+  sortOrder_ = s.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
+  {
+    const QSignalBlocker block(fileTableHeader);
+    fileTableHeader->setSortIndicator(sortColumn_, sortOrder_);
+  }
   fileScaleMode_ = s.ScaleModeText;
   fileScaleValue_ = s.ScaleValueText;
 }
@@ -334,6 +343,10 @@ void MainWindow::onConvertClicked() {
                                                     [this](int row) { return fileListModel->CellBytes(row, ColName); });
   const BatchPlan plan = PlanBatch(listFolder, names, saveFolder);
   const std::vector<BatchItem>& items = plan.Items;
+  if (NothingToConvert(plan)) {
+    Refuse(MessageIcon::Information, QString::fromStdString(NothingToConvertText(plan)));
+    return;
+  }
 
   // Settings that cannot be used as they are, before anything is written.
   const SettingsProblems problems = FindSettingsProblems(settings_, replacedFromFile_);

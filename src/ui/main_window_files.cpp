@@ -35,7 +35,7 @@ void MainWindow::ListFolderFiles(const std::string& path, const std::vector<std:
   // The sort chosen last holds for every folder listed after it.
   if (sortColumn_ >= 0) fileListModel->SortByColumn(sortColumn_, sortOrder_ == Qt::DescendingOrder);
   if (finished)
-    SetStatusText(QString::number(rows.size()) + QStringLiteral(" Files  パス名「") + shown +
+    SetStatusText(QStringLiteral("ファイル ") + QString::number(rows.size()) + QStringLiteral(" 件  パス名「") + shown +
                   QStringLiteral("」"));
   else
     SetStatusText(QStringLiteral("検索を中断しました。"));

@@ -160,7 +160,8 @@ kill_when() {
   shift
   "$@" >/dev/null 2>&1 &
   local pid=$! n
-  for n in $(seq 1 400); do
+  # Up to a minute: on a loaded machine the first drawing may take seconds.
+  for n in $(seq 1 6000); do
     if compgen -G "$tmp/g/o/$pattern" >/dev/null; then
       kill -9 $pid 2>/dev/null
       wait $pid 2>/dev/null

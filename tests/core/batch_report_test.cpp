@@ -196,6 +196,34 @@ TEST(BatchConfirm, CountsFolderBackupsRefusedAndForeignFiles) {
   EXPECT_EQ(text.find("n10.jws"), std::string::npos);
 }
 
+// A selection without a JWS file is not a batch of none: nothing is asked,
+// and what is said counts the ".jws" names that are no figures.
+TEST(BatchConfirm, NothingToConvertIsSaidSo) {
+  struct Case {
+    const char* what;
+    BatchPlan plan;
+    bool nothing;
+  };
+  BatchPlan notJws;
+  notJws.NotJws = {"/in/x.jws", "/in/y.jws"};
+  BatchPlan one;
+  one.Items = {Item("a")};
+  BatchPlan collided;
+  collided.Collisions = {{"/out/c.jww", {"/in/c.jws", "/in/C.JWS"}}};
+  BatchPlan overwrite;
+  overwrite.Overwrites = {{Item("c"), "/out/c.jww", false}};
+  const Case cases[] = {{"empty", BatchPlan{}, true},
+                        {"only foreign .jws", notJws, true},
+                        {"one to convert", one, false},
+                        {"all refused for one name", collided, false},
+                        {"refused for a source", overwrite, false}};
+  for (const Case& c : cases) EXPECT_EQ(NothingToConvert(c.plan), c.nothing) << c.what;
+  EXPECT_EQ(NothingToConvertText(BatchPlan{}),
+            "選択したファイルの中に、変換するJWS形式のファイルがありません。\n"
+            "JWSファイルを選んでから「変換」を押してください。");
+  EXPECT_NE(NothingToConvertText(notJws).find("JWS形式ではないファイルが 2 件あります。"), std::string::npos);
+}
+
 TEST(BatchEnd, TallyStatusAndReport) {
   BatchPlan plan;
   plan.Items = {Item("a"), Item("b"), Item("c"), Item("d"), Item("e")};

@@ -261,6 +261,43 @@ TEST(Drawing, TextsKeepTheirBytesAndGetUtf8) {
   EXPECT_NEAR(d.bounds.maxY, 33, kEps);
 }
 
+// The drawing's box holds only what is drawn. Recent Jw_cad versions keep
+// their print settings as texts such as "Printer_Orientation = 0", with no
+// height and no length, far below the drawing; such texts, and texts with
+// no characters, draw nothing and stay out of the box that fit, thumbnails
+// and pictures frame.
+TEST(Drawing, TextsThatDrawNothingStayOutOfTheBox) {
+  struct Case {
+    const char* what;
+    std::string content;
+    double x, y, endX, endY, width, height;
+    bool inBox;
+  };
+  const Case cases[] = {
+      {"a settings text: no size, no length", "Printer_Orientation = 0", 0, -1000, 0, -1000, 0, 0, false},
+      {"no width, no length", "Printer_Orientation = 0", 0, -1000, 0, -1000, 0, 3.5, false},
+      {"no height, no length", "Printer_Orientation = 0", 0, -1000, 0, -1000, 3.5, 0, false},
+      {"no characters", "", 500, 500, 520, 500, 3, 3, false},
+      {"no height but a length: drawn as its baseline", "x", 0, -1000, 30, -1000, 0, 0, true},
+      {"a size at one place: its characters are drawn", "x", 0, -1000, 0, -1000, 3, 3, true},
+  };
+  for (const Case& c : cases) {
+    JwwDocument j = NewJwwDrawing();
+    Append(j, MakeLine(0, 0, 100, 50, On(0, 0)));
+    Text t = testing::MakeText(c.content, On(0, 0));
+    t.StartX = c.x, t.StartY = c.y, t.EndX = c.endX, t.EndY = c.endY;
+    t.SizeX = c.width, t.SizeY = c.height;
+    Append(j, t);
+    const Drawing d = BuildDrawing(j);
+    ASSERT_EQ(d.texts.size(), 1u) << c.what;
+    EXPECT_EQ(DrawsNothing(d.texts[0], d.textContents[d.texts[0].content]), !c.inBox) << c.what;
+    if (c.inBox)
+      EXPECT_EQ(d.bounds.minY, c.y) << c.what;
+    else
+      EXPECT_EQ(d.bounds, (PaperBox{0, 0, 100, 50, false})) << c.what;
+  }
+}
+
 Dimension MakeDimension() {
   Dimension u;
   static_cast<EntityAttributes&>(u) = On(0, 0);

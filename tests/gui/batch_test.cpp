@@ -330,17 +330,26 @@ class BatchTest : public QObject {
     QDir(search_ + "/SRC").removeRecursively();
 #endif
 
-    // A range without a JWS file still ends with the final text, which
-    // says that nothing was converted.
+    // A range without a JWS file: nothing to convert is said so, with the
+    // ".jws" that is no figure counted; nothing is asked, run or reported.
     desktop.folderAnswer = save_;
     Click(form, "chooseSaveFolderButton");
-    SelectRows(form, 3, 5);  // d.jww, fake.jws, notes.txt
-    desktop.Reset();
-    desktop.answer = MessageAnswer::Yes;
-    Click(form, "convertButton");
-    QCOMPARE(form.StatusText(), kFinished + Counts(0, 0, 1));
-    QCOMPARE(desktop.reports.size(), size_t(1));
-    QVERIFY(FilesIn(save_).isEmpty());
+    const QString status = form.StatusText();
+    for (const int last : {3, 5}) {  // d.jww; d.jww, fake.jws, notes.txt
+      SelectRows(form, 3, last);
+      desktop.Reset();
+      desktop.answer = MessageAnswer::Yes;
+      Click(form, "convertButton");
+      QCOMPARE(desktop.boxes.size(), size_t(1));
+      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Information && desktop.boxes[0].buttons == MessageButtons::Ok);
+      QVERIFY2(desktop.boxes[0].text.startsWith(QStringLiteral("選択したファイルの中に、変換するJWS形式のファイルがありません。")),
+               qPrintable(desktop.boxes[0].text));
+      QCOMPARE(desktop.boxes[0].text.contains(QStringLiteral("JWS形式ではないファイルが 1 件")), last == 5);
+      QVERIFY(!desktop.boxes[0].text.contains(QStringLiteral("0 件")));
+      QVERIFY(desktop.reports.empty());
+      QCOMPARE(form.StatusText(), status);
+      QVERIFY(FilesIn(save_).isEmpty());
+    }
   }
 
   void CancelStopsAfterTheFilesBeingConverted() {

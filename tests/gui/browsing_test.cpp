@@ -293,21 +293,27 @@ class BrowsingTest : public QObject {
     QTemporaryDir settings;
     FakeDesktop desktop;
     desktop.iniFile = QFile::encodeName(settings.path() + "/tenzu.ini").toStdString();
+    const QStringList bySize{"d.jws", "b.jws", "e.jww", "a.jws", "c.jws"};
     {
       MainWindow form(desktop);
       OpenParts(form, desktop);
+      ClickHeaderOf(form, ColSize);
+      QCOMPARE(Names(form), bySize);
       form.close();
     }
     {
       MainWindow form(desktop);
       form.show();
       // The saved search folder's tree is scanned once the window shows, and
-      // the folder listed last is selected and listed again.
+      // the folder listed last is selected and listed again, in the order
+      // it was sorted in.
       QTRY_VERIFY(form.FolderReady());
       QTRY_VERIFY(form.ListShown());
       QCOMPARE(form.SearchFolder(), root_ + "/");
       QCOMPARE(CurrentNode(form), QStringLiteral("parts"));
-      QCOMPARE(Names(form).size(), 5);
+      QCOMPARE(Names(form), bySize);
+      QCOMPARE(Header(form)->sortIndicatorSection(), int(ColSize));
+      QCOMPARE(Header(form)->sortIndicatorOrder(), Qt::AscendingOrder);
       QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), QDir::toNativeSeparators(root_ + "/"));
       // The folder chooser now starts at the saved search folder.
       desktop.folderAnswer.clear();

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "render/drawing_painter.h"
@@ -113,6 +114,53 @@ class DrawingPainterTest : public QObject {
     for (QPoint at : {QPoint(0, 0), QPoint(219, 0), QPoint(0, 119), QPoint(219, 119), QPoint(110, 50),
                       QPoint(110, 100), QPoint(30, 60), QPoint(190, 30)})
       QVERIFY2(InkNear(image, at.x(), at.y()) == 0, qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
+  }
+
+  // A contour stored as thousands of segments each far under a pixel stays
+  // one continuous line at every size; a piece too small to see that
+  // nothing joins is left out; segments of another pen do not join.
+  void curvesOfTinySegmentsStayContinuous() {
+    // A circle of radius 20 around (50, 30) as 4000 joined segments, a
+    // stray speck at (5, 55) and a box of 100 x 60 millimetres.
+    constexpr int kSegments = 4000;
+    Drawing d;
+    const auto on = [](int i) {
+      const double a = 2 * std::numbers::pi * i / kSegments;
+      return PaperPoint{50 + 20 * std::cos(a), 30 + 20 * std::sin(a)};
+    };
+    for (int i = 0; i < kSegments; ++i) d.segments.push_back(DrawnSegment{on(i), on(i + 1), Pen(0x000000)});
+    d.segments.push_back(DrawnSegment{{5, 55}, {5.01, 55}, Pen(0x000000)});
+    for (PaperPoint p : {PaperPoint{0, 0}, PaperPoint{100, 60}}) d.bounds.Add(p);
+    for (const int pixels : {64, 128, 256, 1024}) {
+      // The picture's scale and where paper (x, y) lands.
+      const double margin = 2, scale = (pixels - 2 * margin) / 100.0;
+      const QImage image = Paint(d, QSize(pixels, static_cast<int>(60 * scale + 2 * margin)), margin);
+      const auto at = [&](double x, double y) {
+        return QPoint(static_cast<int>(std::lround(margin + x * scale)),
+                      static_cast<int>(std::lround(image.height() - margin - y * scale)));
+      };
+      int gaps = 0;
+      for (int k = 0; k < 360; ++k) {
+        const double a = k * std::numbers::pi / 180;
+        const QPoint p = at(50 + 20 * std::cos(a), 30 + 20 * std::sin(a));
+        if (InkNear(image, p.x(), p.y()) < kInked) ++gaps;
+      }
+      QVERIFY2(gaps == 0, qPrintable(QStringLiteral("%1 px: %2 of 360 places on the circle without ink").arg(pixels).arg(gaps)));
+      // The speck, a hundredth of a millimetre, joins nothing: not drawn.
+      const QPoint speck = at(5, 55);
+      QVERIFY2(InkNear(image, speck.x(), speck.y(), 2) == 0, qPrintable(QString::number(pixels)));
+      const QPoint centre = at(50, 30);
+      QCOMPARE(InkNear(image, centre.x(), centre.y(), 2), 0);
+    }
+    // Two pens: each stroke keeps its own colour where it lies.
+    Drawing two;
+    two.segments.push_back(DrawnSegment{{0, 0}, {50, 0}, Pen(0x0000FF)});   // red
+    two.segments.push_back(DrawnSegment{{50, 0}, {100, 0}, Pen(0xFF0000)});  // blue, joined at (50, 0)
+    for (PaperPoint p : {PaperPoint{0, -10}, PaperPoint{100, 10}}) two.bounds.Add(p);
+    const QImage image = Paint(two, QSize(220, 60), 10);
+    const QRgb left = MostInkedNear(image, 40, 30), right = MostInkedNear(image, 180, 30);
+    QVERIFY(qRed(left) == 255 && qBlue(left) < 128);
+    QVERIFY(qBlue(right) == 255 && qRed(right) < 128);
   }
 
   void hiddenLayerIsNotDrawn() {

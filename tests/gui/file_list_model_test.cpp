@@ -3,6 +3,7 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <random>
 
 #include "ui/file_list_model.h"
@@ -84,7 +85,7 @@ class FileGridModelTest : public QObject {
     QCOMPARE(m.rowCount(), 1);
     QCOMPARE(m.columnCount(), 6);
     QCOMPARE(m.FileRowCount(), 0);
-    const QStringList captions{"ファイル名", "Bytes", "種類", "図面メモ", "更新日時", "属性"};
+    const QStringList captions{"ファイル名", "サイズ", "種類", "図面メモ", "更新日時", "属性"};
     for (int c = 0; c < 6; ++c) {
       QCOMPARE(m.headerData(c, Qt::Horizontal).toString(), captions[c]);
       QCOMPARE(m.data(m.index(0, c)).toString(), QString());
@@ -130,6 +131,37 @@ class FileGridModelTest : public QObject {
     m.SortByColumn(ColSize, false);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(Column(m, ColSize), (std::vector<std::string>{"       0", "       5", "123456789012"}));
+  }
+
+  // Sizes sort by their value, not by their texts: a number wider than the
+  // column's padding, or a column too narrow for any of them, must not put
+  // 1,000,000,000 before 999,999,999 or 10,000 before 5,000.
+  void SizesSortByValueWhateverTheColumnWidth() {
+    struct Case {
+      int digitWidth;
+      std::vector<int64_t> sizes;
+    };
+    const Case cases[] = {
+        {8, {1000000000LL, 999999999LL, 5, 0}},
+        {3, {10000, 5000, 999, 12, 100000}},
+        {12, {7, 123456789012LL, 70, 7}},
+    };
+    for (const Case& c : cases) {
+      std::vector<FileRow> rows;
+      for (size_t i = 0; i < c.sizes.size(); ++i) rows.push_back(Row("f" + std::to_string(i), c.sizes[i]));
+      std::vector<int64_t> ascending = c.sizes;
+      std::sort(ascending.begin(), ascending.end());
+      for (bool descending : {false, true}) {
+        FileListModel m;
+        m.SetRows(rows, c.digitWidth);
+        m.SortByColumn(ColSize, descending);
+        std::vector<int64_t> got;
+        for (const std::string& cell : Column(m, ColSize)) got.push_back(std::stoll(cell));
+        std::vector<int64_t> want = ascending;
+        if (descending) std::reverse(want.begin(), want.end());
+        QVERIFY2(got == want, qPrintable(QStringLiteral("width %1, descending %2").arg(c.digitWidth).arg(descending)));
+      }
+    }
   }
 
   void SortMatchesTheLiteralSelectionSortOnRowsWithTies() {

@@ -283,7 +283,7 @@ class MainWindowTest : public QObject {
     QVERIFY(root->child(0)->text(0) < root->child(1)->text(0));
     QVERIFY(root->child(1)->text(0) < root->child(2)->text(0));
     ClickNode(form, root->child(1)->text(0));
-    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + QDir::toNativeSeparators(wide + "/" + root->child(1)->text(0) + "/") + "」");
+    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(wide + "/" + root->child(1)->text(0) + "/") + "」");
 
     // A new scan starts clean.
     desktop.Reset();
@@ -318,7 +318,7 @@ class MainWindowTest : public QObject {
     ChooseTree(form, desktop);
     ClickNode(form, "c");
     QVERIFY(form.ListShown());
-    QCOMPARE(form.StatusText(), QStringLiteral("8 Files  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
+    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
     const auto memos = MemoByName(form);
     QCOMPARE(memos.size(), size_t(8));  // the hidden file is not listed
     QCOMPARE(memos.at("d.jww"), QStringLiteral("jww memo 図面next"));
@@ -342,14 +342,14 @@ class MainWindowTest : public QObject {
     ClickNode(form, "empty");
     QVERIFY(!form.ListShown());
     QCOMPARE(FileList(form)->rowCount(), 1);
-    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + QDir::toNativeSeparators(tree_ + "/empty/") + "」");
+    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(tree_ + "/empty/") + "」");
 
     // A folder removed after the scan lists nothing.
     MakeDir(tree_ + "/b/b2/gone");
     ChooseTree(form, desktop);
     QVERIFY(QDir(tree_ + "/b/b2/gone").removeRecursively());
     ClickNode(form, "gone");
-    QCOMPARE(form.StatusText(), QStringLiteral("0 Files  パス名「") + QDir::toNativeSeparators(tree_ + "/b/b2/gone/") + "」");
+    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(tree_ + "/b/b2/gone/") + "」");
   }
 
   void TheFourFilters() {
@@ -375,7 +375,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(names().size(), 8);
     Choose(form, "fileTypeJwAction");
     QCOMPARE(names().size(), 4);
-    QCOMPARE(form.StatusText(), QStringLiteral("4 Files  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
+    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 4 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
   }
 
   void EscStopsTheListing() {

@@ -478,12 +478,12 @@ class SettingsTest : public QObject {
              (QStringList{"Form/F1_X", "Form/F1_Y", "Form/F1_W", "Form/F1_H", "Form/F2_X", "Form/F2_Y",
                           "Comp/F1P1", "Comp/F1S0", "Comp/F1S1", "Comp/F1S2", "Comp/F1S3", "Comp/F1S4",
                           "Comp/F1S5", "Comp/PREV", "Set/FLD1", "Set/FLD2", "Set/FTYP", "Set/LAST",
-                          "Set/VIEW", "JWW/FILE", "JWW/SCAL", "JWW/SCAV"}));
+                          "Set/VIEW", "Set/SORT", "Set/SORD", "JWW/FILE", "JWW/SCAL", "JWW/SCAV"}));
     QVERIFY(defaultWidth >= 696);
     QVERIFY(HasLine(text, "F1_W=" + std::to_string(defaultWidth)));
     QVERIFY(HasLine(text, "F1_X=" + std::to_string(defaultX)));
     for (const char* line : {"F1_H=478", "F1P1=160", "F1S0=130", "FLD2=\"\"",
-                             "FTYP=0", "VIEW=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
+                             "FTYP=0", "VIEW=0", "SORT=-1", "SORD=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
       QVERIFY2(HasLine(text, line), line);
   }
 

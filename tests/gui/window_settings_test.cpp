@@ -37,6 +37,8 @@ WindowSettings Filled() {
   s.ListedFolder = "/search/parts/";
   s.FileType = 2;
   s.View = kFileViewThumbnails;
+  s.SortColumn = 3;
+  s.SortDescending = true;
   s.Convert.ReferenceFile = "/ref/base.jww";
   s.Convert.ScaleMode = 0;
   s.Convert.ScaleValue = 2.5;
@@ -81,6 +83,12 @@ class WindowSettingsTest : public QObject {
         {kKeyFileView, "0", [](WindowSettings& s) { s.View = kFileViewDetails; }},
         {kKeyFileView, "2", [](WindowSettings& s) { s.View = kFileViewDetails; }},  // no such view: the list
         {kKeyFileView, "x", [](WindowSettings& s) { s.View = kFileViewDetails; }},
+        {kKeySortColumn, "0", [](WindowSettings& s) { s.SortColumn = 0; }},
+        {kKeySortColumn, "4", [](WindowSettings& s) { s.SortColumn = 4; }},
+        {kKeySortColumn, "5", [](WindowSettings& s) { s.SortColumn = -1; }},  // the attributes: no sort
+        {kKeySortColumn, "-1", [](WindowSettings& s) { s.SortColumn = -1; }},
+        {kKeySortOrder, "0", [](WindowSettings& s) { s.SortDescending = false; }},
+        {kKeySortOrder, "7", [](WindowSettings& s) { s.SortDescending = false; }},
         {kKeyReferenceFile, "/r.jww", [](WindowSettings& s) { s.Convert.ReferenceFile = "/r.jww"; }},
         {kKeyScaleMode, "2", [](WindowSettings& s) { s.Convert.ScaleMode = 2, s.ScaleModeText = "2"; }},
         {kKeyScaleMode, "abc", [](WindowSettings& s) { s.Convert.ScaleMode = 0, s.ScaleModeText = "abc"; }},
@@ -101,7 +109,7 @@ class WindowSettingsTest : public QObject {
     WindowSettings s = Filled();
     const char* texts[kSettingsKeyCount] = {"11", "12", "640", "400", "21", "22", "170", "31", "32", "33",
                                        "34", "35", "36", "/search/", "  /save with blanks/ ", "2",
-                                       "/ref/base.jww", "0", "2.5", "/search/parts/", "250", "1"};
+                                       "/ref/base.jww", "0", "2.5", "/search/parts/", "250", "1", "3", "1"};
     for (size_t key = 0; key < kSettingsKeyCount; ++key)
       QCOMPARE(QString::fromStdString(SettingsValueText(s, key)), QString::fromLatin1(texts[key]));
     s.FileType = -1;
@@ -119,7 +127,7 @@ class WindowSettingsTest : public QObject {
     QCOMPARE(QString::fromStdString(ReadText(file)),
              QStringLiteral("[Form]\r\nF1_X=11\r\nF1_Y=12\r\nF1_W=640\r\nF1_H=400\r\nF2_X=21\r\nF2_Y=22\r\n"
                             "[Comp]\r\nF1P1=170\r\nF1S0=31\r\nF1S1=32\r\nF1S2=33\r\nF1S3=34\r\nF1S4=35\r\nF1S5=36\r\nPREV=250\r\n"
-                            "[Set]\r\nFLD1=\"/search/\"\r\nFLD2=\"  /save with blanks/ \"\r\nFTYP=2\r\nLAST=\"/search/parts/\"\r\nVIEW=1\r\n"
+                            "[Set]\r\nFLD1=\"/search/\"\r\nFLD2=\"  /save with blanks/ \"\r\nFTYP=2\r\nLAST=\"/search/parts/\"\r\nVIEW=1\r\nSORT=3\r\nSORD=1\r\n"
                             "[JWW]\r\nFILE=\"/ref/base.jww\"\r\nSCAL=0\r\nSCAV=2.5\r\n"));
     // Read back over other values: every value comes back, the scale texts
     // as the file held them; what the file does not keep stays.
