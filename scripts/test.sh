@@ -20,11 +20,14 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
+echo "test.sh: the native build and its tests done after $SECONDS s"
 
 # Everything on Windows: Qt for Windows (built once, then cached outside the
 # tree), both programs and their tests under Wine, the installer and its
 # check in a fresh Wine prefix.
+windows_from=$SECONDS
 bash scripts/windows.sh build-win
+echo "test.sh: the Windows part done in $((SECONDS - windows_from)) s, after $SECONDS s"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER=clang++ -DTENZU_SANITIZE=ON -DTENZU_FUZZ=ON \
@@ -34,3 +37,4 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"
 
 bash scripts/fuzz.sh build-asan "${TENZU_FUZZ_SECONDS:-20}"
+echo "test.sh: every test passed, in $SECONDS s"

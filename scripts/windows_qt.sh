@@ -84,6 +84,7 @@ fail() {
   tail -n 40 "$log" >&2
   exit 1
 }
+built_from=$SECONDS
 say "building Qt $QT_VERSION for Windows into $prefix (log: $log)"
 tar -xf "$tarball" -C "$work" || fail "unpacking"
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qtbase-*' | head -1)
@@ -99,5 +100,5 @@ DESTDIR="$work/stage" cmake --install "$work/build" --strip >>"$log" 2>&1 || fai
 rm -rf "$prefix"
 mv "$work/stage$prefix" "$prefix"
 rm -rf "$work"
-say "Qt is ready"
+say "Qt is ready, built in $((SECONDS - built_from)) s"
 echo "$prefix"

@@ -143,7 +143,9 @@ class DrawingPainterTest : public QObject {
       for (int k = 0; k < 360; ++k) {
         const double a = k * std::numbers::pi / 180;
         const QPoint p = at(50 + 20 * std::cos(a), 30 + 20 * std::sin(a));
-        if (InkNear(image, p.x(), p.y()) < kInked) ++gaps;
+        // A one-pixel line, smoothed, may cover no pixel whole at the
+        // smallest sizes: a quarter of the way to the pen is ink there.
+        if (InkNear(image, p.x(), p.y()) < kInked / 2) ++gaps;
       }
       QVERIFY2(gaps == 0, qPrintable(QStringLiteral("%1 px: %2 of 360 places on the circle without ink").arg(pixels).arg(gaps)));
       // The speck, a hundredth of a millimetre, joins nothing: not drawn.
