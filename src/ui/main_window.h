@@ -156,6 +156,8 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void OpenRequest(const DropRequest& request);
   // Makes `folder` the search folder and scans its tree.
   void SetSearchFolder(const QString& folder);
+  // SetSearchFolder, then the folder's own files listed and its node selected.
+  void OpenSearchFolder(const QString& folder);
   // Opens a listed file with its program, telling when none takes it.
   void OpenFileAt(int row);
   // The full path (bytes) of a listed file; empty for no file.

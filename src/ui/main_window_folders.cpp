@@ -62,7 +62,14 @@ void MainWindow::onChooseSearchFolder() {
   const QString chosen =
       desktop_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), ChooserStart(searchFolderSaved_ ? searchFolder_ : QString()));
   if (chosen.isEmpty()) return;
-  SetSearchFolder(chosen);
+  OpenSearchFolder(chosen);
+}
+
+void MainWindow::OpenSearchFolder(const QString& folder) {
+  // The folder opened is listed too, and selected in the tree, so its own
+  // files show at once.
+  SetSearchFolder(folder);
+  if (!scanAborted_) OpenFolderNode(PathBytes(searchFolder_));
 }
 
 void MainWindow::SetSearchFolder(const QString& folder) {
@@ -88,7 +95,7 @@ void MainWindow::onSearchFolderEntered() {
     Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
     return;
   }
-  SetSearchFolder(folder);
+  OpenSearchFolder(folder);
 }
 
 void MainWindow::PumpEvents() {
@@ -210,9 +217,7 @@ void MainWindow::OpenPaths(const std::vector<std::string>& paths) {
 
 void MainWindow::OpenRequest(const DropRequest& drop) {
   if (drop.What == DropRequest::Kind::SearchFolder) {
-    // The folder opened is listed too, so its own files show at once.
-    SetSearchFolder(PathText(drop.Folder));
-    if (!scanAborted_) OpenFolderNode(PathBytes(searchFolder_));
+    OpenSearchFolder(PathText(drop.Folder));
     return;
   }
   // Files of a folder outside the tree: their folder becomes the search folder.

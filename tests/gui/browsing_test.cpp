@@ -360,6 +360,10 @@ class BrowsingTest : public QObject {
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(form.FolderReady());
     QCOMPARE(form.SearchFolder(), root_ + "/");
+    // Its own files are listed at once, its node selected.
+    QVERIFY2(form.StatusText().endsWith(QStringLiteral(" 件  パス名「") + QDir::toNativeSeparators(root_ + "/") + "」"),
+             qPrintable(form.StatusText()));
+    QCOMPARE(CurrentNode(form), QDir::toNativeSeparators(root_ + "/"));
     QVERIFY(FindNode(Part<QTreeWidget>(form, "folderTree"), "parts"));
     // The box shows the path with the system's separators; Enter on what it
     // shows, or on a path typed that way, names the same folder.

@@ -202,8 +202,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(desktop.lastStart, QDir::homePath());
     QCOMPARE(form.SearchFolder(), tree_ + "/");
     QCOMPARE(Part<QLineEdit>(form, "searchFolderEdit")->text(), QDir::toNativeSeparators(tree_ + "/"));
-    QCOMPARE(form.StatusText(), QString());
     QVERIFY(!form.ScanAborted() && !form.Scanning());
+    // The chosen folder's own files are listed at once, its node selected.
+    QCOMPARE(Tree(form)->currentItem(), Tree(form)->topLevelItem(0));
+    QVERIFY2(form.StatusText().endsWith(QStringLiteral(" 件  パス名「") + QDir::toNativeSeparators(tree_ + "/") + "」"),
+             qPrintable(form.StatusText()));
     // Hidden folders, the file and the symbolic link never appear; children sorted.
     QCOMPARE(PreOrder(Tree(form)),
              (QStringList{QDir::toNativeSeparators(tree_ + "/"), "a", "a1", "deep", "b", "b2", "c", "empty"}));
@@ -220,7 +223,8 @@ class MainWindowTest : public QObject {
     Choose(form, "chooseSearchFolderAction");
     QCOMPARE(PreOrder(Tree(form)), (QStringList{QDir::toNativeSeparators(tree_ + "/a/a1/deep/")}));
     QVERIFY(form.FolderReady());
-    QCOMPARE(form.StatusText(), QString());
+    QCOMPARE(form.StatusText(),
+             QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(tree_ + "/a/a1/deep/") + "」");
   }
 
   void CancelAndMissingFolderKeepTheTree() {

@@ -280,9 +280,15 @@ class ThumbnailCacheTest : public QObject {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly)) continue;
         const QByteArray bytes = in.readAll();
+        in.close();
         const QImage image = QImage::fromData(bytes, "png");
         ++reads;
         if (image.size() != QSize(256, 256)) ++broken;
+#ifdef _WIN32
+        // Windows refuses to replace a file that is open: a reader that
+        // never lets go would refuse every save.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+#endif
       }
     });
     int saved = 0;
