@@ -21,6 +21,7 @@
 #include "ui/path_names.h"
 #include "io/folder_tree.h"
 #include "io/path_info.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 
@@ -83,7 +84,10 @@ void MainWindow::ShowSearchFolder() { searchFolderEdit->setText(PathDisplay(sear
 
 void MainWindow::onSearchFolderEntered() {
   if (scanning_) return;
-  const QString typed = searchFolderEdit->text().trimmed();
+  QString typed = searchFolderEdit->text().trimmed();
+  // Explorer's "パスのコピー" puts the path in double quotes.
+  if (typed.size() >= 2 && typed.startsWith(QLatin1Char('"')) && typed.endsWith(QLatin1Char('"')))
+    typed = typed.mid(1, typed.size() - 2).trimmed();
   if (typed.isEmpty()) return;
   // The box as shown names the search folder's bytes; a path typed or
   // pasted is looked for in the forms the window shows names in too.
@@ -91,7 +95,18 @@ void MainWindow::onSearchFolderEntered() {
   const QString folder = QDir::cleanPath(WithSlash(QDir::fromNativeSeparators(typed)) == shown
                                              ? searchFolder_
                                              : PathText(TypedPathBytes(QDir::fromNativeSeparators(typed))));
-  if (!IsFolder(PathBytes(folder))) {
+  const std::string bytes = PathBytes(folder);
+  if (QueryPath(bytes).Kind == PathKind::File) {
+    // A file's path (as "パスをコピー" gives it): its folder is opened and
+    // the file selected in the list.
+    DropRequest request;
+    request.What = DropRequest::Kind::SelectFiles;
+    request.Folder = FolderOf(bytes);
+    request.Names = {FileNameOf(bytes)};
+    OpenRequest(request);
+    return;
+  }
+  if (!IsFolder(bytes)) {
     Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
     return;
   }

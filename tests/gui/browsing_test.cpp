@@ -376,6 +376,16 @@ class BrowsingTest : public QObject {
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QCOMPARE(form.SearchFolder(), root_ + "/parts/");
+    // A file's path, as "パスをコピー" gives it or in Explorer's quotes: its
+    // folder is listed with the file selected.
+    for (const QString& path : {QDir::toNativeSeparators(parts_ + "/b.jws"), "\"" + QDir::toNativeSeparators(parts_ + "/d.jws") + "\""}) {
+      box->selectAll();
+      QTest::keyClicks(box, path);
+      QTest::keyClick(box, Qt::Key_Return);
+      QCOMPARE(desktop.boxes.size(), size_t(1));
+      QCOMPARE(CurrentNode(form), QDir::toNativeSeparators(root_ + "/parts/"));
+      QCOMPARE(SelectedNames(form), QStringList{path.contains("b.jws") ? "b.jws" : "d.jws"});
+    }
     // The button at the box's end opens the folder chooser.
     QToolButton* browse = box->findChild<QToolButton*>();
     QVERIFY(browse);
