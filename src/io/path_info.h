@@ -48,6 +48,11 @@ std::string ResolvedPath(const std::string& path);
 
 // Makes one folder; true when it was made by this call.
 bool MakeFolder(const std::string& path);
+
+// Makes the folder and every missing folder above it ('/'-separated, with
+// or without a trailing '/'). "" when the folder is there afterwards;
+// otherwise the system's cause for the first folder that could not be made.
+std::string MakeFolderWithParents(const std::string& folder);
 // Removes a folder when it is empty; true when it was removed.
 bool RemoveEmptyFolder(const std::string& path);
 

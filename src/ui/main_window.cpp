@@ -59,6 +59,8 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
   command(showFolderAction, &MainWindow::onShowFolderChosen);
   command(copyPathAction, &MainWindow::onCopyPathChosen);
   connect(searchFolderEdit, &QLineEdit::returnPressed, this, &MainWindow::onSearchFolderEntered);
+  // Enter, or leaving the box after changing it, takes the typed folder.
+  connect(saveFolderEdit, &QLineEdit::editingFinished, this, &MainWindow::onSaveFolderEntered);
   connect(fileTableHeader, &QHeaderView::sortIndicatorChanged, this, &MainWindow::onSortChanged);
   connect(fileTable, &QTableView::customContextMenuRequested, this, &MainWindow::onFileMenuRequested);
   setAcceptDrops(true);
@@ -322,6 +324,48 @@ void MainWindow::onChooseSaveFolderClicked() {
   const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("保存先フォルダの指定"), ChooserStart(saveFolder_));
   if (chosen.isEmpty()) return;
   saveFolder_ = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
+  saveFolderEdit->setText(PathDisplay(saveFolder_));
+}
+
+void MainWindow::onSaveFolderEntered() {
+  const QString shown = PathDisplay(saveFolder_);
+  QString typed = saveFolderEdit->text().trimmed();
+  // Explorer's "パスのコピー" puts the path in double quotes.
+  if (typed.size() >= 2 && typed.startsWith(QLatin1Char('"')) && typed.endsWith(QLatin1Char('"')))
+    typed = typed.mid(1, typed.size() - 2).trimmed();
+  if (converting_ || typed.isEmpty() || typed == shown) {
+    saveFolderEdit->setText(shown);  // a batch writes into the folder it was started with
+    return;
+  }
+  const auto withSlash = [](std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+  };
+  const std::string folder = withSlash(TypedPathBytes(QDir::cleanPath(QDir::fromNativeSeparators(typed))));
+  const QString named = PathDisplay(folder);
+  const PathKind kind = QueryPath(folder.substr(0, folder.size() - 1)).Kind;
+  if (kind != PathKind::Folder) {
+    if (kind != PathKind::Missing) {
+      Refuse(MessageIcon::Warning, QStringLiteral("「") + named + QStringLiteral("」はフォルダではありません。"));
+      saveFolderEdit->setText(shown);
+      return;
+    }
+    // A missing folder is made only when the user says so.
+    if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
+                            QStringLiteral("保存先フォルダ「") + named + QStringLiteral("」はありません。\n作成しますか？")) !=
+        MessageAnswer::Yes) {
+      saveFolderEdit->setText(shown);
+      return;
+    }
+    const std::string why = MakeFolderWithParents(folder);
+    if (!why.empty()) {
+      Refuse(MessageIcon::Error, QStringLiteral("保存先フォルダ「") + named + QStringLiteral("」を作成できません。（") +
+                                     QString::fromStdString(why) + QStringLiteral("）"));
+      saveFolderEdit->setText(shown);
+      return;
+    }
+  }
+  saveFolder_ = PathText(folder);
   saveFolderEdit->setText(PathDisplay(saveFolder_));
 }
 

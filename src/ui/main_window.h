@@ -106,6 +106,7 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void onSettingsClicked();
   void onSelectAllClicked();
   void onChooseSaveFolderClicked();
+  void onSaveFolderEntered();
   void onConvertClicked();
   // A click on a column's header set the sort to `column` and `order`.
   void onSortChanged(int column, Qt::SortOrder order);

@@ -198,7 +198,8 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.saveFolderEdit = new QLineEdit(w.commandBar);
   w.saveFolderEdit->setObjectName(QStringLiteral("saveFolderEdit"));
   w.saveFolderEdit->setGeometry(88, 24, 273, 20);
-  w.saveFolderEdit->setReadOnly(true);
+  w.saveFolderEdit->setPlaceholderText(QStringLiteral("フォルダを入力/選択"));
+  w.saveFolderEdit->setToolTip(QStringLiteral("保存先フォルダのパスを入力して Enter、または「参照」で選択"));
   w.chooseSaveFolderButton = new QPushButton(QStringLiteral("参照"), w.commandBar);
   w.chooseSaveFolderButton->setObjectName(QStringLiteral("chooseSaveFolderButton"));
   w.chooseSaveFolderButton->setGeometry(368, 24, 33, 22);

@@ -2,6 +2,7 @@
 // with a scripted desktop in place of dialogs, the shell and the keyboard.
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -521,6 +522,61 @@ class MainWindowTest : public QObject {
     Click(form, "chooseSaveFolderButton");
     QCOMPARE(desktop.lastStart, files_ + "/");
     QCOMPARE(form.SaveFolder(), files_ + "/");
+  }
+
+  // The save-folder box takes a typed or pasted folder; a missing one is
+  // made only when the user says so, and what cannot be used leaves the
+  // folder as it was, told why.
+  void TypedSaveFolders() {
+    const QString base = dir_.path() + "/typed-save";
+    QVERIFY(QDir().mkpath(base + "/there"));
+    QFile plain(base + "/plain.txt");
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case {
+      const char* what;
+      QString typed;
+      MessageAnswer answer;
+      QString saveFolder;         // afterwards; empty: as it was
+      MessageIcon box;            // the last box shown; Information: none
+      bool asked;
+    };
+    const QString before = files_ + "/";
+    const Case cases[] = {
+        {"an existing folder", QDir::toNativeSeparators(base + "/there"), MessageAnswer::Yes, base + "/there/",
+         MessageIcon::Information, false},
+        {"in Explorer's quotes", "\"" + QDir::toNativeSeparators(base + "/there") + "\"", MessageAnswer::Yes,
+         base + "/there/", MessageIcon::Information, false},
+        {"missing, not made", base + "/new/one", MessageAnswer::No, QString(), MessageIcon::Question, true},
+        {"missing, made", base + "/new/two", MessageAnswer::Yes, base + "/new/two/", MessageIcon::Question, true},
+        {"a file", base + "/plain.txt", MessageAnswer::Yes, QString(), MessageIcon::Warning, false},
+        {"under a file: cannot be made", base + "/plain.txt/sub", MessageAnswer::Yes, QString(), MessageIcon::Error, true},
+    };
+    for (const Case& c : cases) {
+      FakeDesktop desktop;
+      MainWindow form(desktop);
+      form.show();
+      desktop.folderAnswer = files_;
+      Click(form, "chooseSaveFolderButton");
+      desktop.Reset();
+      desktop.answer = c.answer;
+      auto* box = Part<QLineEdit>(form, "saveFolderEdit");
+      QVERIFY(!box->isReadOnly());
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, c.typed);
+      QTest::keyClick(box, Qt::Key_Return);
+      const QString expected = c.saveFolder.isEmpty() ? before : c.saveFolder;
+      QVERIFY2(form.SaveFolder() == expected, c.what);
+      QVERIFY2(box->text() == QDir::toNativeSeparators(expected), c.what);
+      const bool question = !desktop.boxes.empty() && desktop.boxes[0].symbol == MessageIcon::Question;
+      QVERIFY2(question == c.asked, c.what);
+      if (c.box == MessageIcon::Information) QVERIFY2(desktop.boxes.empty(), c.what);
+      if (c.box != MessageIcon::Information) QVERIFY2(!desktop.boxes.empty() && desktop.boxes.back().symbol == c.box, c.what);
+      if (c.box == MessageIcon::Error) QVERIFY2(desktop.boxes.back().text.contains(QStringLiteral("を作成できません。（")), c.what);
+    }
+    QVERIFY(!QFileInfo::exists(base + "/new/one"));
+    QVERIFY(QFileInfo(base + "/new/two").isDir());
   }
 };
 

@@ -104,7 +104,7 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(w.saveFolderLabel->pos(), QPoint(4, 28));
     QCOMPARE(w.convertButton->font().pixelSize(), 19);
     // The search folder box takes a typed path; the save folder comes from its chooser.
-    QVERIFY(!w.searchFolderEdit->isReadOnly() && w.saveFolderEdit->isReadOnly());
+    QVERIFY(!w.searchFolderEdit->isReadOnly() && !w.saveFolderEdit->isReadOnly());
 
     QCOMPARE(w.fileTypeCombo->count(), 4);
     const QStringList filters = {QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
