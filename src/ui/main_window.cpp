@@ -329,10 +329,7 @@ void MainWindow::onChooseSaveFolderClicked() {
 
 void MainWindow::onSaveFolderEntered() {
   const QString shown = PathDisplay(saveFolder_);
-  QString typed = saveFolderEdit->text().trimmed();
-  // Explorer's "パスのコピー" puts the path in double quotes.
-  if (typed.size() >= 2 && typed.startsWith(QLatin1Char('"')) && typed.endsWith(QLatin1Char('"')))
-    typed = typed.mid(1, typed.size() - 2).trimmed();
+  const QString typed = TypedPath(saveFolderEdit->text());
   if (converting_ || typed.isEmpty() || typed == shown) {
     saveFolderEdit->setText(shown);  // a batch writes into the folder it was started with
     return;

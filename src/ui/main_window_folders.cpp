@@ -84,10 +84,7 @@ void MainWindow::ShowSearchFolder() { searchFolderEdit->setText(PathDisplay(sear
 
 void MainWindow::onSearchFolderEntered() {
   if (scanning_) return;
-  QString typed = searchFolderEdit->text().trimmed();
-  // Explorer's "パスのコピー" puts the path in double quotes.
-  if (typed.size() >= 2 && typed.startsWith(QLatin1Char('"')) && typed.endsWith(QLatin1Char('"')))
-    typed = typed.mid(1, typed.size() - 2).trimmed();
+  const QString typed = TypedPath(searchFolderEdit->text());
   if (typed.isEmpty()) return;
   // The box as shown names the search folder's bytes; a path typed or
   // pasted is looked for in the forms the window shows names in too.

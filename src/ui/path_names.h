@@ -37,6 +37,10 @@ inline QString PathDisplay(const QString& text) { return PathDisplay(PathBytes(t
 // stays UTF-8.
 std::string TypedPathBytes(const QString& typed);
 
+// A path as typed or pasted into a box, without the blanks around it and
+// without the double quotes Explorer's "パスのコピー" puts around it.
+QString TypedPath(const QString& text);
+
 // The path bytes of a local file URL, its percent escapes kept as bytes
 // (QUrl::toLocalFile reads them as UTF-8); empty for a URL that is not local.
 std::string LocalFileBytes(const QUrl& url);
