@@ -208,9 +208,11 @@ void MainWindow::LoadSettings(const std::string& file) {
   WindowSettings s = CurrentSettings();
   s.LeftPane.reset();
   s.PreviewWidth.reset();
+  s.Width = s.Height = 0;  // known only when the file holds them
   LoadWindowSettings(ini_, s);
   move(s.X, s.Y);
-  resize(s.Width, s.Height);
+  const QSize first = screen() ? FirstWindowSize(size(), screen()->availableGeometry().size()) : size();
+  resize(s.Width > 0 ? s.Width : first.width(), s.Height > 0 ? s.Height : first.height());
   settingsDialog_->move(s.DialogX, s.DialogY);
   if (s.LeftPane) {
     // The right pane takes what the left pane leaves of the window.

@@ -309,6 +309,11 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   window.resize(defaultWidth, 478);
 }
 
+QSize FirstWindowSize(QSize defaultSize, QSize room) {
+  const QSize share(room.width() * 3 / 5, room.height() * 3 / 5);
+  return defaultSize.expandedTo(share).boundedTo(room);
+}
+
 void MainWindowWidgets::BeginBatchProgress(int count) {
   splitter->setEnabled(false);
   mainMenu->setEnabled(false);

@@ -4,6 +4,8 @@
 // Cancel button. The window connects the commands; this unit only builds.
 #pragma once
 
+#include <QSize>
+
 class QAction;
 class QComboBox;
 class QHeaderView;
@@ -29,6 +31,11 @@ class FileListModel;
 
 // The preview pane's width in a new window.
 constexpr int kDefaultPreviewWidth = 280;
+
+// The size of the first window, before any size was saved: the default
+// size, grown to three fifths of the screen's room on a large screen, and
+// never larger than that room.
+QSize FirstWindowSize(QSize defaultSize, QSize room);
 
 struct MainWindowWidgets {
   QWidget* leftPanel = nullptr;

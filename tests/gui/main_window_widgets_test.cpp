@@ -48,6 +48,21 @@ QStringList ActionTexts(const QMenu* menu) {
 class MainWindowWidgetsTest : public QObject {
   Q_OBJECT
  private slots:
+  // The first window fills three fifths of a large screen, keeps its
+  // default size on a small one, and never outgrows the screen's room.
+  void FirstWindowTakesAShareOfTheScreen() {
+    const QSize defaults(700, 478);
+    const struct {
+      QSize room, size;
+    } cases[] = {
+        {{800, 600}, {700, 478}},      // small: the default
+        {{1920, 1040}, {1152, 624}},   // three fifths
+        {{3840, 2120}, {2304, 1272}},  // a 4K screen
+        {{1000, 1600}, {700, 960}},    // upright: the wider of the two in each direction
+        {{640, 400}, {640, 400}},      // smaller than the default: the room
+    };
+    for (const auto& c : cases) QCOMPARE(FirstWindowSize(defaults, c.room), c.size);
+  }
   void NamesTextsAndPlaces() {
     QMainWindow window;
     MainWindowWidgets w;

@@ -458,7 +458,7 @@ class SettingsTest : public QObject {
 
   void FirstRunWritesEveryKeyInOrder() {
     const std::string file = Ini("first/tenzu.ini");  // the folder does not exist yet
-    int defaultWidth = 0, defaultX = 0;
+    int defaultWidth = 0, defaultX = 0, firstHeight = 0;
     {
       FakeDesktop desktop;
       desktop.iniFile = file;
@@ -466,11 +466,15 @@ class SettingsTest : public QObject {
       form.show();
       defaultWidth = form.width();
       defaultX = form.x();
+      // 478 high, or three fifths of a taller screen's room.
+      firstHeight = form.height();
       // The default place, 192 from the left, unless the screen is too
       // narrow for the default width: then the window is brought onto it.
       const QRect room = form.screen()->availableGeometry();
       QCOMPARE(defaultX, std::min(192, std::max(room.left(), room.right() + 1 - defaultWidth)));
       QVERIFY(defaultWidth <= room.width());
+      QCOMPARE(firstHeight, std::min(room.height(), std::max(478, room.height() * 3 / 5)));
+      QVERIFY(defaultWidth >= std::min(room.width(), room.width() * 3 / 5));
       form.close();
     }
     const std::string text = ReadText(file);
@@ -482,7 +486,8 @@ class SettingsTest : public QObject {
     QVERIFY(defaultWidth >= 696);
     QVERIFY(HasLine(text, "F1_W=" + std::to_string(defaultWidth)));
     QVERIFY(HasLine(text, "F1_X=" + std::to_string(defaultX)));
-    for (const char* line : {"F1_H=478", "F1P1=160", "F1S0=130", "FLD2=\"\"",
+    QVERIFY(HasLine(text, "F1_H=" + std::to_string(firstHeight)));
+    for (const char* line : {"F1P1=160", "F1S0=130", "FLD2=\"\"",
                              "FTYP=0", "VIEW=0", "SORT=-1", "SORD=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
       QVERIFY2(HasLine(text, line), line);
   }
