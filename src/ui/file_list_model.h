@@ -54,8 +54,8 @@ class FileListModel : public QAbstractTableModel {
   const std::string& CellBytes(int row, int column) const;
   QString CellText(int row, int column) const;
   // Orders the rows as the selection sort over the upper-cased texts of one
-  // column does (the sizes over their values), ascending or descending. Selected and current rows move
-  // with their files.
+  // column does (the sizes over their values), ascending or descending.
+  // Selected and current rows move with their files.
   void SortByColumn(int column, bool descending);
   // The rows, in list order, of the files with these names.
   std::vector<int> RowsNamed(const std::vector<std::string>& names) const;

@@ -35,6 +35,7 @@
 #include "ui/drawing_view.h"
 #include "io/folder_tree.h"
 #include "io/path_info.h"
+#include "util/path_text.h"
 
 namespace tenzu {
 
@@ -336,11 +337,7 @@ void MainWindow::onSaveFolderEntered() {
     saveFolderEdit->setText(shown);  // a batch writes into the folder it was started with
     return;
   }
-  const auto withSlash = [](std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-  };
-  const std::string folder = withSlash(TypedPathBytes(QDir::cleanPath(QDir::fromNativeSeparators(typed))));
+  const std::string folder = WithTrailingSeparator(TypedPathBytes(QDir::cleanPath(QDir::fromNativeSeparators(typed))));
   const QString named = PathDisplay(folder);
   const PathKind kind = QueryPath(folder.substr(0, folder.size() - 1)).Kind;
   if (kind != PathKind::Folder) {

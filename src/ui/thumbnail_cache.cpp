@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <map>
 
+#include "io/path_info.h"
 #include "io/staged_file.h"
 #include "ui/path_names.h"
 #include "util/path_text.h"
@@ -19,17 +20,6 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-// Makes `folder` with its missing parents. The generator's workers make the
-// same folders at once: a folder that another thread made meanwhile counts
-// as made. (Qt's mkpath on Windows fails when a parent appears between its
-// own steps; the next attempt finds that parent there.)
-bool MakePath(const QString& folder) {
-  constexpr int kAttempts = 4;
-  for (int attempt = 0; attempt < kAttempts; ++attempt)
-    if (QDir().mkpath(folder) || QFileInfo(folder).isDir()) return true;
-  return false;
-}
-
 // Makes `folder` and the folders up to `root` that are missing, each
 // readable by its owner only, as the cache's layout asks.
 bool MakeFolders(const QString& root, const QString& folder) {
@@ -39,7 +29,10 @@ bool MakeFolders(const QString& root, const QString& folder) {
     missing.prepend(at);
     if (at == root || at.size() <= root.size()) break;
   }
-  if (!MakePath(folder)) return false;
+  // The generator's workers make the same folders at once: one another
+  // thread made meanwhile counts as made (Qt's mkpath on Windows fails when
+  // a parent appears between its own steps).
+  if (!MakeFolderWithParents(PathBytes(folder)).empty()) return false;
   for (const QString& made : missing) QFile::setPermissions(made, kOwnerOnlyFolder);
   return true;
 }
