@@ -476,8 +476,7 @@ void PaperBox::Add(PaperPoint p) {
 }
 
 bool DrawsNothing(const DrawnText& text, const TextContent& content) {
-  if (content.text.empty()) return true;
-  return text.origin == text.end && !(text.height > 0 && text.width > 0);
+  return content.text.empty() || text.origin == text.end;
 }
 
 PaperPoint PointOnArc(const DrawnArc& arc, double t) {

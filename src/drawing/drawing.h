@@ -112,9 +112,10 @@ struct DrawnText {
 };
 
 // True for a text that draws nothing: one of no characters, or one without
-// length whose characters have no height or no width. Recent Jw_cad
-// versions keep their print settings as such texts ("Printer_Orientation =
-// 0"), far below the drawing. They stay out of the drawing's box.
+// length (its start point is its end point). Recent Jw_cad versions keep
+// their print settings as such texts ("Printer_Orientation = 0", size 3,
+// at 0, -1000), far below the drawing, and do not show them. They stay out
+// of the drawing's box.
 bool DrawsNothing(const DrawnText& text, const TextContent& content);
 
 // A filled quadrilateral, corners in the file's order.

@@ -14,6 +14,9 @@
 #include <unordered_map>
 #include <numbers>
 
+#include "drawing/text_layout.h"
+#include "render/text_fonts.h"
+
 namespace tenzu {
 
 namespace {
@@ -295,11 +298,23 @@ void PaintPoints(QPainter& p, const Drawing& d, const QTransform& t, const QRect
   }
 }
 
+// The glyphs of one font at one size and what laying them out needs.
+struct TextFace {
+  QFont font;
+  QFontMetricsF metrics{QFont()};
+  double fullAdvance = 0;  // the advance of a full-width character
+  double descent = 0, height = 0;
+};
+
+// Each character is drawn in its own cell (LayOutText): the glyph scaled so
+// that a full-width character spans a full cell and a half-width one half
+// of it (a narrower glyph of a proportional font centred in its cell, a
+// wider one shrunk into it), and so that the font's ascent and descent
+// together span the text's height above its baseline. Texts thus fill the
+// frames their files give them whatever font stands in for the one named.
 void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
                 const PaintOptions& o, StopCheck& stop) {
-  QHash<QString, QHash<int, QFont>> fonts;
-  QHash<uint32_t, QString> strings;
-  const bool mirrored = t.determinant() > 0;  // y kept downwards: text read mirrored
+  QHash<QString, QHash<int, TextFace>> faces;
   for (const DrawnText& text : d.texts) {
     if (stop()) return;
     const QPointF origin = t.map(QPointF(text.origin.x, text.origin.y));
@@ -308,7 +323,8 @@ void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF
     if (!Finite(origin) || !Finite(end) || !std::isfinite(heightPx)) continue;
     const QRectF reach = QRectF(origin, end).normalized().adjusted(-heightPx, -heightPx, heightPx, heightPx);
     if (!reach.intersects(view) || text.content >= d.textContents.size() || !std::isfinite(text.angle)) continue;
-    if (DrawsNothing(text, d.textContents[text.content])) continue;
+    const TextContent& content = d.textContents[text.content];
+    if (DrawsNothing(text, content)) continue;
     const QColor color = ScreenColor(text.stroke.color, o.paper);
     if (!o.texts || heightPx < kSmallestTextPixels) {
       if (QLineF(origin, end).length() >= 1) {
@@ -317,39 +333,48 @@ void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF
       }
       continue;
     }
-    const TextContent& content = d.textContents[text.content];
     if (stop(content.textUtf8.size())) return;  // each character a glyph to lay out
-    auto known = strings.find(text.content);
-    if (known == strings.end()) known = strings.insert(text.content, QString::fromStdString(content.textUtf8));
-    const QString family = QString::fromStdString(content.fontNameUtf8);
+    // The text's own axes on the device, a pixel long: along its baseline,
+    // and down from its top towards the baseline (glyphs are drawn y down).
+    const QPointF zero = t.map(QPointF(0, 0));
+    const QPointF along = (t.map(QPointF(std::cos(text.angle), std::sin(text.angle))) - zero) / scale;
+    const QPointF down = (zero - t.map(QPointF(-std::sin(text.angle), std::cos(text.angle)))) / scale;
+    if (!Finite(along) || !Finite(down)) continue;
+    const QTransform axes(along.x(), along.y(), down.x(), down.y(), origin.x(), origin.y());
+    const QString fontName = QString::fromStdString(content.fontNameUtf8);
     const int pixels = ClampedInt(heightPx + 0.5, 1, kLargestTextPixels);
-    QFont& font = fonts[family][pixels];
-    if (font.pixelSize() != pixels) {
-      font = QFont(family.isEmpty() ? QStringLiteral("IPAGothic") : family);
-      font.setPixelSize(pixels);
+    TextFace& face = faces[fontName][pixels];
+    if (face.height <= 0) {
+      face.font = TextFont(fontName, pixels);
+      face.metrics = QFontMetricsF(face.font);
+      face.fullAdvance = face.metrics.horizontalAdvance(QChar(0x3042));
+      if (!(face.fullAdvance > 0)) face.fullAdvance = pixels;
+      face.descent = face.metrics.descent();
+      face.height = face.metrics.ascent() + face.descent;
+      if (!(face.height > 0)) face.height = pixels;
     }
-    // A full-width character takes `width` on paper; half-width ones half.
-    const QFontMetricsF metrics(font);
-    const double fullWidth = metrics.horizontalAdvance(QChar(0x3042));
-    const double stretch = fullWidth > 0 && text.width > 0 ? text.width * scale / fullWidth : 1.0;
-    QFont spaced = font;
-    if (!std::isfinite(stretch) || stretch <= 0) continue;
-    if (text.spacing != 0 && std::isfinite(text.spacing * scale / stretch))
-      spaced.setLetterSpacing(QFont::AbsoluteSpacing, text.spacing * scale / stretch);
-    p.save();
-    p.translate(origin);
-    p.rotate(mirrored ? text.angle * 180 / std::numbers::pi : -text.angle * 180 / std::numbers::pi);
-    p.scale(stretch, 1);
-    if (o.textOutlines) {
-      QPainterPath outline;
-      outline.addText(QPointF(0, 0), spaced, known.value());
-      p.fillPath(outline, color);
-    } else {
-      p.setFont(spaced);
-      p.setPen(color);
-      p.drawText(QPointF(0, 0), known.value());
+    const double yScale = heightPx / face.height;
+    p.setPen(color);
+    p.setFont(face.font);
+    for (const TextCell& cell : LayOutText(text, content)) {
+      if (cell.codePoint == U' ' || cell.codePoint == U'\u3000') continue;
+      const double cellPx = cell.width * scale;
+      if (!(cellPx > 0) || !std::isfinite(cellPx)) continue;
+      const QString glyph = QString::fromUcs4(&cell.codePoint, 1);
+      const double advance = face.metrics.horizontalAdvance(glyph);
+      double xScale = cellPx / (cell.fullWidth ? face.fullAdvance : face.fullAdvance / 2);
+      if (advance > 0 && advance * xScale > cellPx) xScale = cellPx / advance;
+      const double left = cell.offset * scale + (cellPx - std::max(0.0, advance) * xScale) / 2;
+      p.setWorldTransform(QTransform(xScale, 0, 0, yScale, left, -face.descent * yScale) * axes);
+      if (o.textOutlines) {
+        QPainterPath outline;
+        outline.addText(QPointF(0, 0), face.font, glyph);
+        p.fillPath(outline, color);
+      } else {
+        p.drawText(QPointF(0, 0), glyph);
+      }
     }
-    p.restore();
+    p.resetTransform();
   }
 }
 

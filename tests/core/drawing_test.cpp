@@ -262,10 +262,10 @@ TEST(Drawing, TextsKeepTheirBytesAndGetUtf8) {
 }
 
 // The drawing's box holds only what is drawn. Recent Jw_cad versions keep
-// their print settings as texts such as "Printer_Orientation = 0", with no
-// height and no length, far below the drawing; such texts, and texts with
-// no characters, draw nothing and stay out of the box that fit, thumbnails
-// and pictures frame.
+// their print settings as texts such as "Printer_Orientation = 0", with a
+// size but no length, far below the drawing; such texts, and texts with no
+// characters, draw nothing and stay out of the box that fit, thumbnails and
+// pictures frame.
 TEST(Drawing, TextsThatDrawNothingStayOutOfTheBox) {
   struct Case {
     const char* what;
@@ -274,12 +274,13 @@ TEST(Drawing, TextsThatDrawNothingStayOutOfTheBox) {
     bool inBox;
   };
   const Case cases[] = {
-      {"a settings text: no size, no length", "Printer_Orientation = 0", 0, -1000, 0, -1000, 0, 0, false},
+      {"a settings text as real files hold it", "Printer_Orientation = 0", 0, -1000, 0, -1000, 3, 3, false},
+      {"no size, no length", "Printer_Orientation = 0", 0, -1000, 0, -1000, 0, 0, false},
       {"no width, no length", "Printer_Orientation = 0", 0, -1000, 0, -1000, 0, 3.5, false},
       {"no height, no length", "Printer_Orientation = 0", 0, -1000, 0, -1000, 3.5, 0, false},
       {"no characters", "", 500, 500, 520, 500, 3, 3, false},
       {"no height but a length: drawn as its baseline", "x", 0, -1000, 30, -1000, 0, 0, true},
-      {"a size at one place: its characters are drawn", "x", 0, -1000, 0, -1000, 3, 3, true},
+      {"a size and a length: its characters are drawn", "x", 0, -1000, 1.5, -1000, 3, 3, true},
   };
   for (const Case& c : cases) {
     JwwDocument j = NewJwwDrawing();

@@ -8,6 +8,8 @@
 // file should hold (huge, infinite, not numbers) paint without undefined
 // behaviour (this test also runs in the sanitizer build); arcs share their
 // corners within the budget; painting asked to stop stops.
+#include <QDir>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QXmlStreamReader>
@@ -20,9 +22,12 @@
 #include <numbers>
 #include <vector>
 
+#include "convert/drawing_file.h"
+#include "drawing/text_layout.h"
 #include "render/drawing_painter.h"
 #include "render/drawing_picture.h"
 #include "support/append.h"
+#include "render/text_fonts.h"
 #include "support/jww_fixtures.h"
 
 namespace tenzu {
@@ -83,6 +88,33 @@ Line OnLayer(uint16_t layer, double y) {
   line.LayerGroup = 0;
   line.Layer = layer;
   return line;
+}
+
+// The smallest rectangle around the pixels inked at least `threshold`; null
+// when none is.
+QRect InkedRect(const QImage& image, int threshold = 64) {
+  QRect inked;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (Ink(image.pixel(x, y)) >= threshold) inked |= QRect(x, y, 1, 1);
+  return inked;
+}
+
+// A drawing of one text, on its own, in pen 1's black.
+Drawing OneText(const std::string& utf8, const std::string& font, PaperPoint origin, double width, double height,
+                double spacing, double angle) {
+  Drawing d;
+  d.textContents.push_back(TextContent{utf8, utf8, font, font});
+  DrawnText text;
+  text.origin = origin;
+  text.width = width;
+  text.height = height;
+  text.spacing = spacing;
+  text.angle = angle;
+  const double length = LaidOutLength(text, d.textContents[0]);
+  text.end = {origin.x + length * std::cos(angle), origin.y + length * std::sin(angle)};
+  d.texts.push_back(text);
+  return d;
 }
 
 // The millimetres of an SVG length written "NNNmm"; -1 for another form.
@@ -181,6 +213,135 @@ class DrawingPainterTest : public QObject {
       QCOMPARE(InkNear(image, 110, 110, 2) >= kInked, !hidden);
       QCOMPARE(InkNear(image, 110, 110, 2) == 0, hidden);
     }
+  }
+
+  // Every real drawing fills its picture: the ink reaches across at least
+  // 80 % of a picture shaped like the drawing along both sides, and along
+  // the drawing's longer side of a square thumbnail. Drawings saved by recent Jw_cad versions hold their
+  // print settings as texts far below the drawing, which once made the
+  // drawing a strip at the top of its picture.
+  void realDrawingsFillTheirPictures() {
+    const QString samples = QStringLiteral(TENZU_TEST_DATA "/samples/");
+    int files = 0;
+    for (const QString& folder : {QStringLiteral("jww"), QStringLiteral("jws")})
+      for (const QFileInfo& file : QDir(samples + folder).entryInfoList(QDir::Files)) {
+        Drawing d;
+        std::string reason;
+        QVERIFY2(ReadDrawingFile(QFile::encodeName(file.filePath()).toStdString(), d, reason), reason.c_str());
+        ++files;
+        for (const QSize size : {PictureSize(d.bounds, 512), QSize(128, 128)}) {
+          const QImage picture = RenderDrawing(d, size, {}, PictureMargin(std::max(size.width(), size.height())));
+          const QRect inked = InkedRect(picture);
+          const QString where = QStringLiteral("%1 at %2x%3: ink %4x%5")
+                                    .arg(file.fileName())
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(inked.width())
+                                    .arg(inked.height());
+          // A flat drawing's picture is mostly margin across: there the
+          // ink is to fill what lies within the margins. A drawing without
+          // extent across (one segment) has nothing to fill there.
+          const double margin = PictureMargin(std::max(size.width(), size.height()));
+          const auto fills = [&](int ink, int side) { return ink >= std::min(0.8 * side, side - 2 * margin - 2); };
+          const double wide = d.bounds.maxX - d.bounds.minX, high = d.bounds.maxY - d.bounds.minY;
+          const bool square = size.width() == size.height();
+          if (wide > 0 && (!square || wide >= high)) QVERIFY2(fills(inked.width(), size.width()), qPrintable(where));
+          if (high > 0 && (!square || high >= wide)) QVERIFY2(fills(inked.height(), size.height()), qPrintable(where));
+        }
+      }
+    QVERIFY(files >= 16);
+  }
+
+  // Texts sit in their frames: each character in its cell, a full-width one
+  // as wide as the text's width, a half-width one half of it, with the
+  // text's spacing between; the glyphs span the text's height above its
+  // baseline, at the text's angle, whatever font stands in for the one the
+  // file names.
+  void textsFillTheirFrames_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("spacing");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("title, full- and half-width") << QStringLiteral("１階平面図　S=1:50") << QStringLiteral("ＭＳ ゴシック")
+                                                  << 5.0 << 0.5 << 0.0;
+    QTest::newRow("half-width, wide cells") << QStringLiteral("ABCDEFGH") << QStringLiteral("ＭＳ 明朝") << 8.0 << 0.0
+                                            << 0.0;
+    QTest::newRow("proportional, narrow cells") << QStringLiteral("Wiring 配線") << QStringLiteral("ＭＳ Ｐゴシック")
+                                                << 2.5 << 1.0 << 0.0;
+    QTest::newRow("font unknown here") << QStringLiteral("寸法 1,820") << QStringLiteral("HG正楷書体-PRO") << 4.0
+                                       << 0.0 << 0.0;
+    QTest::newRow("upright") << QStringLiteral("通り芯X1") << QStringLiteral("ＭＳ ゴシック") << 4.0 << 0.5
+                             << std::numbers::pi / 2;
+  }
+
+  void textsFillTheirFrames() {
+    QFETCH(QString, text);
+    QFETCH(QString, font);
+    QFETCH(double, width);
+    QFETCH(double, spacing);
+    QFETCH(double, angle);
+    const double height = 5;
+    const Drawing d = OneText(text.toStdString(), font.toStdString(), {0, 0}, width, height, spacing, angle);
+    // 4 pixels a millimetre, the origin at (40, 360), y upwards.
+    const double scale = 4;
+    QTransform t;
+    t.translate(40, 360);
+    t.scale(scale, -scale);
+    QImage image(QSize(800, 400), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintDrawing(painter, d, t);
+    painter.end();
+    const QRect inked = InkedRect(image);
+    QVERIFY(!inked.isNull());
+    // The frame on the device: its length along the baseline, its height across.
+    const double length = LaidOutLength(d.texts[0], d.textContents[0]) * scale;
+    const bool upright = angle != 0;
+    const double inkAlong = upright ? inked.height() : inked.width();
+    const double inkAcross = upright ? inked.width() : inked.height();
+    const QRectF frame = upright ? QRectF(40 - height * scale, 360 - length, height * scale, length)
+                                 : QRectF(40, 360 - height * scale, length, height * scale);
+    const QString where = QStringLiteral("ink (%1,%2 %3x%4), frame (%5,%6 %7x%8)")
+                              .arg(inked.x())
+                              .arg(inked.y())
+                              .arg(inked.width())
+                              .arg(inked.height())
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height());
+    // Inside the frame, give or take a pixel of smoothing...
+    QVERIFY2(frame.adjusted(-1.5, -1.5, 1.5, 1.5).contains(QRectF(inked)), qPrintable(where));
+    // ...and filling most of it: the first glyph starts near its start, the
+    // last ends near its end, and the glyphs take most of the height.
+    QVERIFY2(inkAlong >= length - 2 * width * scale * 0.25 - 2, qPrintable(where));
+    QVERIFY2(inkAcross >= 0.6 * height * scale, qPrintable(where));
+  }
+
+  // Font names of Windows' Japanese fonts map to Japanese fonts of their
+  // kind, never to a Latin face.
+  void fontNamesMapToJapaneseFonts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");  // any of these families
+    const QStringList gothic{"MS Gothic", "ＭＳ ゴシック", "IPAGothic"};
+    const QStringList pGothic{"MS PGothic", "ＭＳ Ｐゴシック", "IPAPGothic"};
+    const QStringList mincho{"MS Mincho", "ＭＳ 明朝", "IPAMincho"};
+    const QStringList pMincho{"MS PMincho", "ＭＳ Ｐ明朝", "IPAPMincho"};
+    QTest::newRow("ＭＳ ゴシック") << QStringLiteral("ＭＳ ゴシック") << gothic;
+    QTest::newRow("ＭＳ Ｐゴシック") << QStringLiteral("ＭＳ Ｐゴシック") << pGothic;
+    QTest::newRow("ＭＳ 明朝") << QStringLiteral("ＭＳ 明朝") << mincho;
+    QTest::newRow("ＭＳ Ｐ明朝") << QStringLiteral("ＭＳ Ｐ明朝") << pMincho;
+    QTest::newRow("MS PGothic") << QStringLiteral("MS PGothic") << pGothic;
+    QTest::newRow("no name") << QString() << gothic;
+    QTest::newRow("a name not here") << QStringLiteral("HG正楷書体-PRO") << gothic;
+  }
+
+  void fontNamesMapToJapaneseFonts() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    const QFontInfo info(TextFont(name, 24));
+    QVERIFY2(expected.contains(info.family()), qPrintable(info.family()));
   }
 
   void pictureSizesFillTheLongerSide_data() {
