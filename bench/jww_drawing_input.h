@@ -70,6 +70,7 @@ inline void AddOne(EntityList& l, Rng& r, bool inserts) {
     e.ValueText.FontName = kFont;
     e.ValueText.Content = "1,820";
     e.ValueText.SizeX = e.ValueText.SizeY = 2.5;
+    e.ValueText.EndX = 6.25;  // five half-width cells
     testing::Append(l, e);
   } else {
     auto e = Attributed<BlockInsert>(r);

@@ -108,6 +108,8 @@ void DrawPart(EntityList& l, Rng& r, size_t entities, double width, double heigh
       e.ValueText.StartX = width / 2, e.ValueText.StartY = -9, e.ValueText.SizeX = e.ValueText.SizeY = 2.5;
       e.ValueText.FontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";
       e.ValueText.Content = std::to_string(static_cast<int>(width));
+      e.ValueText.EndX = e.ValueText.StartX + 1.25 * static_cast<double>(e.ValueText.Content.size());
+      e.ValueText.EndY = e.ValueText.StartY;
       testing::Append(l, e);
       ++count;
     }

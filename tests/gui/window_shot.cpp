@@ -1,9 +1,13 @@
 // Not a test: shows the real main window with a listed folder of sample files
 // and saves a picture of it, for looking at fonts, menus, alignment and the
-// status bar, and a third of the thumbnail grid.
+// status bar, and a third of the thumbnail grid; then one picture of the
+// window for each of a few real drawings in the preview pane (one holding
+// print-settings texts, two with half-width texts).
 // Usage: window_shot [OUTPUT.png]  (default /tmp/tenzu-window.png)
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTest>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -96,5 +100,16 @@ int main(int argc, char** argv) {
   gridOut.replace(QStringLiteral(".png"), QStringLiteral("-thumbnails.png"));
   form.grab().save(gridOut);
   std::printf("%s\n%s\n%s\n", qPrintable(output), qPrintable(menuOut), qPrintable(gridOut));
+  tenzu::testing::Choose(form, "detailViewAction");
+  for (const QString& name : {QStringLiteral("2blocks.jww"), QStringLiteral("Test2.jww"), QStringLiteral("サンプル.jww")}) {
+    const int row = tenzu::testing::RowOf(form, name);
+    if (row < 0) continue;
+    tenzu::testing::ClickRow(form, row);
+    QTest::qWait(1500);  // the preview is drawn in the background
+    QString previewOut = output;
+    previewOut.replace(QStringLiteral(".png"), QStringLiteral("-preview-") + QFileInfo(name).baseName() + ".png");
+    form.grab().save(previewOut);
+    std::printf("%s\n", qPrintable(previewOut));
+  }
   return 0;
 }
