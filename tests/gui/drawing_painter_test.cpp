@@ -324,10 +324,11 @@ class DrawingPainterTest : public QObject {
   void fontNamesMapToJapaneseFonts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("expected");  // any of these families
-    const QStringList gothic{"MS Gothic", "ＭＳ ゴシック", "IPAGothic"};
-    const QStringList pGothic{"MS PGothic", "ＭＳ Ｐゴシック", "IPAPGothic"};
-    const QStringList mincho{"MS Mincho", "ＭＳ 明朝", "IPAMincho"};
-    const QStringList pMincho{"MS PMincho", "ＭＳ Ｐ明朝", "IPAPMincho"};
+    // (Windows may give a font's Japanese name.)
+    const QStringList gothic{"MS Gothic", "ＭＳ ゴシック", "IPAGothic", "IPAゴシック"};
+    const QStringList pGothic{"MS PGothic", "ＭＳ Ｐゴシック", "IPAPGothic", "IPA Pゴシック"};
+    const QStringList mincho{"MS Mincho", "ＭＳ 明朝", "IPAMincho", "IPA明朝"};
+    const QStringList pMincho{"MS PMincho", "ＭＳ Ｐ明朝", "IPAPMincho", "IPA P明朝"};
     QTest::newRow("ＭＳ ゴシック") << QStringLiteral("ＭＳ ゴシック") << gothic;
     QTest::newRow("ＭＳ Ｐゴシック") << QStringLiteral("ＭＳ Ｐゴシック") << pGothic;
     QTest::newRow("ＭＳ 明朝") << QStringLiteral("ＭＳ 明朝") << mincho;
