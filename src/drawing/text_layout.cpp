@@ -32,6 +32,14 @@ std::vector<char32_t> CodePointsOf(std::string_view utf8) {
       whole = (next & 0xC0) == 0x80;
       c = (c << 6) | (next & 0x3F);
     }
+    // Overlong forms, surrogates and places beyond Unicode read as one
+    // malformed sequence.
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (whole && (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
+      out.push_back(kReplacement);
+      i += n;
+      continue;
+    }
     out.push_back(whole ? c : kReplacement);
     i += whole ? n : 1;
   }

@@ -56,6 +56,9 @@ TEST(TextLayout, CodePointsOfUtf8) {
   EXPECT_EQ(CodePointsOf("\xe3\x81"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
   EXPECT_EQ(CodePointsOf("\x80z"), (std::vector<char32_t>{0xFFFD, U'z'}));
   EXPECT_EQ(CodePointsOf("\xe3\x41"), (std::vector<char32_t>{0xFFFD, U'A'}));
+  // Overlong, a surrogate, beyond U+10FFFF: each one replacement.
+  EXPECT_EQ(CodePointsOf("\xe0\x81\x81|\xed\xa0\x80|\xf4\x90\x80\x80"),
+            (std::vector<char32_t>{0xFFFD, U'|', 0xFFFD, U'|', 0xFFFD}));
 }
 
 // Every text the real drawings draw ends where its cells end. Texts that
