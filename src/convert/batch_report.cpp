@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "convert/failure_text.h"
 #include "formats/jww.h"
 #include "io/file_read.h"
+#include "io/native_file.h"
 #include "io/path_info.h"
 #include "io/system_error.h"
 #include "model/jww_document.h"
@@ -27,9 +29,10 @@ std::string NameOf(const std::string& path) { return Shown(FileNameOf(path)); }
 
 std::string Count(size_t n) { return std::to_string(n); }
 
-// What follows the reference file's name in the question: why it cannot be used.
+// What follows the reference file's name in the question: why it cannot be
+// used, the reason's kind in the window's words.
 std::string ReferenceFaultText(const SettingsProblems& p) {
-  const std::string reason = p.FaultReason.empty() ? std::string() : "（" + Shown(p.FaultReason) + "）";
+  const std::string reason = p.FaultReason.empty() ? std::string() : "。" + ReadFailureText(p.FaultReason);
   if (p.Reference == ReferenceState::Missing) return "」が見つかりません。";
   switch (p.Fault) {
     case ReferenceFault::Folder: return "」はフォルダです。";
@@ -64,7 +67,7 @@ ReferenceCheck CheckReferenceFile(const std::string& path) {
     case PathKind::Folder: return refuse(ReferenceFault::Folder, SystemErrorText(SystemErrorOf(SystemFailure::IsAFolder)));
     case PathKind::File: break;
     case PathKind::Link:
-    case PathKind::Other: return refuse(ReferenceFault::NotRegular, "not a regular file (a FIFO, a device or a socket)");
+    case PathKind::Other: return refuse(ReferenceFault::NotRegular, kNotARegularFile + std::string(" (a FIFO, a device or a socket)"));
   }
   std::vector<uint8_t> head;
   std::string why;
@@ -215,13 +218,13 @@ std::string BatchReportDetails(const BatchPlan& plan, const BatchResult& result)
         line(notJws, "【スキップ】", item.Source, nullptr, "理由：JWS形式のファイルではありません");
         break;
       case ConvertResult::JwsUnreadable:
-        line(failed, "【失敗】", item.Source, &item.Target, "理由：JWSファイルとして読み込めません（" + o.Reason + "）");
+        line(failed, "【失敗】", item.Source, &item.Target, "理由：" + ReadFailureText(o.Reason));
         break;
       case ConvertResult::WriteFailed:
-        line(failed, "【失敗】", item.Source, &item.Target, "理由：保存できません（" + o.Reason + "）");
+        line(failed, "【失敗】", item.Source, &item.Target, "理由：" + SaveFailureText(o.Reason));
         break;
       case ConvertResult::OutOfMemory:
-        line(failed, "【失敗】", item.Source, &item.Target, "理由：メモリが足りません");
+        line(failed, "【失敗】", item.Source, &item.Target, "理由：" + ReadFailureText(kOutOfMemoryText));
         break;
     }
   }

@@ -78,7 +78,7 @@ class CommitGroup {
       }
       if (auto f = failed.find(dev); f != failed.end()) {
         e.Outcome.Result = ConvertResult::WriteFailed;
-        e.Outcome.Reason = "cannot make the new drawing durable: " + f->second;
+        e.Outcome.Reason = kCannotMakeDurable + f->second;
         e.File.Discard();
       }
     }

@@ -16,6 +16,10 @@ namespace tenzu {
 // are serialised): the item's index, its outcome, and how many are done.
 using BatchProgressCallback = std::function<void(size_t index, const ConvertOutcome& outcome, size_t done)>;
 
+// The words before the system's text when a group's drawings cannot be made
+// durable (synced to the disk) and so are not given their names.
+inline constexpr char kCannotMakeDurable[] = "cannot make the new drawing durable: ";
+
 struct BatchOptions {
   unsigned Jobs = 1;  // worker threads, at least 1
   // New drawings are synced to the disk before they take their names, so

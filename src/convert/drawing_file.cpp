@@ -44,7 +44,7 @@ bool ReadDrawingFile(const std::string& path, Drawing& drawing, std::string& rea
     drawing = BuildDrawing(jws, tables, limits);
     return Built(drawing, reason);
   }
-  reason = "not a JWW or JWS drawing";
+  reason = kNotADrawingText;
   return false;
 }
 

@@ -8,6 +8,9 @@
 
 namespace tenzu {
 
+// The reason given for a file that is neither a JWW nor a JWS drawing.
+inline constexpr char kNotADrawingText[] = "not a JWW or JWS drawing";
+
 // Reads `path` (a JWW or JWS file, told by its signature) into `drawing`.
 // False with the reason in `reason` when the file cannot be read or is of
 // another kind, or when limits.cancelled stopped the drawing (then

@@ -11,6 +11,10 @@
 
 namespace tenzu {
 
+// The reason given for a path that names no regular file (a FIFO, a device,
+// a socket).
+inline constexpr char kNotARegularFile[] = "not a regular file";
+
 // Opens `path` for reading when it is a regular file and tells its size; a
 // FIFO or device named by a hostile path is refused without blocking. On
 // failure kNoFile, and `error` (when given) says why.

@@ -17,6 +17,12 @@
 
 namespace tenzu {
 
+// The words of Commit's own reasons, before a file's name (and, for the
+// backup, the system's text after ": "); readers of reasons find them by
+// these.
+inline constexpr char kFolderHasTheName[] = "a folder has the name ";
+inline constexpr char kCannotKeepEarlierFile[] = "cannot keep the earlier file as ";
+
 class StagedFile {
  public:
   StagedFile() = default;

@@ -3,6 +3,7 @@
 #include "ui/desktop_places.h"
 
 #include "ui/path_names.h"
+#include "ui/translations.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,6 +42,13 @@ bool IsUserInput(QEvent::Type type) {
     default:
       return false;
   }
+}
+
+// The system's own dialogs speak the system's language (a GTK or portal
+// dialog on Linux, the shell's on Windows); where that is not Japanese, Qt's
+// own dialog is shown, which speaks the translation installed.
+QFileDialog::Options DialogOptions() {
+  return NativeDialogsSpeakOurLanguage() ? QFileDialog::Options() : QFileDialog::DontUseNativeDialog;
 }
 }  // namespace
 
@@ -145,7 +153,8 @@ bool SystemDesktop::EscPressed() {
 
 QString SystemDesktop::ChooseFolder(QWidget* parent, const QString& title,
                                    const QString& startFolder) {
-  return QFileDialog::getExistingDirectory(parent, title, startFolder);
+  return QFileDialog::getExistingDirectory(parent, title, startFolder,
+                                           QFileDialog::ShowDirsOnly | DialogOptions());
 }
 
 QString SystemDesktop::ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
@@ -154,6 +163,7 @@ QString SystemDesktop::ChooseOpenFile(QWidget* parent, const QString& title, con
   dialog.setFileMode(QFileDialog::ExistingFile);  // the path and the file must exist
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setDefaultSuffix(QStringLiteral("jww"));
+  dialog.setOptions(DialogOptions());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
 }

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tenzu"));
   QApplication::setApplicationVersion(QStringLiteral(TENZU_VERSION));
-  tenzu::InstallJapaneseTranslations(app);
+  tenzu::InstallQtTranslations(app);
   tenzu::UseJapaneseApplicationFont();
   tenzu::SystemDesktop desktop;
   tenzu::MainWindow window(desktop);

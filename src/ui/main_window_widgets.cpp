@@ -23,6 +23,7 @@
 
 #include "ui/drawing_view.h"
 #include "ui/elided_text_delegate.h"
+#include "ui/file_columns.h"
 #include "ui/file_list_model.h"
 #include "ui/thumbnail_delegate.h"
 #include "ui/ui_fonts.h"
@@ -238,10 +239,15 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   // The update time ("2024/01/31 12:34:56") shows whole in the list's font.
   const int timeWidth =
       std::max(128, w.fileTable->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
-  const int widths[kFileColumnCount] = {130, 64, 40, 130, timeWidth, 36};
+  // The name shows at least 12 full-width characters (see file_columns.h).
+  const int nameWidth = std::max(130, NameColumnMinimum(w.fileTable->fontMetrics()));
+  const int widths[kFileColumnCount] = {nameWidth, 64, 40, 130, timeWidth, 36};
   for (int c = 0; c < kFileColumnCount; ++c) w.fileTable->setColumnWidth(c, widths[c]);
-  // The memo column takes the width the others leave.
-  w.fileTableHeader->setSectionResizeMode(ColMemo, QHeaderView::Stretch);
+  // The memo column takes the width the others leave, and neither it nor
+  // the name shrinks below its minimum: the scroll bar shows the rest. Its
+  // own border is not dragged.
+  w.fileTableHeader->setSectionResizeMode(ColMemo, QHeaderView::Fixed);
+  new FileColumnWidths(w.fileTable);
   w.fileContextMenu = new QMenu(w.fileTable);
   w.fileContextMenu->setObjectName(QStringLiteral("fileContextMenu"));
   w.openFileAction = action(w.fileContextMenu, "openFileAction", QStringLiteral("開く (&O)"));

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <new>
 
+#include "convert/convert.h"
 #include "convert/drawing_file.h"
+#include "convert/failure_text.h"
 #include "ui/path_names.h"
 
 namespace tenzu {
@@ -34,21 +36,22 @@ void PreviewLoader::Request(const std::string& path) {
     if (*current != generation) return;
     auto drawing = std::make_shared<Drawing>();
     std::string reason;
-    bool ok = false, outOfMemory = false;
+    bool ok = false;
     try {
       if (started) started(path);
       ok = ReadDrawingFile(path, *drawing, reason, limits);
     } catch (const std::bad_alloc&) {
       // A drawing too large for the memory left fails alone; the window goes on.
       drawing.reset();
-      outOfMemory = true;
+      reason = kOutOfMemoryText;
     }
     const bool cancelled = (drawing && drawing->cancelled) || *current != generation;
     if (ended) ended(path, cancelled);
     if (cancelled) return;
     const QString shown = PathText(path);
     std::shared_ptr<const Drawing> result = ok ? std::move(drawing) : nullptr;
-    const QString why = outOfMemory ? QStringLiteral("メモリが足りません") : QString::fromStdString(reason);
+    // The cause in the window's words, not the reader's English.
+    const QString why = ok ? QString() : QString::fromStdString(ReadFailureText(reason));
     QMetaObject::invokeMethod(
         self.data(),
         [self, current, generation, shown, result, why] {

@@ -36,7 +36,8 @@ class PreviewLoader : public QObject {
   std::function<void(const std::string& path, bool cancelled)> OnReadEnded;
 
  signals:
-  // The drawing of `path`, or, when it is null, why it cannot be shown.
+  // The drawing of `path`, or, when it is null, why it cannot be shown
+  // (「ファイルが見つかりません」).
   void loaded(const QString& path, std::shared_ptr<const tenzu::Drawing> drawing, const QString& reason);
 
  private:

@@ -7,6 +7,12 @@
 
 namespace tenzu {
 
+bool EnglishQtTextsAsked() {
+  const QString asked = qEnvironmentVariable("TENZU_LANG").trimmed().toLower();
+  return asked == QLatin1String("en") || asked.startsWith(QLatin1String("en_")) ||
+         asked.startsWith(QLatin1String("en-"));
+}
+
 bool InstallJapaneseTranslations(QCoreApplication& app) {
   const QLocale japanese(QLocale::Japanese, QLocale::Japan);
   QLocale::setDefault(japanese);
@@ -22,6 +28,17 @@ bool InstallJapaneseTranslations(QCoreApplication& app) {
     delete translator;
   }
   return false;
+}
+
+bool InstallQtTranslations(QCoreApplication& app) {
+  return !EnglishQtTextsAsked() && InstallJapaneseTranslations(app);
+}
+
+bool NativeDialogsSpeakOurLanguage() {
+  if (EnglishQtTextsAsked()) return true;
+  // The system's locale, not the default one Japanese was made above.
+  const QStringList languages = QLocale::system().uiLanguages();
+  return !languages.isEmpty() && languages.first().startsWith(QLatin1String("ja"));
 }
 
 }  // namespace tenzu

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/batch_report.h"
+#include "io/system_error.h"
 #include "support/scratchdir.h"
 #include "util/path_text.h"
 
@@ -104,7 +105,7 @@ TEST(SettingsProblems, ReferenceFaultsAreToldWithTheirCause) {
       {"folder", dir.Folder(), ReferenceFault::Folder, "」はフォルダです。"},
       {"text", dir.Write("text.jww", "not a drawing"), ReferenceFault::NotJww, "」はJWW形式ファイルではありません。"},
       {"signature only", dir.Write("cut.jww", "JwwData."), ReferenceFault::Damaged,
-       "」はJWW形式ファイルとして読み込めません（"},
+       "」はJWW形式ファイルとして読み込めません。ファイルが壊れています（先頭から 8 バイトの位置）。"},
   };
   for (const Case& c : cases) {
     const ReferenceCheck check = CheckReferenceFile(c.path);
@@ -115,14 +116,14 @@ TEST(SettingsProblems, ReferenceFaultsAreToldWithTheirCause) {
     EXPECT_NE(SettingsProblemText(p).find(c.text), std::string::npos) << c.name << ": " << SettingsProblemText(p);
   }
   EXPECT_EQ(CheckReferenceFile(good).Fault, ReferenceFault::None);
-  // A cause the system gives is shown in its words.
+  // A cause the system gives is told by its kind, in the window's words.
   SettingsProblems p;
   p.Reference = ReferenceState::Unreadable;
   p.Fault = ReferenceFault::CannotOpen;
-  p.FaultReason = "Permission denied";
+  p.FaultReason = SystemErrorText(SystemErrorOf(SystemFailure::NoPermission));
   p.ReferenceFile = "/r/ref.jww";
   EXPECT_EQ(SettingsProblemText(p).substr(0, SettingsProblemText(p).find('\n')),
-            Shown("参照JWW形式ファイル「/r/ref.jww」を開けません（Permission denied）。"));
+            Shown("参照JWW形式ファイル「/r/ref.jww」を開けません。アクセスが拒否されました（読み取りの権限がありません）。"));
   p.Fault = ReferenceFault::NotRegular;
   EXPECT_NE(SettingsProblemText(p).find("」は通常のファイルではありません（FIFO、デバイスなど）。"), std::string::npos);
 }
@@ -230,8 +231,9 @@ TEST(BatchEnd, TallyStatusAndReport) {
   plan.Collisions = {{"/out/f.jww", {"/in/f.jws", "/in/F.jws"}}};
   plan.NotJws = {"/in/x.jws"};
   BatchResult result;
-  result.Outcomes = {Outcome(ConvertResult::Converted), Outcome(ConvertResult::WriteFailed, "No space left on device"),
-                     Outcome(ConvertResult::JwsUnreadable, "at 120: expected a layer name"),
+  result.Outcomes = {Outcome(ConvertResult::Converted),
+                     Outcome(ConvertResult::WriteFailed, SystemErrorText(SystemErrorOf(SystemFailure::DiskFull))),
+                     Outcome(ConvertResult::JwsUnreadable, "file ends inside a class tag at offset 120"),
                      Outcome(ConvertResult::NotJws, "does not start with \"JwsData\""), Outcome(ConvertResult::Converted)};
   result.Outcomes[4].ReferenceRefused = true;
   result.Started.assign(5, true);
@@ -244,8 +246,8 @@ TEST(BatchEnd, TallyStatusAndReport) {
   EXPECT_EQ(BatchStatusText(t), "変換作業を完了しました。（変換 2 件、失敗 2 件、スキップ 4 件）");
   EXPECT_EQ(BatchReportSummary(t), BatchStatusText(t) + "\n変換できなかったファイルとその理由：");
   EXPECT_EQ(BatchReportDetails(plan, result),
-            Shown("【失敗】/in/b.jws → /out/b.jww　理由：保存できません（No space left on device）\n"
-            "【失敗】/in/c.jws → /out/c.jww　理由：JWSファイルとして読み込めません（at 120: expected a layer name）\n"
+            Shown("【失敗】/in/b.jws → /out/b.jww　理由：ディスクの空き容量が足りません\n"
+            "【失敗】/in/c.jws → /out/c.jww　理由：ファイルが壊れています（先頭から 120 バイトの位置）\n"
             "【スキップ】/in/f.jws → /out/f.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（/in/F.jws）\n"
             "【スキップ】/in/F.jws → /out/f.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（/in/f.jws）\n"
             "【スキップ】/in/x.jws　理由：JWS形式のファイルではありません\n"

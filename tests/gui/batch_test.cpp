@@ -480,8 +480,8 @@ class BatchTest : public QObject {
     QCOMPARE(desktop.reports[0].title, QStringLiteral("変換結果"));
     QCOMPARE(desktop.reports[0].summary, status + QStringLiteral("\n変換できなかったファイルとその理由："));
     const QStringList expected{
-        "【失敗】" + list + "B.jws → " + save + "B.jww　理由：保存できません（cannot keep the earlier file as B.BAK: Is a directory）",
-        "【失敗】" + list + "c.jws → " + save + "c.jww　理由：JWSファイルとして読み込めません（No such file or directory）",
+        "【失敗】" + list + "B.jws → " + save + "B.jww　理由：保存先の同じ名前のファイルを「B.BAK」として残せません。同じ名前のフォルダがあります",
+        "【失敗】" + list + "c.jws → " + save + "c.jww　理由：ファイルが見つかりません",
         "【スキップ】" + list + d1 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" + list + d2 + "）",
         "【スキップ】" + list + d2 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" + list + d1 + "）",
         "【スキップ】" + list + "fake.jws　理由：JWS形式のファイルではありません",

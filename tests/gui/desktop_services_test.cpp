@@ -1,10 +1,12 @@
-// The system desktop's report dialog, its Qt texts in Japanese, and its Esc poll: Esc presses and releases seen by the
+// The system desktop's report dialog, its Qt texts in Japanese (English when
+// asked for) and its folder and file choosers speaking them, and its Esc poll: Esc presses and releases seen by the
 // application, a press between two polls not lost, presses from before a scan
 // forgotten, and no other input acted on while a poll processes events.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -25,9 +28,31 @@ using namespace tenzu;
 class DesktopServicesTest : public QObject {
   Q_OBJECT
  private slots:
-  // Qt's own buttons speak Japanese once the translations are installed.
+  // TENZU_LANG=en keeps Qt's own texts English: nothing is installed, and
+  // the system's own dialogs may be shown. Runs before Japanese is installed.
+  void QtTextsInEnglishWhenAsked() {
+    const struct {
+      const char* value;
+      bool english;
+    } cases[] = {{"en", true}, {"en_US.UTF-8", true}, {"EN", true}, {"en-GB", true},
+                 {"ja", false}, {"ja_JP.UTF-8", false}, {"", false}, {"ent", false}};
+    for (const auto& c : cases) {
+      qputenv("TENZU_LANG", c.value);
+      QVERIFY2(EnglishQtTextsAsked() == c.english, c.value);
+    }
+    qputenv("TENZU_LANG", "en");
+    QVERIFY(!InstallQtTranslations(*QCoreApplication::instance()));
+    QVERIFY(NativeDialogsSpeakOurLanguage());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("tenzu"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    qunsetenv("TENZU_LANG");
+  }
+
+  // Qt's own buttons speak Japanese once the translations are installed,
+  // whatever the system's language (the tests run under LC_ALL=C.UTF-8).
   void StandardButtonsAreJapanese() {
-    QVERIFY(InstallJapaneseTranslations(*QCoreApplication::instance()));
+    QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
     QMessageBox box(QMessageBox::Question, QStringLiteral("tenzu"), QStringLiteral("?"),
                     QMessageBox::Yes | QMessageBox::No);
     QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("はい")),
@@ -99,6 +124,60 @@ class DesktopServicesTest : public QObject {
     QCOMPARE(seen.text, details);
     QCOMPARE(seen.copied, details);
     QVERIFY(seen.okClosed);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // Under a system language other than Japanese the folder and file
+  // choosers are Qt's own dialogs, in Japanese: their buttons and labels
+  // come from the translation installed above. Each dialog is looked at
+  // from inside its own event loop, then cancelled with its button.
+  void ChoosersSpeakJapaneseUnderAnotherLanguage() {
+    if (QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("ja")))
+      QSKIP("the system speaks Japanese here: its own dialogs are shown");
+    QVERIFY(!NativeDialogsSpeakOurLanguage());
+    SystemDesktop desktop;
+    QWidget window;
+    window.show();
+    QTemporaryDir start;
+    struct Seen {
+      bool found = false, qtOwn = false;
+      QString accept, cancel, lookIn;
+    };
+    const auto look = [&window](Seen& seen) {
+      QTimer::singleShot(0, &window, [&seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen.found = true;
+        seen.qtOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))) seen.lookIn = label->text();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!buttons) return dialog->reject();
+        for (QAbstractButton* b : buttons->buttons())
+          if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) seen.accept = b->text();
+        QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+        if (cancel) {
+          seen.cancel = cancel->text();
+          QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+          dialog->reject();
+        }
+      });
+    };
+    Seen folder;
+    look(folder);
+    QCOMPARE(desktop.ChooseFolder(&window, QStringLiteral("検索フォルダの指定"), start.path()), QString());
+    QVERIFY(folder.found && folder.qtOwn);
+    QVERIFY2(folder.accept.contains(QStringLiteral("選択")), qPrintable(folder.accept));
+    QVERIFY2(folder.cancel.contains(QStringLiteral("キャンセル")), qPrintable(folder.cancel));
+    QVERIFY2(!folder.lookIn.isEmpty() && folder.lookIn != QStringLiteral("Look in:"), qPrintable(folder.lookIn));
+    Seen file;
+    look(file);
+    QCOMPARE(desktop.ChooseOpenFile(&window, QStringLiteral("参照JWW形式ファイル"), start.path(),
+                                    QStringLiteral("JWW(*.jww)")),
+             QString());
+    QVERIFY(file.found && file.qtOwn);
+    QVERIFY2(file.accept.contains(QStringLiteral("開く")), qPrintable(file.accept));
+    QVERIFY2(file.cancel.contains(QStringLiteral("キャンセル")), qPrintable(file.cancel));
     QVERIFY(!QApplication::activeModalWidget());
   }
 

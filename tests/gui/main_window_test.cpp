@@ -1,5 +1,6 @@
 // The main window driven through its handlers on the off-screen platform,
 // with a scripted desktop in place of dialogs, the shell and the keyboard.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
+#include "ui/file_columns.h"
 #include "ui/main_window.h"
 
 using namespace tenzu;
@@ -577,6 +580,64 @@ class MainWindowTest : public QObject {
     }
     QVERIFY(!QFileInfo::exists(base + "/new/one"));
     QVERIFY(QFileInfo(base + "/new/two").isDir());
+  }
+
+  // The name and memo columns stay readable however narrow the list: in a
+  // wide window the memo takes the free width; in a narrow one the other
+  // columns keep their widths, the name and the memo theirs at least, and
+  // the horizontal scroll bar shows the rest. A drag of the name's border
+  // stops at its minimum, and so does a narrower width saved.
+  void NameAndMemoKeepAReadableWidth() {
+    QTemporaryDir settings;
+    const QString ini = settings.path() + "/tenzu.ini";
+    WriteBytes(ini, "[Comp]\nF1S0=40\nF1S3=10\n");
+    FakeDesktop desktop;
+    desktop.iniFile = QFile::encodeName(ini).toStdString();
+    desktop.iniWriteFile = QFile::encodeName(settings.path() + "/written.ini").toStdString();
+    MainWindow form(desktop);
+    form.show();
+    QTableView* table = List(form);
+    QHeaderView* header = table->horizontalHeader();
+    const QFontMetrics metrics(table->font());
+    const int name = NameColumnMinimum(metrics);
+    const int memo = MemoColumnMinimum(metrics);
+    QVERIFY(name >= 12 * metrics.horizontalAdvance(QChar(0x3042)));
+    QVERIFY(memo >= 8 * metrics.horizontalAdvance(QChar(0x3042)));
+    const auto total = [header] {
+      int sum = 0;
+      for (int c = 0; c < header->count(); ++c) sum += header->sectionSize(c);
+      return sum;
+    };
+    QCOMPARE(header->sectionSize(ColName), name);  // 40 was saved
+    const int others = total() - header->sectionSize(ColName) - header->sectionSize(ColMemo);
+
+    form.resize(1600, 500);
+    QTRY_COMPARE(total(), table->viewport()->width());
+    QVERIFY(header->sectionSize(ColMemo) > memo);
+    QTRY_VERIFY(!table->horizontalScrollBar()->isVisible());
+
+    form.resize(form.minimumSizeHint().width(), 500);
+    QTRY_VERIFY(table->viewport()->width() < others + name + memo);
+    QTRY_VERIFY(table->horizontalScrollBar()->isVisible());
+    QCOMPARE(header->sectionSize(ColName), name);
+    QCOMPARE(header->sectionSize(ColMemo), memo);
+    QCOMPARE(total(), others + name + memo);
+
+    // A drag of the name's right border far to the left.
+    table->horizontalScrollBar()->setValue(0);
+    form.resize(1600, 500);
+    QTRY_COMPARE(total(), table->viewport()->width());
+    const int border = header->sectionViewportPosition(ColName) + header->sectionSize(ColName) - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, 5));
+    for (const int x : {border - 60, border - 150}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), header->viewport()->mapToGlobal(QPointF(x, 5)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(header->viewport(), &move);
+    }
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border - 150, 5));
+    QCOMPARE(header->sectionSize(ColName), name);
+    // The memo took up what the name gave.
+    QCOMPARE(total(), table->viewport()->width());
   }
 };
 

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "ui/file_columns.h"
 #include "ui/file_list_model.h"
 #include "ui/main_window_widgets.h"
 
@@ -130,13 +131,17 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(w.fileTable->model(), w.fileListModel);
     QCOMPARE(w.fileTable->horizontalHeader(), w.fileTableHeader);
     const int widths[kFileColumnCount] = {130, 64, 40, 130, 128, 36};
-    for (int c : {ColName, ColSize, ColKind, ColAttr}) QCOMPARE(w.fileTable->columnWidth(c), widths[c]);
+    for (int c : {ColSize, ColKind, ColAttr}) QCOMPARE(w.fileTable->columnWidth(c), widths[c]);
+    // The name shows at least 12 full-width characters.
+    QCOMPARE(w.fileTable->columnWidth(ColName),
+             std::max(widths[ColName], NameColumnMinimum(w.fileTable->fontMetrics())));
     // The update time shows whole.
     QVERIFY(w.fileTable->columnWidth(ColTime) >= 128);
     QVERIFY(w.fileTable->columnWidth(ColTime) >
             w.fileTable->fontMetrics().horizontalAdvance(QStringLiteral("2024/01/31 12:34:56")));
-    // The memo column takes the free width.
-    QCOMPARE(w.fileTableHeader->sectionResizeMode(ColMemo), QHeaderView::Stretch);
+    // The memo column takes the free width (main_window_test's
+    // NameAndMemoKeepAReadableWidth); its own border is not dragged.
+    QCOMPARE(w.fileTableHeader->sectionResizeMode(ColMemo), QHeaderView::Fixed);
     QCOMPARE(w.splitter->count(), 2);
     QCOMPARE(w.splitter->widget(0), w.leftPanel);
     QCOMPARE(w.splitter->widget(1), w.rightPanel);

@@ -26,6 +26,7 @@
 #include "gui/form_parts.h"
 #include "render/drawing_painter.h"
 #include "ui/drawing_view.h"
+#include "support/jws_writer.h"
 #include "support/nested_drawings.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
@@ -104,8 +105,60 @@ class PreviewTest : public QObject {
     QVERIFY(!pane->HasDrawing());
     QCOMPARE(pane->Message(), QStringLiteral("JWW・JWS 形式の図面だけが表示できます。"));
     ClickRow(form, RowOf(form, "broken.jww"));
-    QTRY_VERIFY(pane->Message().startsWith(QStringLiteral("表示できません：")));
-    QVERIFY(pane->Message().size() > 8);  // the reader's reason follows
+    // The header ends right after the signature.
+    QTRY_COMPARE(pane->Message(), QStringLiteral("表示できません：ファイルが壊れています（先頭から 8 バイトの位置）"));
+  }
+
+  // Why a file cannot be shown is told by its kind, in Japanese, whatever
+  // the system's or the reader's own words: a file removed after it was
+  // listed, a ".jww" that is no drawing, a drawing holding a count its bytes
+  // cannot bear, and (where permissions bind) a file that may not be read.
+  void FailuresAreToldByKind() {
+    const QString faults = dir_.path() + "/faults";
+    QVERIFY(QDir().mkpath(faults));
+    const auto write = [&faults](const QString& name, const std::vector<uint8_t>& bytes) {
+      QFile file(faults + "/" + name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    };
+    JwsDocument empty;
+    empty.Version = 420;
+    empty.LayerGroups.resize(16);
+    std::vector<uint8_t> counted = testing::WriteJws(empty);  // the 452-byte header, then the counts
+    counted[453] = 0x70;  // 28,672 entities in the 4 bytes left
+    write("counted.jws", counted);
+    write("notes.jww", {'n', 'o', 't', 'e', 's'});
+    write("gone.jws", testing::WriteJws(empty));
+    write("locked.jww", {'J', 'w', 'w', 'D', 'a', 't', 'a', '.'});
+    QFile::setPermissions(faults + "/locked.jww", QFileDevice::WriteOwner);
+    const bool permissionsBind = !QFile(faults + "/locked.jww").open(QIODevice::ReadOnly);
+
+    FakeDesktop desktop;
+    MainWindow form(desktop);
+    form.show();
+    desktop.folderAnswer = dir_.path();
+    Choose(form, "chooseSearchFolderAction");
+    QVERIFY(tenzu::testing::ClickNode(form, QStringLiteral("faults")));
+    QVERIFY(QFile::remove(faults + "/gone.jws"));  // listed, then gone
+    auto* pane = Part<DrawingView>(form, "previewPane");
+    const struct {
+      const char* name;
+      QString said;
+    } cases[] = {
+        {"gone.jws", QStringLiteral("表示できません：ファイルが見つかりません")},
+        {"notes.jww", QStringLiteral("表示できません：JWW・JWS形式の図面ではありません")},
+        {"counted.jws", QStringLiteral("表示できません：ファイルが壊れています（先頭から 452 バイトの位置）")},
+        {"locked.jww", QStringLiteral("表示できません：アクセスが拒否されました（読み取りの権限がありません）")},
+    };
+    for (const auto& c : cases) {
+      if (QLatin1String(c.name) == QLatin1String("locked.jww") && !permissionsBind) {
+        qInfo("locked.jww: permissions do not bind the superuser");
+        continue;
+      }
+      ClickRow(form, RowOf(form, QString::fromLatin1(c.name)));
+      QTRY_COMPARE_WITH_TIMEOUT(pane->Message(), c.said, 5000);
+      QVERIFY(!pane->HasDrawing());
+    }
   }
 
   void ZoomPanAndFit() {

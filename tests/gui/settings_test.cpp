@@ -25,7 +25,9 @@
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
 #include "settings/settings_file.h"
+#include "ui/file_columns.h"
 #include "ui/main_window.h"
+#include "ui/ui_fonts.h"
 #include "ui/conversion_settings_dialog.h"
 #include "util/numbers.h"
 
@@ -411,7 +413,7 @@ class SettingsTest : public QObject {
     const std::string file = dir_.Write(
         "window.ini",
         "[form]\nf1_x=50\nF1_Y=60\nF1_W=740\nF1_H=400\nF2_X=70\nF2_Y=80\n"
-        "[Comp]\nF1P1=200\nF1S0=90\nF1S1=0000000000000000000456\nF1S5=abc\n"
+        "[Comp]\nF1P1=200\nF1S0=250\nF1S1=0000000000000000000456\nF1S5=abc\n"
         "[Set]\nFLD1=\"  /tmp/lead and trail/  \"\nFLD2=\"/tmp/save here/\"\nFTYP=3\n"
         "[JWW]\nFILE=\"/tmp/ref file.jww\"\n");
     FakeDesktop desktop;
@@ -425,7 +427,7 @@ class SettingsTest : public QObject {
     QCOMPARE(watch.sizeAtShow, QSize(740, 400));
     QCOMPARE(Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog")->pos(), QPoint(70, 80));
     QCOMPARE(Part<QSplitter>(form, "splitter")->sizes().first(), 200);
-    QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(0), 90);
+    QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(0), 250);
     // 22 characters are cut to 21: "000000000000000000045".
     QCOMPARE(Part<QTableView>(form, "fileTable")->columnWidth(1), 45);
     // Not a number: applied as 0, which the list widens to its narrowest
@@ -487,7 +489,10 @@ class SettingsTest : public QObject {
     QVERIFY(HasLine(text, "F1_W=" + std::to_string(defaultWidth)));
     QVERIFY(HasLine(text, "F1_X=" + std::to_string(defaultX)));
     QVERIFY(HasLine(text, "F1_H=" + std::to_string(firstHeight)));
-    for (const char* line : {"F1P1=160", "F1S0=130", "FLD2=\"\"",
+    // The name column's default: 130, or its readable minimum when wider.
+    const int nameWidth = std::max(130, NameColumnMinimum(QFontMetrics(FileListFont())));
+    QVERIFY(HasLine(text, "F1S0=" + std::to_string(nameWidth)));
+    for (const char* line : {"F1P1=160", "FLD2=\"\"",
                              "FTYP=0", "VIEW=0", "SORT=-1", "SORD=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
       QVERIFY2(HasLine(text, line), line);
   }

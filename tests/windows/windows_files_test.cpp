@@ -14,6 +14,7 @@
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
 #include "convert/convert.h"
+#include "convert/failure_text.h"
 #include "convert/file_list.h"
 #include "formats/jww.h"
 #include "io/folder_lock.h"
@@ -315,15 +316,17 @@ TEST(Failures, AreReportedInTheSystemsWords) {
     const char* what;
     std::string source, target;
     std::string expected;
+    std::string told;  // in the window
   };
   const Case cases[] = {
       {"missing source", f.src + "gone.jws", f.out + "gone.jww",
-       "JwsUnreadable: " + SystemErrorText(ERROR_FILE_NOT_FOUND)},
+       "JwsUnreadable: " + SystemErrorText(ERROR_FILE_NOT_FOUND), "ファイルが見つかりません"},
       {"folder as source", f.src + "folder.jws", f.out + "folder.jww",
-       "JwsUnreadable: " + SystemErrorText(SystemErrorOf(SystemFailure::IsAFolder))},
+       "JwsUnreadable: " + SystemErrorText(SystemErrorOf(SystemFailure::IsAFolder)), "ファイルではなくフォルダです"},
       {"missing save folder", good, f.dir.Folder() + "gone/a.jww",
-       "WriteFailed: " + SystemErrorText(ERROR_PATH_NOT_FOUND)},
-      {"full disk", good, f.out + "a.jww", "WriteFailed: " + SystemErrorText(ERROR_DISK_FULL)},
+       "WriteFailed: " + SystemErrorText(ERROR_PATH_NOT_FOUND), "保存先のフォルダが見つかりません"},
+      {"full disk", good, f.out + "a.jww", "WriteFailed: " + SystemErrorText(ERROR_DISK_FULL),
+       "ディスクの空き容量が足りません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -334,6 +337,8 @@ TEST(Failures, AreReportedInTheSystemsWords) {
     const ConvertOutcome o = Convert(c.source, c.target);
     SetJwwWriteFaultForTesting(std::nullopt);
     EXPECT_EQ(Describe(o), c.expected);
+    // The window tells the cause's kind in its own words.
+    EXPECT_EQ(o.Result == ConvertResult::WriteFailed ? SaveFailureText(o.Reason) : ReadFailureText(o.Reason), c.told);
     EXPECT_FALSE(o.BackedUp);
     EXPECT_EQ(ReadText(f.out + "a.jww"), "earlier drawing");
     EXPECT_EQ(ReadText(f.out + "a.BAK"), "older backup");

@@ -22,7 +22,7 @@ FileHandle OpenRegularFile(const std::string& path, uint64_t& size, std::string*
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    if (error) *error = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : "not a regular file";
+    if (error) *error = S_ISDIR(st.st_mode) ? SystemErrorText(EISDIR) : kNotARegularFile;
     ::close(fd);
     return kNoFile;
   }

@@ -134,7 +134,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) {
-        error = "a folder has the name " + FileNameOf(target);
+        error = kFolderHasTheName + FileNameOf(target);
         return false;
       }
       if (backup.empty()) {
@@ -161,7 +161,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
       // the same step. When that is refused (the backup name is a folder,
       // or belongs to someone else in a shared folder) nothing has changed.
       if (std::rename(target.c_str(), backup.c_str()) != 0) {
-        error = "cannot keep the earlier file as " + FileNameOf(backup) + ": " +
+        error = kCannotKeepEarlierFile + FileNameOf(backup) + ": " +
                 SystemErrorText(errno);
         return false;
       }

@@ -30,8 +30,30 @@ int SystemErrorOf(SystemFailure failure) {
     case SystemFailure::IsAFolder: return EISDIR;
     case SystemFailure::BadFile: return EBADF;
     case SystemFailure::Exists: return EEXIST;
+    case SystemFailure::NoPermission: return EACCES;
+    case SystemFailure::ReadOnly: return EROFS;
+    case SystemFailure::TooLarge: return EFBIG;
   }
   return EIO;
+}
+
+std::optional<SystemFailure> SystemFailureNamedBy(std::string_view text) {
+  struct Named {
+    int error;
+    SystemFailure failure;
+  };
+  // EOVERFLOW: a file too large for the calls' offsets.
+  static constexpr Named kNamed[] = {
+      {ENOENT, SystemFailure::NotFound},     {ENOTDIR, SystemFailure::NotFound},
+      {EACCES, SystemFailure::NoPermission}, {EPERM, SystemFailure::NoPermission},
+      {ENOSPC, SystemFailure::DiskFull},     {EDQUOT, SystemFailure::DiskFull},
+      {EROFS, SystemFailure::ReadOnly},      {EFBIG, SystemFailure::TooLarge},
+      {EOVERFLOW, SystemFailure::TooLarge},  {ENOMEM, SystemFailure::OutOfMemory},
+      {EISDIR, SystemFailure::IsAFolder},
+  };
+  for (const Named& n : kNamed)
+    if (SystemErrorText(n.error) == text) return n.failure;
+  return std::nullopt;
 }
 
 bool IsNotFoundError(int error) { return error == ENOENT || error == ENOTDIR; }

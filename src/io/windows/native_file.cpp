@@ -36,7 +36,7 @@ FileHandle OpenRegularFile(const std::string& path, uint64_t& size, std::string*
     if (error)
       *error = known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                    ? SystemErrorText(SystemErrorOf(SystemFailure::IsAFolder))
-                   : "not a regular file";
+                   : kNotARegularFile;
     ::CloseHandle(h);
     return kNoFile;
   }

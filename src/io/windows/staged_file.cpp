@@ -108,7 +108,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
     const DWORD attributes = ::GetFileAttributesW(WideSystemPath(target).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        error = "a folder has the name " + FileNameOf(target);
+        error = kFolderHasTheName + FileNameOf(target);
         return false;
       }
       if (backup.empty()) {
@@ -124,7 +124,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
       // the same step. When that is refused (the backup name is a folder,
       // or a read-only file) nothing has changed.
       if (!MoveWritten(target, backup, true)) {
-        error = "cannot keep the earlier file as " + FileNameOf(backup) + ": " +
+        error = kCannotKeepEarlierFile + FileNameOf(backup) + ": " +
                 SystemErrorText(LastSystemError());
         return false;
       }

@@ -37,8 +37,34 @@ int SystemErrorOf(SystemFailure failure) {
     case SystemFailure::IsAFolder: return kErrorDirectoryNotSupported;
     case SystemFailure::BadFile: return ERROR_INVALID_HANDLE;
     case SystemFailure::Exists: return ERROR_ALREADY_EXISTS;
+    case SystemFailure::NoPermission: return ERROR_ACCESS_DENIED;
+    case SystemFailure::ReadOnly: return ERROR_WRITE_PROTECT;
+    case SystemFailure::TooLarge: return ERROR_FILE_TOO_LARGE;
   }
   return ERROR_WRITE_FAULT;
+}
+
+std::optional<SystemFailure> SystemFailureNamedBy(std::string_view text) {
+  struct Named {
+    DWORD error;
+    SystemFailure failure;
+  };
+  static constexpr Named kNamed[] = {
+      {ERROR_FILE_NOT_FOUND, SystemFailure::NotFound},
+      {ERROR_PATH_NOT_FOUND, SystemFailure::NotFound},
+      {ERROR_BAD_NETPATH, SystemFailure::NotFound},
+      {ERROR_ACCESS_DENIED, SystemFailure::NoPermission},
+      {ERROR_DISK_FULL, SystemFailure::DiskFull},
+      {ERROR_HANDLE_DISK_FULL, SystemFailure::DiskFull},
+      {ERROR_WRITE_PROTECT, SystemFailure::ReadOnly},
+      {ERROR_FILE_TOO_LARGE, SystemFailure::TooLarge},
+      {ERROR_NOT_ENOUGH_MEMORY, SystemFailure::OutOfMemory},
+      {ERROR_OUTOFMEMORY, SystemFailure::OutOfMemory},
+      {kErrorDirectoryNotSupported, SystemFailure::IsAFolder},
+  };
+  for (const Named& n : kNamed)
+    if (SystemErrorText(static_cast<int>(n.error)) == text) return n.failure;
+  return std::nullopt;
 }
 
 bool IsNotFoundError(int error) {
