@@ -227,7 +227,12 @@ class DrawingPainterTest : public QObject {
       for (const QFileInfo& file : QDir(samples + folder).entryInfoList(QDir::Files)) {
         Drawing d;
         std::string reason;
-        QVERIFY2(ReadDrawingFile(QFile::encodeName(file.filePath()).toStdString(), d, reason), reason.c_str());
+#ifdef Q_OS_WIN
+        const std::string path = file.filePath().toStdString();  // the core's paths are UTF-8 there
+#else
+        const std::string path = QFile::encodeName(file.filePath()).toStdString();
+#endif
+        QVERIFY2(ReadDrawingFile(path, d, reason), reason.c_str());
         ++files;
         for (const QSize size : {PictureSize(d.bounds, 512), QSize(128, 128)}) {
           const QImage picture = RenderDrawing(d, size, {}, PictureMargin(std::max(size.width(), size.height())));
