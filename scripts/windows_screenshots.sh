@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of the real Windows window for looking at, not a test: the
-# picture programs of the Windows build (browse_shot, batch_shot) run under
+# picture programs of the Windows build (browse_shot, batch_shot, window_shot) run under
 # Wine on Qt's windows platform, on an Xvfb screen, at 96, 144 and 192 DPI
 # (100 %, 150 % and 200 % display scaling, set by LogPixels in the prefix's
 # registry).
@@ -40,5 +40,7 @@ for dpi in 96 144 192; do
   wine "$BUILD/bin/browse_shot.exe" -platform windows "$OUT/$dpi" || echo "browse_shot ended with $?" >&2
   REPORT_SHOT="$OUT/$dpi/report.png" wine "$BUILD/bin/batch_shot.exe" -platform windows \
     "$PWD/tests/data/samples/jws" "$OUT/$dpi/batch" || echo "batch_shot ended with $?" >&2
+  wine "$BUILD/bin/window_shot.exe" -platform windows "$OUT/$dpi/samples.png" >/dev/null ||
+    echo "window_shot ended with $?" >&2
 done
 ls "$OUT"/*/*.png
