@@ -2,7 +2,9 @@
 
 #include <QDir>
 
+#include <QBoxLayout>
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,34 +25,28 @@ ConversionSettingsDialog::ConversionSettingsDialog(DesktopServices& desktop, Con
   setObjectName(QStringLiteral("ConversionSettingsDialog"));
   setWindowTitle(QStringLiteral("変換設定"));
   setFont(DialogFont(font()));
-  setFixedSize(431, 202);
   setModal(true);
 
-  auto button = [this](const char* name, const QString& text, QRect place) {
+  auto button = [this](const char* name, const QString& text) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(place);
     b->setAutoDefault(false);
     return b;
   };
-  auto label = [this](const char* name, const QString& text, QPoint place) {
+  auto label = [this](const char* name, const QString& text) {
     auto* l = new QLabel(text, this);
     l->setObjectName(QString::fromLatin1(name));
-    l->move(place);
-    l->adjustSize();
     return l;
   };
 
-  chooseReferenceButton = button("chooseReferenceButton", QStringLiteral("参照"), QRect(152, 4, 41, 25));
-  clearReferenceButton = button("clearReferenceButton", QStringLiteral("クリア"), QRect(216, 4, 57, 25));
+  chooseReferenceButton = button("chooseReferenceButton", QStringLiteral("参照"));
+  clearReferenceButton = button("clearReferenceButton", QStringLiteral("クリア"));
   referenceFileEdit = new QLineEdit(this);
   referenceFileEdit->setObjectName(QStringLiteral("referenceFileEdit"));
-  referenceFileEdit->setGeometry(8, 32, 417, 21);
   referenceFileEdit->setReadOnly(true);
 
   scaleModeBox = new QGroupBox(QStringLiteral("縮尺"), this);
   scaleModeBox->setObjectName(QStringLiteral("scaleModeBox"));
-  scaleModeBox->setGeometry(8, 96, 161, 81);
   // An etched frame with the caption set into its top edge, as a radio group
   // is drawn; the plain group box of some styles shows no frame at all.
   scaleModeBox->setStyleSheet(QStringLiteral(
@@ -59,34 +55,70 @@ ConversionSettingsDialog::ConversionSettingsDialog(DesktopServices& desktop, Con
   scaleModeGroup_ = new QButtonGroup(this);
   const QString items[3] = {QStringLiteral("固定値　1/"), QStringLiteral("JWS内の設定を利用"),
                             QStringLiteral("参照JWWを利用")};
-  // Three items spread evenly below the caption, as a radio group places them.
-  const int caption = 16, rowHeight = (81 - caption - 4) / 3;
+  auto* modes = new QGridLayout(scaleModeBox);
+  modes->setVerticalSpacing(2);
   for (int i = 0; i < 3; ++i) {
     scaleModeButtons[i] = new QRadioButton(items[i], scaleModeBox);
     scaleModeButtons[i]->setObjectName(QStringLiteral("scaleMode%1").arg(i));
-    scaleModeButtons[i]->setGeometry(8, caption + i * rowHeight, 151, rowHeight);
     scaleModeGroup_->addButton(scaleModeButtons[i], i);
+    modes->addWidget(scaleModeButtons[i], i, 0, 1, i == 0 ? 1 : 2);
   }
 
-  fixedScaleEdit = new QLineEdit(this);
+  // The N of 1/N, beside the first item, six digits wide.
+  fixedScaleEdit = new QLineEdit(scaleModeBox);
   fixedScaleEdit->setObjectName(QStringLiteral("fixedScaleEdit"));
-  fixedScaleEdit->setGeometry(104, 110, 57, 21);
   fixedScaleEdit->setMaxLength(6);
   fixedScaleEdit->setValidator(new ScaleTextValidator(fixedScaleEdit));
   fixedScaleEdit->setAttribute(Qt::WA_InputMethodEnabled, false);  // numbers only: no input method
   fixedScaleEdit->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
-  fixedScaleEdit->raise();  // sits on the radio group beside its first item
+  fixedScaleEdit->setFixedWidth(fixedScaleEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
+                                2 * fixedScaleEdit->fontMetrics().averageCharWidth());
+  modes->addWidget(fixedScaleEdit, 0, 1);
 
-  okButton = button("okButton", QStringLiteral("ＯＫ (&Y)"), QRect(184, 112, 105, 25));
+  okButton = button("okButton", QStringLiteral("ＯＫ (&Y)"));
   okButton->setDefault(true);
-  cancelButton = button("cancelButton", QStringLiteral("キャンセル (&N)"), QRect(304, 112, 121, 25));
+  cancelButton = button("cancelButton", QStringLiteral("キャンセル (&N)"));
 
-  referenceLabel = label("referenceLabel", QStringLiteral("参照JWW形式ファイル："), QPoint(8, 8));
-  paperNoteLabel = label("paperNoteLabel", QStringLiteral("(用紙A0 JWW初期状態)"), QPoint(280, 8));
-  referenceHintLabel = label("referenceHintLabel", QStringLiteral("変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"), QPoint(8, 64));
-  referenceWarningLabel = label("referenceWarningLabel", QStringLiteral("※用紙サイズ、文字設定、線色・線種等の設定に要注意"), QPoint(8, 80));
-  clearNoteLabel = label("clearNoteLabel", QStringLiteral("←※参照JWWクリア時は 1/1 "), QPoint(176, 160));
-  coordinatesNoteLabel = label("coordinatesNoteLabel", QStringLiteral("各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"), QPoint(8, 184));
+  referenceLabel = label("referenceLabel", QStringLiteral("参照JWW形式ファイル："));
+  paperNoteLabel = label("paperNoteLabel", QStringLiteral("(用紙A0 JWW初期状態)"));
+  referenceHintLabel = label("referenceHintLabel", QStringLiteral("変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"));
+  referenceWarningLabel = label("referenceWarningLabel", QStringLiteral("※用紙サイズ、文字設定、線色・線種等の設定に要注意"));
+  clearNoteLabel = label("clearNoteLabel", QStringLiteral("←※参照JWWクリア時は 1/1 "));
+  coordinatesNoteLabel = label("coordinatesNoteLabel", QStringLiteral("各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"));
+
+  // Top to bottom: the reference file's row and box with its notes, then the
+  // scale group with OK and Cancel at its right and the note about clearing
+  // beside its last item, and the note about coordinates at the foot. The
+  // dialog takes the size its contents need and keeps it.
+  auto* page = new QVBoxLayout(this);
+  page->setSizeConstraint(QLayout::SetFixedSize);
+  page->setContentsMargins(8, 4, 8, 4);
+  page->setSpacing(2);
+  auto* referenceRow = new QHBoxLayout;
+  referenceRow->addWidget(referenceLabel);
+  referenceRow->addWidget(chooseReferenceButton);
+  referenceRow->addWidget(clearReferenceButton);
+  referenceRow->addWidget(paperNoteLabel);
+  referenceRow->addStretch(1);
+  page->addLayout(referenceRow);
+  page->addWidget(referenceFileEdit);
+  page->addSpacing(referenceFileEdit->fontMetrics().height() / 2);
+  page->addWidget(referenceHintLabel);
+  page->addWidget(referenceWarningLabel);
+  auto* scaleRow = new QHBoxLayout;
+  scaleRow->addWidget(scaleModeBox);
+  auto* beside = new QVBoxLayout;
+  auto* answers = new QHBoxLayout;
+  answers->addWidget(okButton);
+  answers->addWidget(cancelButton);
+  beside->addLayout(answers);
+  beside->addStretch(1);
+  beside->addWidget(clearNoteLabel);
+  // The note ends level with the group's last item, above the group's frame.
+  beside->addSpacing(modes->contentsMargins().bottom());
+  scaleRow->addLayout(beside, 1);
+  page->addLayout(scaleRow);
+  page->addWidget(coordinatesNoteLabel);
 
   setTabOrder(chooseReferenceButton, clearReferenceButton);
   setTabOrder(clearReferenceButton, referenceFileEdit);

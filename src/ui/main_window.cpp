@@ -86,7 +86,6 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
   };
   connect(batch_, &BatchController::progress, this, &MainWindow::ShowBatchProgress);
   connect(batch_, &BatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
-  settingsDialog_->move(244, 183);
   SetUpThumbnailView();
 }
 
@@ -206,13 +205,24 @@ void MainWindow::LoadSettings(const std::string& file) {
   iniReadable_ = file.empty() || ReadIniFile(file, content);
   ini_ = IniDocument(std::move(content));
   iniReadPath_ = file;
+  // Before any place was saved, the window opens in the middle of the
+  // screen's room at its first size, and the settings dialog in the middle
+  // of the window.
+  const QRect room = screen() ? screen()->availableGeometry() : QRect(pos(), size());
+  const QSize first = FirstWindowSize(size(), room.size());
+  const QRect firstPlace(CentredIn(room, first), first);
   WindowSettings s = CurrentSettings();
   s.LeftPane.reset();
   s.PreviewWidth.reset();
   s.Width = s.Height = 0;  // known only when the file holds them
+  s.X = firstPlace.x();
+  s.Y = firstPlace.y();
+  settingsDialog_->ensurePolished();  // its style sheet's frame counts
+  const QPoint dialogPlace = CentredIn(firstPlace, settingsDialog_->sizeHint());
+  s.DialogX = dialogPlace.x();
+  s.DialogY = dialogPlace.y();
   LoadWindowSettings(ini_, s);
   move(s.X, s.Y);
-  const QSize first = screen() ? FirstWindowSize(size(), screen()->availableGeometry().size()) : size();
   resize(s.Width > 0 ? s.Width : first.width(), s.Height > 0 ? s.Height : first.height());
   settingsDialog_->move(s.DialogX, s.DialogY);
   if (s.LeftPane) {
@@ -277,13 +287,9 @@ void MainWindow::SaveSettings(const std::string& file) {
   if (iniReadable_) WriteIniFile(file, ini_.Text());
 }
 
-void MainWindow::onLeftPanelResized() { searchFolderEdit->resize(leftPanel->contentsRect().width(), searchFolderEdit->height()); }
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == leftPanel && searchFolderEdit && type == QEvent::Resize) {
-    onLeftPanelResized();
-  } else if (folderTree && watched == folderTree->viewport() && type == QEvent::MouseButtonRelease) {
+  if (folderTree && watched == folderTree->viewport() && type == QEvent::MouseButtonRelease) {
     // The selection moved on the press; the click lists what is selected now.
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton) {

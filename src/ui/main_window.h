@@ -94,7 +94,6 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
  private slots:
   void onShown();
   void onClosing();
-  void onLeftPanelResized();
   void onChooseSearchFolder();
   void onFolderClicked();
   void onFileTypeChanged();

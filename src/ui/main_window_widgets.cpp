@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,57 @@ QVBoxLayout* StackedTight(QWidget* panel) {
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   return box;
+}
+
+// The command bar: the file type and the buttons on the first row, the save
+// folder on the second, the big "変換" button beside both. The columns take
+// what their texts need; the free width stays at the right.
+void BuildCommandBar(QMainWindow& window, MainWindowWidgets& w) {
+  w.commandBar = new QWidget(w.rightPanel);
+  w.commandBar->setObjectName(QStringLiteral("commandBar"));
+  w.commandBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* grid = new QGridLayout(w.commandBar);
+  grid->setContentsMargins(4, 2, 4, 2);
+  grid->setVerticalSpacing(2);
+  w.fileTypeLabel = new QLabel(QStringLiteral("ファイルの種類"), w.commandBar);
+  w.fileTypeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
+  w.fileTypeCombo = new QComboBox(w.commandBar);
+  w.fileTypeCombo->setObjectName(QStringLiteral("fileTypeCombo"));
+  w.fileTypeCombo->addItems({QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
+                             QStringLiteral("*.JWW"), QStringLiteral("*.JWS")});
+  w.selectAllButton = new QPushButton(QStringLiteral("全選択"), w.commandBar);
+  w.selectAllButton->setObjectName(QStringLiteral("selectAllButton"));
+  w.settingsButton = new QPushButton(QStringLiteral("変換設定"), w.commandBar);
+  w.settingsButton->setObjectName(QStringLiteral("settingsButton"));
+  w.convertButton = new QPushButton(QStringLiteral("変換"), w.commandBar);
+  w.convertButton->setObjectName(QStringLiteral("convertButton"));
+  QFont big = window.font();
+  big.setPixelSize(19);
+  w.convertButton->setFont(big);
+  // As high as both rows.
+  w.convertButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+  w.saveFolderLabel = new QLabel(QStringLiteral("保存先フォルダ"), w.commandBar);
+  w.saveFolderLabel->setObjectName(QStringLiteral("saveFolderLabel"));
+  w.saveFolderEdit = new QLineEdit(w.commandBar);
+  w.saveFolderEdit->setObjectName(QStringLiteral("saveFolderEdit"));
+  w.saveFolderEdit->setPlaceholderText(QStringLiteral("フォルダを入力/選択"));
+  w.saveFolderEdit->setToolTip(QStringLiteral("保存先フォルダのパスを入力して Enter、または「参照」で選択"));
+  w.chooseSaveFolderButton = new QPushButton(QStringLiteral("参照"), w.commandBar);
+  w.chooseSaveFolderButton->setObjectName(QStringLiteral("chooseSaveFolderButton"));
+
+  grid->addWidget(w.fileTypeLabel, 0, 0);
+  grid->addWidget(w.fileTypeCombo, 0, 1);
+  grid->addWidget(w.selectAllButton, 0, 2);
+  grid->addWidget(w.settingsButton, 0, 3);
+  grid->addWidget(w.convertButton, 0, 4, 2, 1);
+  grid->addWidget(w.saveFolderLabel, 1, 0);
+  // The save folder box runs under the file type and the first two buttons;
+  // "参照" ends under "変換設定".
+  auto* saveRow = new QHBoxLayout;
+  saveRow->addWidget(w.saveFolderEdit, 1);
+  saveRow->addWidget(w.chooseSaveFolderButton);
+  grid->addLayout(saveRow, 1, 1, 1, 3);
+  grid->setColumnStretch(5, 1);
 }
 
 // The view menu and the thumbnail grid, which takes the file list's place
@@ -137,10 +190,9 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   QVBoxLayout* left = StackedTight(w.leftPanel);
   w.searchFolderBar = new QWidget(w.leftPanel);
   w.searchFolderBar->setObjectName(QStringLiteral("searchFolderBar"));
-  w.searchFolderBar->setFixedHeight(20);
   w.searchFolderEdit = new QLineEdit(w.searchFolderBar);
   w.searchFolderEdit->setObjectName(QStringLiteral("searchFolderEdit"));
-  w.searchFolderEdit->setGeometry(0, 0, 161, 20);
+  StackedTight(w.searchFolderBar)->addWidget(w.searchFolderEdit);
   // A path can be typed or pasted and confirmed with Enter; the button at
   // the end opens the folder chooser.
   w.searchFolderEdit->setPlaceholderText(QStringLiteral("フォルダを入力/選択"));
@@ -161,49 +213,12 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.folderTree->viewport()->installEventFilter(watcher);
   left->addWidget(w.searchFolderBar);
   left->addWidget(w.folderTree, 1);
-  w.leftPanel->installEventFilter(watcher);
 
   // Right pane: the command bar above the file list.
   w.rightPanel = new QWidget(w.splitter);
   w.rightPanel->setObjectName(QStringLiteral("rightPanel"));
   QVBoxLayout* right = StackedTight(w.rightPanel);
-  w.commandBar = new QWidget(w.rightPanel);
-  w.commandBar->setObjectName(QStringLiteral("commandBar"));
-  w.commandBar->setFixedHeight(48);
-  w.fileTypeLabel = new QLabel(QStringLiteral("ファイルの種類"), w.commandBar);
-  w.fileTypeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
-  w.fileTypeLabel->move(4, 4);
-  w.fileTypeCombo = new QComboBox(w.commandBar);
-  w.fileTypeCombo->setObjectName(QStringLiteral("fileTypeCombo"));
-  w.fileTypeCombo->setGeometry(88, 0, 105, 20);
-  w.fileTypeCombo->addItems({QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
-                         QStringLiteral("*.JWW"), QStringLiteral("*.JWS")});
-  // The first item must show whole in this style's frame and arrow: the box
-  // grows up to the gap before selectAllButton when 105 pixels are too narrow.
-  w.fileTypeCombo->resize(std::clamp(w.fileTypeCombo->sizeHint().width(), 105, 124), 20);
-  w.selectAllButton = new QPushButton(QStringLiteral("全選択"), w.commandBar);
-  w.selectAllButton->setObjectName(QStringLiteral("selectAllButton"));
-  w.selectAllButton->setGeometry(216, 2, 67, 20);
-  w.settingsButton = new QPushButton(QStringLiteral("変換設定"), w.commandBar);
-  w.settingsButton->setObjectName(QStringLiteral("settingsButton"));
-  w.settingsButton->setGeometry(304, 2, 97, 20);
-  w.convertButton = new QPushButton(QStringLiteral("変換"), w.commandBar);
-  w.convertButton->setObjectName(QStringLiteral("convertButton"));
-  w.convertButton->setGeometry(408, 2, 75, 44);
-  QFont big = window.font();
-  big.setPixelSize(19);
-  w.convertButton->setFont(big);
-  w.saveFolderLabel = new QLabel(QStringLiteral("保存先フォルダ"), w.commandBar);
-  w.saveFolderLabel->setObjectName(QStringLiteral("saveFolderLabel"));
-  w.saveFolderLabel->move(4, 28);
-  w.saveFolderEdit = new QLineEdit(w.commandBar);
-  w.saveFolderEdit->setObjectName(QStringLiteral("saveFolderEdit"));
-  w.saveFolderEdit->setGeometry(88, 24, 273, 20);
-  w.saveFolderEdit->setPlaceholderText(QStringLiteral("フォルダを入力/選択"));
-  w.saveFolderEdit->setToolTip(QStringLiteral("保存先フォルダのパスを入力して Enter、または「参照」で選択"));
-  w.chooseSaveFolderButton = new QPushButton(QStringLiteral("参照"), w.commandBar);
-  w.chooseSaveFolderButton->setObjectName(QStringLiteral("chooseSaveFolderButton"));
-  w.chooseSaveFolderButton->setGeometry(368, 24, 33, 22);
+  BuildCommandBar(window, w);
 
   w.fileListModel = new FileListModel(&window);
   w.fileTable = new QTableView(w.rightPanel);
@@ -267,7 +282,8 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   listBox->addWidget(w.fileTable, 1);
   w.previewPane = new DrawingView(w.listSplitter);
   w.previewPane->setObjectName(QStringLiteral("previewPane"));
-  w.previewPane->setMinimumWidth(120);
+  // Room for a picture of the drawing, some eight lines of text wide.
+  w.previewPane->setMinimumWidth(8 * w.previewPane->fontMetrics().height());
   w.listSplitter->addWidget(listArea);
   w.listSplitter->addWidget(w.previewPane);
   w.listSplitter->setStretchFactor(0, 1);
@@ -290,34 +306,44 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.statusLine = window.statusBar();
   w.statusLine->setObjectName(QStringLiteral("statusLine"));
   w.statusLine->setSizeGripEnabled(false);
-  // Shown only while a batch runs, at the right end of the status bar.
+  // Shown only while a batch runs, at the right end of the status bar. They
+  // keep their room in its layout when hidden, so that the bar does not
+  // grow when a batch starts; the message ends before the shown ones.
   w.batchProgressBar = new QProgressBar(w.statusLine);
   w.batchProgressBar->setObjectName(QStringLiteral("batchProgressBar"));
-  w.batchProgressBar->setFixedSize(160, 16);
   w.batchProgressBar->setFormat(QStringLiteral("%v / %m"));
   w.batchProgressBar->setAlignment(Qt::AlignCenter);
+  // Room for "99999 / 99999" and as much again of bar.
+  w.batchProgressBar->setMinimumWidth(2 * w.batchProgressBar->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")));
   w.cancelBatchButton = new QPushButton(QStringLiteral("キャンセル"), w.statusLine);
   w.cancelBatchButton->setObjectName(QStringLiteral("cancelBatchButton"));
-  w.cancelBatchButton->setFixedHeight(18);
   w.cancelBatchButton->setShortcut(QKeySequence(Qt::Key_Escape));
-  w.statusLine->addPermanentWidget(w.batchProgressBar);
-  w.statusLine->addPermanentWidget(w.cancelBatchButton);
-  w.batchProgressBar->hide();
-  w.cancelBatchButton->hide();
+  for (QWidget* batchPart : {static_cast<QWidget*>(w.batchProgressBar), static_cast<QWidget*>(w.cancelBatchButton)}) {
+    QSizePolicy policy = batchPart->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    batchPart->setSizePolicy(policy);
+    w.statusLine->addPermanentWidget(batchPart);
+    batchPart->hide();
+  }
   BuildThumbnailView(w, watcher);
-  // The outer edge of the window at 192, 107; the size is the window's.
-  window.move(192, 107);
-  // Wide enough for the tree and every column at its default width; no
-  // smaller than keeps the command bar whole and a few rows in view.
-  w.leftPanel->setMinimumWidth(100);
-  w.rightPanel->setMinimumWidth(w.convertButton->geometry().right() + 6);
-  window.setMinimumSize(100 + 3 + w.rightPanel->minimumWidth(), 300);
-  window.resize(defaultWidth, 478);
+  // The window's minimum follows from its layouts: the command bar whole and
+  // a few rows of the list. Its default size fits the tree and every column
+  // at its default width, and twenty rows; MainWindow places it.
+  const int rowHeight = w.fileTable->verticalHeader()->defaultSectionSize();
+  w.fileTable->setMinimumHeight(w.fileTableHeader->sizeHint().height() + 4 * rowHeight + 2 * w.fileTable->frameWidth() +
+                                w.fileTable->horizontalScrollBar()->sizeHint().height());
+  const QSize least = window.minimumSizeHint();
+  window.resize(std::max(defaultWidth, least.width()), least.height() + 16 * rowHeight);
 }
 
 QSize FirstWindowSize(QSize defaultSize, QSize room) {
   const QSize share(room.width() * 3 / 5, room.height() * 3 / 5);
   return defaultSize.expandedTo(share).boundedTo(room);
+}
+
+QPoint CentredIn(const QRect& room, QSize size) {
+  return {room.x() + std::max(0, (room.width() - size.width()) / 2),
+          room.y() + std::max(0, (room.height() - size.height()) / 2)};
 }
 
 void MainWindowWidgets::BeginBatchProgress(int count) {

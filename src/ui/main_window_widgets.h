@@ -4,6 +4,8 @@
 // Cancel button. The window connects the commands; this unit only builds.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QAction;
@@ -36,6 +38,10 @@ constexpr int kDefaultPreviewWidth = 280;
 // size, grown to three fifths of the screen's room on a large screen, and
 // never larger than that room.
 QSize FirstWindowSize(QSize defaultSize, QSize room);
+
+// The top left corner that puts `size` in the middle of `room`; a size larger
+// than the room starts at its top left.
+QPoint CentredIn(const QRect& room, QSize size);
 
 struct MainWindowWidgets {
   QWidget* leftPanel = nullptr;
@@ -98,8 +104,8 @@ struct MainWindowWidgets {
 };
 
 // Names, titles and fills `window` (its menus, central widget and status
-// bar) and places it; `watcher` becomes the event filter of leftPanel
-// (resizes) and of the tree's and the file list's viewports.
+// bar, all in layouts) and gives it its default size; `watcher` becomes the
+// event filter of the tree's and the file list's viewports.
 void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* watcher);
 
 }  // namespace tenzu

@@ -164,7 +164,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(Part<QAction>(form, "fileTypeJwsAction")->text(), QStringLiteral("(*.jws) (&3)"));
     QCOMPARE(Part<QAction>(form, "conversionSettingsAction")->text(), QStringLiteral("変換設定 (&1)"));
     QCOMPARE(Part<QPushButton>(form, "convertButton")->text(), QStringLiteral("変換"));
-    QCOMPARE(Part<QPushButton>(form, "convertButton")->geometry(), QRect(408, 2, 75, 44));
   }
 
   void CommandsRefuseWithoutAFolder() {

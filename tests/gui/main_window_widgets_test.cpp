@@ -1,5 +1,5 @@
 // The main window's widgets built on a bare window, without its behaviour:
-// names, texts and places, the menus in order, the event filter on the
+// names and texts, the menus in order, the event filter on the
 // watched widgets, and the batch progress shown and taken down.
 #include <QAction>
 #include <QComboBox>
@@ -64,6 +64,20 @@ class MainWindowWidgetsTest : public QObject {
     };
     for (const auto& c : cases) QCOMPARE(FirstWindowSize(defaults, c.room), c.size);
   }
+  // The first window and the settings dialog open in the middle of their room.
+  void CentredInTheRoom() {
+    const struct {
+      QRect room;
+      QSize size;
+      QPoint at;
+    } cases[] = {
+        {{0, 0, 1920, 1040}, {1152, 624}, {384, 208}},
+        {{100, 30, 800, 600}, {401, 201}, {299, 229}},   // odd leftovers: the half rounded down
+        {{-1920, 0, 1920, 1080}, {600, 400}, {-1260, 340}},  // a screen left of the first
+        {{0, 0, 640, 400}, {700, 478}, {0, 0}},         // larger than the room: its top left
+    };
+    for (const auto& c : cases) QCOMPARE(CentredIn(c.room, c.size), c.at);
+  }
   void NamesTextsAndPlaces() {
     QMainWindow window;
     MainWindowWidgets w;
@@ -71,8 +85,6 @@ class MainWindowWidgetsTest : public QObject {
     BuildMainWindowWidgets(window, w, &watcher);
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("JWS形式→JWW形式　変換ソフト tenzu Ver.1.03"));
-    QCOMPARE(window.pos(), QPoint(192, 107));
-    QCOMPARE(window.height(), 478);
     // The tree and every column at its default width fit the default size.
     int columns = 0;
     for (int c = 0; c < kFileColumnCount; ++c) columns += c == ColMemo ? 130 : w.fileTable->columnWidth(c);
@@ -86,25 +98,24 @@ class MainWindowWidgetsTest : public QObject {
       QWidget* widget;
       const char* name;
       QString text;
-      QRect geometry;  // null: not fixed by the layout
     };
     const Shown parts[] = {
-        {w.searchFolderEdit, "searchFolderEdit", QString(), QRect(0, 0, 161, 20)},
-        {w.fileTypeLabel, "fileTypeLabel", QStringLiteral("ファイルの種類"), QRect()},
-        {w.selectAllButton, "selectAllButton", QStringLiteral("全選択"), QRect(216, 2, 67, 20)},
-        {w.settingsButton, "settingsButton", QStringLiteral("変換設定"), QRect(304, 2, 97, 20)},
-        {w.convertButton, "convertButton", QStringLiteral("変換"), QRect(408, 2, 75, 44)},
-        {w.saveFolderLabel, "saveFolderLabel", QStringLiteral("保存先フォルダ"), QRect()},
-        {w.saveFolderEdit, "saveFolderEdit", QString(), QRect(88, 24, 273, 20)},
-        {w.chooseSaveFolderButton, "chooseSaveFolderButton", QStringLiteral("参照"), QRect(368, 24, 33, 22)},
-        {w.cancelBatchButton, "cancelBatchButton", QStringLiteral("キャンセル"), QRect()},
-        {w.leftPanel, "leftPanel", QString(), QRect()},
-        {w.searchFolderBar, "searchFolderBar", QString(), QRect()},
-        {w.rightPanel, "rightPanel", QString(), QRect()},
-        {w.commandBar, "commandBar", QString(), QRect()},
-        {w.folderTree, "folderTree", QString(), QRect()},
-        {w.fileTable, "fileTable", QString(), QRect()},
-        {w.batchProgressBar, "batchProgressBar", QString(), QRect()},
+        {w.searchFolderEdit, "searchFolderEdit", QString()},
+        {w.fileTypeLabel, "fileTypeLabel", QStringLiteral("ファイルの種類")},
+        {w.selectAllButton, "selectAllButton", QStringLiteral("全選択")},
+        {w.settingsButton, "settingsButton", QStringLiteral("変換設定")},
+        {w.convertButton, "convertButton", QStringLiteral("変換")},
+        {w.saveFolderLabel, "saveFolderLabel", QStringLiteral("保存先フォルダ")},
+        {w.saveFolderEdit, "saveFolderEdit", QString()},
+        {w.chooseSaveFolderButton, "chooseSaveFolderButton", QStringLiteral("参照")},
+        {w.cancelBatchButton, "cancelBatchButton", QStringLiteral("キャンセル")},
+        {w.leftPanel, "leftPanel", QString()},
+        {w.searchFolderBar, "searchFolderBar", QString()},
+        {w.rightPanel, "rightPanel", QString()},
+        {w.commandBar, "commandBar", QString()},
+        {w.folderTree, "folderTree", QString()},
+        {w.fileTable, "fileTable", QString()},
+        {w.batchProgressBar, "batchProgressBar", QString()},
     };
     for (const Shown& part : parts) {
       QVERIFY2(part.widget, part.name);
@@ -114,10 +125,7 @@ class MainWindowWidgetsTest : public QObject {
       if (auto* label = qobject_cast<QLabel*>(part.widget)) text = label->text();
       if (auto* button = qobject_cast<QPushButton*>(part.widget)) text = button->text();
       QCOMPARE(text, part.text);
-      if (!part.geometry.isNull()) QCOMPARE(part.widget->geometry(), part.geometry);
     }
-    QCOMPARE(w.fileTypeLabel->pos(), QPoint(4, 4));
-    QCOMPARE(w.saveFolderLabel->pos(), QPoint(4, 28));
     QCOMPARE(w.convertButton->font().pixelSize(), 19);
     // The search folder box takes a typed path; the save folder comes from its chooser.
     QVERIFY(!w.searchFolderEdit->isReadOnly() && !w.saveFolderEdit->isReadOnly());
@@ -126,7 +134,6 @@ class MainWindowWidgetsTest : public QObject {
     const QStringList filters = {QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
                                  QStringLiteral("*.JWW"), QStringLiteral("*.JWS")};
     for (int i = 0; i < 4; ++i) QCOMPARE(w.fileTypeCombo->itemText(i), filters[i]);
-    QVERIFY(w.fileTypeCombo->width() >= 105 && w.fileTypeCombo->width() <= 124);
 
     QCOMPARE(w.fileTable->model(), w.fileListModel);
     QCOMPARE(w.fileTable->horizontalHeader(), w.fileTableHeader);
@@ -206,7 +213,7 @@ class MainWindowWidgetsTest : public QObject {
     MainWindowWidgets w;
     Recorder watcher;
     BuildMainWindowWidgets(window, w, &watcher);
-    QObject* const watched[] = {w.leftPanel, w.folderTree->viewport(), w.fileTable->viewport()};
+    QObject* const watched[] = {w.folderTree->viewport(), w.fileTable->viewport()};
     for (QObject* object : watched) {
       QEvent event(QEvent::User);
       QCoreApplication::sendEvent(object, &event);
@@ -215,6 +222,7 @@ class MainWindowWidgetsTest : public QObject {
     QCoreApplication::sendEvent(w.saveFolderEdit, &other);
     QCoreApplication::sendEvent(w.folderTree, &other);
     QCoreApplication::sendEvent(w.searchFolderEdit, &other);
+    QCoreApplication::sendEvent(w.leftPanel, &other);  // the layout keeps the search folder box as wide
     QCOMPARE(watcher.seen, QSet<QObject*>(std::begin(watched), std::end(watched)));
   }
 

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -27,6 +28,7 @@
 #include "settings/settings_file.h"
 #include "ui/file_columns.h"
 #include "ui/main_window.h"
+#include "ui/main_window_widgets.h"
 #include "ui/ui_fonts.h"
 #include "ui/conversion_settings_dialog.h"
 #include "util/numbers.h"
@@ -133,7 +135,7 @@ class SettingsTest : public QObject {
     ConversionSettingsDialog& f = *Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
     f.show();
     QCOMPARE(f.windowTitle(), QStringLiteral("変換設定"));
-    QCOMPARE(f.size(), QSize(431, 202));
+    // Sized by its contents, not resizable (window_layout_test: nothing cut off).
     QCOMPARE(f.minimumSize(), f.maximumSize());
     // Start state: no reference file, the second item, scale 1.
     QCOMPARE(Part<QLineEdit>(f, "referenceFileEdit")->text(), QString());
@@ -145,19 +147,17 @@ class SettingsTest : public QObject {
     struct Control {
       QWidget* w;
       QString text;
-      QRect place;
     };
     const std::vector<Control> controls{
-        {Part<QPushButton>(f, "chooseReferenceButton"), "参照", {152, 4, 41, 25}},
-        {Part<QPushButton>(f, "clearReferenceButton"), "クリア", {216, 4, 57, 25}},
-        {Part<QLineEdit>(f, "referenceFileEdit"), "", {8, 32, 417, 21}},
-        {Part<QGroupBox>(f, "scaleModeBox"), "縮尺", {8, 96, 161, 81}},
-        {Part<QLineEdit>(f, "fixedScaleEdit"), "1", {104, 110, 57, 21}},
-        {Part<QPushButton>(f, "okButton"), "ＯＫ (&Y)", {184, 112, 105, 25}},
-        {Part<QPushButton>(f, "cancelButton"), "キャンセル (&N)", {304, 112, 121, 25}},
+        {Part<QPushButton>(f, "chooseReferenceButton"), "参照"},
+        {Part<QPushButton>(f, "clearReferenceButton"), "クリア"},
+        {Part<QLineEdit>(f, "referenceFileEdit"), ""},
+        {Part<QGroupBox>(f, "scaleModeBox"), "縮尺"},
+        {Part<QLineEdit>(f, "fixedScaleEdit"), "1"},
+        {Part<QPushButton>(f, "okButton"), "ＯＫ (&Y)"},
+        {Part<QPushButton>(f, "cancelButton"), "キャンセル (&N)"},
     };
     for (const Control& c : controls) {
-      QCOMPARE(c.w->geometry(), c.place);
       QString text;
       if (auto* b = qobject_cast<QPushButton*>(c.w)) text = b->text();
       if (auto* e = qobject_cast<QLineEdit*>(c.w)) text = e->text();
@@ -175,14 +175,17 @@ class SettingsTest : public QObject {
         {Part<QLabel>(f, "clearNoteLabel"), "←※参照JWWクリア時は 1/1 "},
         {Part<QLabel>(f, "coordinatesNoteLabel"), "各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"},
     };
-    const std::vector<QPoint> labelPlaces{{8, 8}, {280, 8}, {8, 64}, {8, 80}, {176, 160}, {8, 184}};
-    for (size_t i = 0; i < labels.size(); ++i) {
-      QCOMPARE(labels[i].first->text(), labels[i].second);
-      QCOMPARE(labels[i].first->pos(), labelPlaces[i]);
+    for (const auto& [label, text] : labels) {
+      QCOMPARE(label->text(), text);
+      QVERIFY(label->isVisible());
     }
-    // The saveFolderEdit field is drawn over the radio group, beside its first item.
-    QVERIFY(Part<QLineEdit>(f, "fixedScaleEdit")->isVisible());
-    QCOMPARE(f.childAt(130, 120), static_cast<QWidget*>(Part<QLineEdit>(f, "fixedScaleEdit")));
+    // The scale box sits in the radio group, beside its first item, and is
+    // what a click there reaches.
+    auto* scale = Part<QLineEdit>(f, "fixedScaleEdit");
+    QVERIFY(scale->isVisible());
+    const QPoint scaleMiddle = scale->mapTo(&f, scale->rect().center());
+    QCOMPARE(f.childAt(scaleMiddle), static_cast<QWidget*>(scale));
+    QVERIFY(Part<QGroupBox>(f, "scaleModeBox")->isAncestorOf(scale));
     // Tab order.
     std::vector<QWidget*> order{Part<QPushButton>(f, "chooseReferenceButton")};
     for (QWidget* w = Part<QPushButton>(f, "chooseReferenceButton")->nextInFocusChain(); w != Part<QPushButton>(f, "chooseReferenceButton") && order.size() < 40; w = w->nextInFocusChain())
@@ -461,6 +464,7 @@ class SettingsTest : public QObject {
   void FirstRunWritesEveryKeyInOrder() {
     const std::string file = Ini("first/tenzu.ini");  // the folder does not exist yet
     int defaultWidth = 0, defaultX = 0, firstHeight = 0;
+    QPoint dialogAt;
     {
       FakeDesktop desktop;
       desktop.iniFile = file;
@@ -468,15 +472,20 @@ class SettingsTest : public QObject {
       form.show();
       defaultWidth = form.width();
       defaultX = form.x();
-      // 478 high, or three fifths of a taller screen's room.
       firstHeight = form.height();
-      // The default place, 192 from the left, unless the screen is too
-      // narrow for the default width: then the window is brought onto it.
+      // The default size, or three fifths of a larger screen's room, in the
+      // middle of the room; the settings dialog in the middle of the window.
       const QRect room = form.screen()->availableGeometry();
-      QCOMPARE(defaultX, std::min(192, std::max(room.left(), room.right() + 1 - defaultWidth)));
+      QMainWindow bare;
+      MainWindowWidgets parts;
+      BuildMainWindowWidgets(bare, parts, nullptr);
+      QCOMPARE(form.size(), FirstWindowSize(bare.size(), room.size()));
+      QCOMPARE(form.pos(), CentredIn(room, form.size()));
       QVERIFY(defaultWidth <= room.width());
-      QCOMPARE(firstHeight, std::min(room.height(), std::max(478, room.height() * 3 / 5)));
       QVERIFY(defaultWidth >= std::min(room.width(), room.width() * 3 / 5));
+      auto* dialog = Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
+      dialogAt = dialog->pos();
+      QCOMPARE(dialogAt, CentredIn(QRect(form.pos(), form.size()), dialog->sizeHint()));
       form.close();
     }
     const std::string text = ReadText(file);
@@ -489,6 +498,8 @@ class SettingsTest : public QObject {
     QVERIFY(HasLine(text, "F1_W=" + std::to_string(defaultWidth)));
     QVERIFY(HasLine(text, "F1_X=" + std::to_string(defaultX)));
     QVERIFY(HasLine(text, "F1_H=" + std::to_string(firstHeight)));
+    QVERIFY(HasLine(text, "F2_X=" + std::to_string(dialogAt.x())));
+    QVERIFY(HasLine(text, "F2_Y=" + std::to_string(dialogAt.y())));
     // The name column's default: 130, or its readable minimum when wider.
     const int nameWidth = std::max(130, NameColumnMinimum(QFontMetrics(FileListFont())));
     QVERIFY(HasLine(text, "F1S0=" + std::to_string(nameWidth)));
