@@ -313,8 +313,9 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.batchProgressBar->setObjectName(QStringLiteral("batchProgressBar"));
   w.batchProgressBar->setFormat(QStringLiteral("%v / %m"));
   w.batchProgressBar->setAlignment(Qt::AlignCenter);
-  // Room for "99999 / 99999" and as much again of bar.
-  w.batchProgressBar->setMinimumWidth(2 * w.batchProgressBar->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")));
+  // Room for "99999 / 99999" and as much again of bar; the status text
+  // takes the rest of the bar.
+  w.batchProgressBar->setFixedWidth(2 * w.batchProgressBar->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")));
   w.cancelBatchButton = new QPushButton(QStringLiteral("キャンセル"), w.statusLine);
   w.cancelBatchButton->setObjectName(QStringLiteral("cancelBatchButton"));
   w.cancelBatchButton->setShortcut(QKeySequence(Qt::Key_Escape));

@@ -149,6 +149,20 @@ class WindowLayoutTest : public QObject {
       auto* table = Part<QTableView>(form, "fileTable");
       QVERIFY2(table->viewport()->height() >= 4 * table->verticalHeader()->defaultSectionSize(), c.name);
     }
+    // In a wider window the batch's widgets keep their own widths at the bar's
+    // end: the width gained goes to the status text, and a text of thirty
+    // full-width characters shows whole.
+    form.resize(least);
+    Settle(form);
+    const int textEnd = progress->x();
+    form.resize(least.width() * 3, least.height());
+    Settle(form);
+    QVERIFY(progress->isVisible() && cancel->isVisible());
+    QCOMPARE(progress->x() - textEnd, form.width() - least.width());
+    const QStatusBar* status = form.statusBar();
+    const int thirty = status->fontMetrics().horizontalAdvance(QString(30, QChar(0x3042)));
+    QVERIFY2(progress->x() - 12 >= thirty, qPrintable(Where(progress)));
+    QVERIFY(cancel->x() > progress->x() + progress->width() && cancel->x() + cancel->width() <= status->width());
     // The window cannot be made smaller than that.
     form.resize(least.width() / 2, least.height() / 2);
     Settle(form);
