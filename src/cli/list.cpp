@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "io/path_info.h"
 #include "util/display_text.h"
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {

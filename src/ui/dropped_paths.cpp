@@ -1,6 +1,6 @@
 #include "ui/dropped_paths.h"
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 
 namespace tenzu {
 

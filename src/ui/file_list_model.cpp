@@ -8,7 +8,7 @@
 #include <numeric>
 #include <set>
 
-#include "convert/row_sort.h"
+#include "browse/row_sort.h"
 #include "util/sjis.h"
 
 namespace tenzu {

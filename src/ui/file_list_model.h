@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 
 namespace tenzu {
 

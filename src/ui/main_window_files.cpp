@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "ui/batch_commands.h"
 #include "ui/file_list_model.h"
 #include "ui/main_window.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "formats/jwc.h"
 #include "support/list_fixtures.h"
 #include "support/scratchdir.h"

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <time.h>
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "support/list_fixtures.h"
 #include "support/scratchdir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/row_sort.h"
+#include "browse/row_sort.h"
 
 namespace tenzu {
 namespace {

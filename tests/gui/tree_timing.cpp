@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "convert/row_sort.h"
+#include "browse/row_sort.h"
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "ui/main_window.h"

@@ -11,9 +11,9 @@
 
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "formats/jww.h"
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 #include "io/path_info.h"
 #include "io/windows/wide_path.h"
 #include "support/append.h"

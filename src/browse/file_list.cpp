@@ -1,4 +1,4 @@
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "convert/row_sort.h"
+#include "browse/row_sort.h"
 
 #include <algorithm>
 #include <cstdint>
