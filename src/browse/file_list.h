@@ -1,21 +1,37 @@
 // The rows of the file list: what the window's grid and `tenzu-cli list` show
-// for one folder.
+// for one folder, as values; row_text.h gives the texts they are shown as.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tenzu {
 
+// The JW kind a file's extension names, which decides how its memo is read:
+// JWW (with JW$, Jw_cad's own copy), JWS, JWC, JWK, a backup of any of them
+// (BAK, BK?; its start tells which), or none.
+enum class JwKind { None, Jww, Jws, Jwc, Jwk, Backup };
+
+// The kind of an upper-cased extension with its dot (".JWW").
+JwKind JwKindOf(std::string_view upperExtension);
+
+// What the file system says of a file beyond its size and time.
+struct FileAttributes {
+  bool ReadOnly = false;  // the user cannot write it (see IsReadOnlyFile)
+  friend bool operator==(const FileAttributes&, const FileAttributes&) = default;
+};
+
 struct FileRow {
-  std::string Name;  // file name as the file system gives it, without folder
-  int64_t Size = 0;  // file size in bytes
-  std::string Kind;  // upper-cased extension with its dot, "" without one
-  std::string Memo;  // drawing memo, CP932 bytes, in the MemoForm the rows were listed with
-  std::string Time;  // local modification time "yyyy/mm/dd hh:mm:ss", seconds cut to even
-  std::string Attr;  // attribute letters ("R " for a file the user cannot write)
+  std::string Name;          // file name as the file system gives it, without folder
+  int64_t Size = 0;          // file size in bytes
+  int64_t ModifiedTime = 0;  // last change, seconds since 1970-01-01 UTC
+  FileAttributes Attributes;
+  std::string Extension;     // upper-cased extension with its dot, "" without one: the kind column
+  JwKind Kind = JwKind::None;
+  std::string Memo;          // drawing memo, CP932 bytes, in the MemoForm the rows were listed with
 };
 
 // Mask of filter index 0..3: "*.*", "*.jw?", "*.jww", "*.jws"; any other index is "*.*".
@@ -45,8 +61,5 @@ std::string GetFileMemo(const std::string& path, MemoForm form = MemoForm::Clean
 // returns true the listing stops and the result is false (rows so far kept).
 bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<FileRow>& rows,
                     const std::function<bool()>& escPressed = {}, MemoForm form = MemoForm::Cleaned);
-
-// The size written in decimal, preceded by blanks to `width` characters.
-std::string PadSize(int64_t size, int width);
 
 }  // namespace tenzu

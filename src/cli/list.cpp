@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "browse/file_list.h"
+#include "browse/row_text.h"
 #include "io/path_info.h"
 #include "util/display_text.h"
 #include "browse/folder_tree.h"
@@ -33,13 +34,13 @@ void AppendRows(const std::vector<FileRow>& rows, const std::string& prefix, std
     out += '\t';
     out += std::to_string(r.Size);
     out += '\t';
-    out += EscapeControls(r.Kind);
+    out += EscapeControls(r.Extension);
     out += '\t';
     out += EscapeControls(Cp932ToUtf8(r.Memo));
     out += '\t';
-    out += r.Time;
+    out += TimeText(r.ModifiedTime);
     out += '\t';
-    out += r.Attr;
+    out += AttributeText(r.Attributes);
     out += '\n';
   }
 }

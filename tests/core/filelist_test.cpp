@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browse/file_list.h"
+#include "browse/row_text.h"
 #include "formats/jwc.h"
 #include "support/list_fixtures.h"
 #include "support/scratchdir.h"

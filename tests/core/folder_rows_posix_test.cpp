@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include "browse/file_list.h"
+#include "browse/row_text.h"
 #include "support/list_fixtures.h"
 #include "support/scratchdir.h"
 
@@ -66,31 +67,32 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
 
   for (const FileRow& r : rows) {
     SCOPED_TRACE(r.Name);
+    const std::string shownTime = TimeText(r.ModifiedTime);
     EXPECT_EQ(r.Size, static_cast<int64_t>(fs::file_size(dir.Path() / r.Name)));
-    ASSERT_EQ(r.Time.size(), 19u);
-    EXPECT_EQ(r.Time[4], '/');
-    EXPECT_EQ(r.Time[13], ':');
-    EXPECT_EQ((r.Time[18] - '0') % 2, 0);
+    ASSERT_EQ(shownTime.size(), 19u);
+    EXPECT_EQ(shownTime[4], '/');
+    EXPECT_EQ(shownTime[13], ':');
+    EXPECT_EQ((shownTime[18] - '0') % 2, 0);
     if (r.Name == "a.jww" || r.Name == "link.jww" || r.Name == "e.BAK") {
       EXPECT_EQ(r.Memo, kSiteMemo);
-      EXPECT_EQ(r.Kind, r.Name == "e.BAK" ? ".BAK" : ".JWW");
-      EXPECT_EQ(r.Attr, "");
+      EXPECT_EQ(r.Extension, r.Name == "e.BAK" ? ".BAK" : ".JWW");
+      EXPECT_EQ(AttributeText(r.Attributes), "");
     } else if (r.Name == "b.JWS") {
       EXPECT_EQ(r.Size, 1234);
-      EXPECT_EQ(r.Kind, ".JWS");
+      EXPECT_EQ(r.Extension, ".JWS");
       EXPECT_EQ(r.Memo, "");
-      EXPECT_EQ(r.Time, "2021/03/04 05:06:06");
-      EXPECT_EQ(r.Attr, "R ");
+      EXPECT_EQ(shownTime, "2021/03/04 05:06:06");
+      EXPECT_EQ(AttributeText(r.Attributes), "R ");
     } else if (r.Name == "c.jwc") {
       EXPECT_EQ(r.Memo, "c memo ");
-      EXPECT_EQ(r.Kind, ".JWC");
+      EXPECT_EQ(r.Extension, ".JWC");
     } else if (r.Name == "d.jwk") {
       EXPECT_EQ(r.Memo, "d memo");
     } else if (r.Name == "f.bk2") {
       EXPECT_EQ(r.Memo, "f ");
-      EXPECT_EQ(r.Kind, ".BK2");
+      EXPECT_EQ(r.Extension, ".BK2");
     } else if (r.Name == "README") {
-      EXPECT_EQ(r.Kind, "");
+      EXPECT_EQ(r.Extension, "");
       EXPECT_EQ(r.Size, 0);
     }
   }
