@@ -74,17 +74,18 @@ std::string WithoutTrailing(std::string text, std::string_view ends) {
 
 }  // namespace
 
-const char* FilterMask(int filterIndex) {
-  switch (filterIndex) {
-    case 1: return "*.jw?";
-    case 2: return "*.jww";
-    case 3: return "*.jws";
-    default: return "*.*";
+const char* FilterMask(FileFilter filter) {
+  switch (filter) {
+    case FileFilter::All: break;
+    case FileFilter::JwAny: return "*.jw?";
+    case FileFilter::Jww: return "*.jww";
+    case FileFilter::Jws: return "*.jws";
   }
+  return "*.*";
 }
 
-bool MatchesFilter(const std::string& name, int filterIndex) {
-  const std::string_view mask = FilterMask(filterIndex);
+bool MatchesFilter(const std::string& name, FileFilter filter) {
+  const std::string_view mask = FilterMask(filter);
   if (mask == "*.*") return true;  // every name, with or without an extension
   return WildcardMatch(name, mask);
 }
@@ -132,7 +133,7 @@ std::string GetFileMemo(const std::string& path, MemoForm form) {
   return {};
 }
 
-bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<FileRow>& rows,
+bool ListFolderRows(const std::string& folder, FileFilter filter, std::vector<FileRow>& rows,
                     const std::function<bool()>& escPressed, MemoForm form) {
   rows.clear();
   std::string base = folder;
@@ -142,7 +143,7 @@ bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<File
   ForEachFolderEntry(base, [&](const FolderEntry& entry) {
     const std::string& name = entry.Name;
     if (name.empty() || name[0] == '.') return true;  // hidden
-    if (!MatchesFilter(name, filterIndex)) return true;
+    if (!MatchesFilter(name, filter)) return true;
     const std::string path = base + name;
     const PathInfo info = QueryPath(path);
     if (info.Kind != PathKind::File) return true;

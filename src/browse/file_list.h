@@ -34,10 +34,14 @@ struct FileRow {
   std::string Memo;          // drawing memo, CP932 bytes, in the MemoForm the rows were listed with
 };
 
-// Mask of filter index 0..3: "*.*", "*.jw?", "*.jww", "*.jws"; any other index is "*.*".
-const char* FilterMask(int filterIndex);
-// Matches a file name against the mask of a filter index, ignoring letter case.
-bool MatchesFilter(const std::string& name, int filterIndex);
+// Which files a listing takes, by name: every file, every JW kind ("*.jw?",
+// which also takes a name ending in ".jw"), JWW drawings, JWS figures.
+enum class FileFilter { All, JwAny, Jww, Jws };
+
+// The wildcard mask of a filter: "*.*", "*.jw?", "*.jww", "*.jws".
+const char* FilterMask(FileFilter filter);
+// Matches a file name against the mask of a filter, ignoring letter case.
+bool MatchesFilter(const std::string& name, FileFilter filter);
 
 // How a memo's control bytes are given: dropped, as the window's list shows
 // them, or kept for a listing that escapes them (`tenzu-cli list`). Kept, a
@@ -59,7 +63,7 @@ std::string GetFileMemo(const std::string& path, MemoForm form = MemoForm::Clean
 // Lists the regular, non-hidden files of a folder matching the filter, in the
 // file system's order. `escPressed` is polled before each file; when it
 // returns true the listing stops and the result is false (rows so far kept).
-bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<FileRow>& rows,
+bool ListFolderRows(const std::string& folder, FileFilter filter, std::vector<FileRow>& rows,
                     const std::function<bool()>& escPressed = {}, MemoForm form = MemoForm::Cleaned);
 
 }  // namespace tenzu

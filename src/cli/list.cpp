@@ -16,12 +16,12 @@
 namespace tenzu::cli {
 namespace {
 
-// The filter index of a --type value.
-int FilterIndex(const std::string& type) {
-  if (type == "jw?") return 1;
-  if (type == "jww") return 2;
-  if (type == "jws") return 3;
-  return 0;
+// The filter of a --type value.
+FileFilter FilterOf(const std::string& type) {
+  if (type == "jw?") return FileFilter::JwAny;
+  if (type == "jww") return FileFilter::Jww;
+  if (type == "jws") return FileFilter::Jws;
+  return FileFilter::All;
 }
 
 // Appends one line per row; names are prefixed with `prefix` (the folder's
@@ -63,7 +63,7 @@ int RunList(const std::string& folder, const std::string& type, bool recursive) 
   for (const std::string& path : folders) {
     std::vector<FileRow> rows;
     // Memos keep their control bytes, shown escaped below.
-    ListFolderRows(path, FilterIndex(type), rows, {}, MemoForm::Kept);
+    ListFolderRows(path, FilterOf(type), rows, {}, MemoForm::Kept);
     AppendRows(rows, path.substr(root.size()), out);
     // Written folder by folder: a large tree shows as it is read.
     std::fwrite(out.data(), 1, out.size(), stdout);

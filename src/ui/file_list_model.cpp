@@ -38,6 +38,17 @@ QString DecodeMemo(const std::string& cp932) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+FileFilter FileFilterOfItem(int item) {
+  switch (item) {
+    case 1: return FileFilter::JwAny;
+    case 2: return FileFilter::Jww;
+    case 3: return FileFilter::Jws;
+    default: return FileFilter::All;
+  }
+}
+
+int FileTypeItemOf(FileFilter filter) { return static_cast<int>(filter); }
+
 int SizeDigitWidth(int columnWidth, int digitPixels) {
   const int c = std::max(3, digitPixels);
   return std::max(3, columnWidth / c);

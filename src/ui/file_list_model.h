@@ -26,6 +26,11 @@ QString ColumnCaption(int column);
 // Memo bytes (code page 932) as display text.
 QString DecodeMemo(const std::string& cp932);
 
+// The file type box lists the filters in FileFilter's order; an item of no
+// filter (-1, none chosen) lists every file.
+FileFilter FileFilterOfItem(int item);
+int FileTypeItemOf(FileFilter filter);
+
 // Characters of the size column: its pixel width divided by the width of one
 // digit (at least 3 pixels), and at least 3 characters.
 int SizeDigitWidth(int columnWidth, int digitPixels);

@@ -52,7 +52,7 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
   ASSERT_EQ(chmod(dir.File("b.JWS").c_str(), 0444), 0);
 
   std::vector<FileRow> rows;
-  ASSERT_TRUE(ListFolderRows(dir.Folder(), 0, rows));
+  ASSERT_TRUE(ListFolderRows(dir.Folder(), FileFilter::All, rows));
 
   // The file system's order: that of the folder's own enumeration.
   std::vector<std::string> expectedOrder;
@@ -98,17 +98,17 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
   }
 
   // The filters, and a folder given without its trailing separator.
-  auto listed = [&](int filter) {
+  auto listed = [&](FileFilter filter) {
     std::vector<FileRow> got;
     EXPECT_TRUE(ListFolderRows(dir.Path().string(), filter, got));
     std::set<std::string> set;
     for (const auto& r : got) set.insert(r.Name);
     return set;
   };
-  EXPECT_EQ(listed(1), (std::set<std::string>{"a.jww", "b.JWS", "c.jwc", "d.jwk", "link.jww"}));
-  EXPECT_EQ(listed(2), (std::set<std::string>{"a.jww", "link.jww"}));
-  EXPECT_EQ(listed(3), (std::set<std::string>{"b.JWS"}));
-  EXPECT_EQ(listed(9).size(), 8u);
+  EXPECT_EQ(listed(FileFilter::JwAny), (std::set<std::string>{"a.jww", "b.JWS", "c.jwc", "d.jwk", "link.jww"}));
+  EXPECT_EQ(listed(FileFilter::Jww), (std::set<std::string>{"a.jww", "link.jww"}));
+  EXPECT_EQ(listed(FileFilter::Jws), (std::set<std::string>{"b.JWS"}));
+  EXPECT_EQ(listed(FileFilter::All).size(), 8u);
 }
 
 }  // namespace

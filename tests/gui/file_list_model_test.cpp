@@ -290,6 +290,18 @@ class FileGridModelTest : public QObject {
     QVERIFY(!m.HasThumbnail(0) && !m.SetThumbnail("a.jws", solid(0xFF00FF00)));
   }
 
+  void FileTypeItemsNameTheFiltersInOrder() {
+    // The box's items and the settings' values; none chosen (-1) or a value
+    // out of range lists every file.
+    const std::pair<int, FileFilter> items[] = {{0, FileFilter::All}, {1, FileFilter::JwAny},
+                                                {2, FileFilter::Jww}, {3, FileFilter::Jws}};
+    for (const auto& [item, filter] : items) {
+      QVERIFY(FileFilterOfItem(item) == filter);
+      QCOMPARE(FileTypeItemOf(filter), item);
+    }
+    for (int other : {-1, 4, 9}) QVERIFY(FileFilterOfItem(other) == FileFilter::All);
+  }
+
   void SizeDigitWidthHasFloors() {
     QCOMPARE(SizeDigitWidth(64, 8), 8);
     QCOMPARE(SizeDigitWidth(64, 7), 9);

@@ -154,7 +154,7 @@ TEST(JapaneseNames, ConvertListAndScanWhateverTheCodePage) {
   EXPECT_EQ(Names(f.out), std::set<std::string>{"図面.jww"});
 
   std::vector<FileRow> rows;
-  ASSERT_TRUE(ListFolderRows(f.out, 0, rows));
+  ASSERT_TRUE(ListFolderRows(f.out, FileFilter::All, rows));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Name, "図面.jww");
   EXPECT_EQ(rows[0].Extension, ".JWW");
