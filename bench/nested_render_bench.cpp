@@ -16,7 +16,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
-#include "convert/drawing_file.h"
+#include "browse/drawing_file.h"
 #include "io/file_read.h"
 #include "render/drawing_picture.h"
 #include "support/nested_drawings.h"

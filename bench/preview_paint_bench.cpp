@@ -14,7 +14,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "convert/drawing_file.h"
+#include "browse/drawing_file.h"
 #include "io/file_read.h"
 #include "jww_drawing_input.h"
 #include "render/drawing_painter.h"

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "cli/info.h"
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "formats/jwc.h"
 #include "formats/jwk.h"
 #include "util/display_text.h"

@@ -6,21 +6,22 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "convert/file_list.h"
+#include "browse/file_list.h"
+#include "browse/row_text.h"
 #include "io/path_info.h"
 #include "util/display_text.h"
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {
 namespace {
 
-// The filter index of a --type value.
-int FilterIndex(const std::string& type) {
-  if (type == "jw?") return 1;
-  if (type == "jww") return 2;
-  if (type == "jws") return 3;
-  return 0;
+// The filter of a --type value.
+FileFilter FilterOf(const std::string& type) {
+  if (type == "jw?") return FileFilter::JwAny;
+  if (type == "jww") return FileFilter::Jww;
+  if (type == "jws") return FileFilter::Jws;
+  return FileFilter::All;
 }
 
 // Appends one line per row; names are prefixed with `prefix` (the folder's
@@ -33,13 +34,13 @@ void AppendRows(const std::vector<FileRow>& rows, const std::string& prefix, std
     out += '\t';
     out += std::to_string(r.Size);
     out += '\t';
-    out += EscapeControls(r.Kind);
+    out += EscapeControls(r.Extension);
     out += '\t';
     out += EscapeControls(Cp932ToUtf8(r.Memo));
     out += '\t';
-    out += r.Time;
+    out += TimeText(r.ModifiedTime);
     out += '\t';
-    out += r.Attr;
+    out += AttributeText(r.Attributes);
     out += '\n';
   }
 }
@@ -62,7 +63,7 @@ int RunList(const std::string& folder, const std::string& type, bool recursive) 
   for (const std::string& path : folders) {
     std::vector<FileRow> rows;
     // Memos keep their control bytes, shown escaped below.
-    ListFolderRows(path, FilterIndex(type), rows, {}, MemoForm::Kept);
+    ListFolderRows(path, FilterOf(type), rows, {}, MemoForm::Kept);
     AppendRows(rows, path.substr(root.size()), out);
     // Written folder by folder: a large tree shows as it is read.
     std::fwrite(out.data(), 1, out.size(), stdout);

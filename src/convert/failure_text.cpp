@@ -4,7 +4,7 @@
 
 #include "convert/batch_run.h"
 #include "convert/convert.h"
-#include "convert/drawing_file.h"
+#include "formats/not_a_drawing.h"
 #include "io/native_file.h"
 #include "io/staged_file.h"
 #include "io/system_error.h"

@@ -1,12 +1,11 @@
 #include "ui/dropped_paths.h"
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 
 namespace tenzu {
 
 namespace {
 // The file list's "*.jw?" filter: every JW drawing and figure kind.
-constexpr int kJwFilesFilter = 1;
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -24,7 +23,7 @@ DropRequest ReadDrop(const std::vector<std::string>& paths,
   }
   for (const std::string& path : paths) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !MatchesFilter(path.substr(slash + 1), kJwFilesFilter) || isFolder(path)) continue;
+    if (slash == std::string::npos || !MatchesFilter(path.substr(slash + 1), FileFilter::JwAny) || isFolder(path)) continue;
     const std::string folder = path.substr(0, slash + 1);
     if (request.Names.empty()) request.Folder = folder;
     if (folder != request.Folder) continue;

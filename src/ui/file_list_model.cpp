@@ -8,7 +8,8 @@
 #include <numeric>
 #include <set>
 
-#include "convert/row_sort.h"
+#include "browse/row_sort.h"
+#include "browse/row_text.h"
 #include "util/sjis.h"
 
 namespace tenzu {
@@ -37,6 +38,17 @@ QString DecodeMemo(const std::string& cp932) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+FileFilter FileFilterOfItem(int item) {
+  switch (item) {
+    case 1: return FileFilter::JwAny;
+    case 2: return FileFilter::Jww;
+    case 3: return FileFilter::Jws;
+    default: return FileFilter::All;
+  }
+}
+
+int FileTypeItemOf(FileFilter filter) { return static_cast<int>(filter); }
+
 int SizeDigitWidth(int columnWidth, int digitPixels) {
   const int c = std::max(3, digitPixels);
   return std::max(3, columnWidth / c);
@@ -48,13 +60,6 @@ QString FromAscii(const std::string& bytes) {
 }
 const std::string kEmpty;
 
-// A size as a key whose bytes sort as the numbers do: its 19 digits.
-std::string SizeSortKey(int64_t size) {
-  std::string key(19, '0');
-  for (auto digit = key.rbegin(); size > 0 && digit != key.rend(); ++digit, size /= 10)
-    *digit = static_cast<char>('0' + size % 10);
-  return key;
-}
 }  // namespace
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -92,6 +97,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 
 void FileListModel::Clear() {
   beginResetModel();
+  files_.clear();
   rows_.clear();
   order_.clear();
   shownAt_.clear();
@@ -101,14 +107,15 @@ void FileListModel::Clear() {
 
 void FileListModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
   beginResetModel();
+  files_ = rows;
   rows_.clear();
   rows_.reserve(rows.size());
   for (const FileRow& file : rows) {
     Row row;
-    row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Kind, file.Memo, file.Time, file.Attr};
-    row.shown = {PathDisplay(file.Name), FromAscii(row.cells[ColSize]), PathDisplay(file.Kind),
-                 DecodeMemo(file.Memo), FromAscii(file.Time), FromAscii(file.Attr)};
-    row.size = std::max<int64_t>(0, file.Size);
+    row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Extension, file.Memo, TimeText(file.ModifiedTime),
+                 AttributeText(file.Attributes)};
+    row.shown = {PathDisplay(file.Name), FromAscii(row.cells[ColSize]), PathDisplay(file.Extension),
+                 DecodeMemo(file.Memo), FromAscii(row.cells[ColTime]), FromAscii(row.cells[ColAttr])};
     rows_.push_back(std::move(row));
   }
   order_.resize(rows_.size());
@@ -132,23 +139,16 @@ QString FileListModel::CellText(int row, int column) const {
 
 void FileListModel::SortByColumn(int column, bool descending) {
   if (column < 0 || column >= kFileColumnCount || rows_.size() < 2) return;
-  std::vector<std::string> keys;
-  keys.reserve(rows_.size());
-  // The memo column holds Shift-JIS bytes: upper-casing must leave the
-  // second byte of a double-byte character alone.
-  // Sizes sort by value: their shown texts are padded to the column's width,
-  // which a large number outgrows.
-  for (size_t r = 0; r < order_.size(); ++r) {
-    const Row& row = rows_[order_[r]];
-    const std::string& cell = row.cells[static_cast<size_t>(column)];
-    keys.push_back(column == ColSize ? SizeSortKey(row.size) : column == ColMemo ? SortKeyCp932(cell) : SortKey(cell));
-  }
-  const std::vector<size_t> moved = SelectionSortOrder(keys, descending);
+  static constexpr RowColumn kColumns[kFileColumnCount] = {RowColumn::Name, RowColumn::Size, RowColumn::Kind,
+                                                           RowColumn::Memo, RowColumn::Time, RowColumn::Attributes};
+  std::vector<size_t> order = order_;
+  SortRowOrder(order, files_, kColumns[column], descending);
   // The rows move, and the selection and the current row move with them:
   // they belong to files, not to row positions.
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<int> newRowOf(moved.size());
-  for (size_t r = 0; r < moved.size(); ++r) newRowOf[moved[r]] = static_cast<int>(r);
+  // Where each row shown now goes.
+  std::vector<int> newRowOf(order.size());
+  for (size_t r = 0; r < order.size(); ++r) newRowOf[static_cast<size_t>(shownAt_[order[r]])] = static_cast<int>(r);
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
@@ -156,8 +156,6 @@ void FileListModel::SortByColumn(int column, bool descending) {
     const bool file = old.row() >= 0 && old.row() < FileRowCount();
     after.push_back(file ? index(newRowOf[static_cast<size_t>(old.row())], old.column()) : old);
   }
-  std::vector<size_t> order(order_.size());
-  for (size_t r = 0; r < moved.size(); ++r) order[r] = order_[moved[r]];
   order_ = std::move(order);
   for (size_t r = 0; r < order_.size(); ++r) shownAt_[order_[r]] = static_cast<int>(r);
   changePersistentIndexList(before, after);

@@ -1,18 +1,18 @@
-// The file list's data: one row per listed file with the six cells of the
-// grid, kept as the bytes the list was built from (file names as the file
-// system gives them, memos in code page 932) and as the texts shown.
+// The file list's data: one row per listed file, kept as its values (the
+// file's row as listed) and as the six cells of the grid, in bytes (file
+// names as the file system gives them, memos in code page 932) and as the
+// texts shown.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QImage>
 #include <QString>
 #include <array>
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 
 namespace tenzu {
 
@@ -25,6 +25,11 @@ QString ColumnCaption(int column);
 
 // Memo bytes (code page 932) as display text.
 QString DecodeMemo(const std::string& cp932);
+
+// The file type box lists the filters in FileFilter's order; an item of no
+// filter (-1, none chosen) lists every file.
+FileFilter FileFilterOfItem(int item);
+int FileTypeItemOf(FileFilter filter);
 
 // Characters of the size column: its pixel width divided by the width of one
 // digit (at least 3 pixels), and at least 3 characters.
@@ -53,9 +58,9 @@ class FileListModel : public QAbstractTableModel {
   // The cell as stored (bytes) and as shown; empty for the empty row.
   const std::string& CellBytes(int row, int column) const;
   QString CellText(int row, int column) const;
-  // Orders the rows as the selection sort over the upper-cased texts of one
-  // column does (the sizes over their values), ascending or descending.
-  // Selected and current rows move with their files.
+  // Orders the rows by one column's values (SortRowOrder), ascending or
+  // descending; rows equal in that column keep their order. Selected and
+  // current rows move with their files.
   void SortByColumn(int column, bool descending);
   // The rows, in list order, of the files with these names.
   std::vector<int> RowsNamed(const std::vector<std::string>& names) const;
@@ -67,11 +72,11 @@ class FileListModel : public QAbstractTableModel {
   struct Row {
     std::array<std::string, kFileColumnCount> cells;
     std::array<QString, kFileColumnCount> shown;
-    int64_t size = 0;  // the size column's value, which it sorts by
     QImage thumbnail;
   };
   const Row& At(int row) const { return rows_[order_[static_cast<size_t>(row)]]; }
-  std::vector<Row> rows_;      // in the order the list was built
+  std::vector<FileRow> files_;  // the values, which the rows sort by, in the order the list was built
+  std::vector<Row> rows_;      // the cells of files_[i] in rows_[i]
   std::vector<size_t> order_;  // order_[r]: the row of rows_ shown at r
   std::vector<int> shownAt_;   // shownAt_[i]: where rows_[i] is shown (order_ inverted)
   std::unordered_map<std::string, size_t> byName_;  // the row of rows_ of each name

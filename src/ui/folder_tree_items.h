@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -23,7 +23,7 @@
 
 #include "convert/batch_report.h"
 #include "convert/batch_plan.h"
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "ui/batch_commands.h"
 #include "ui/batch_controller.h"
 #include "ui/folder_tree_items.h"
@@ -33,7 +33,7 @@
 #include "settings/window_settings.h"
 #include "ui/conversion_settings_dialog.h"
 #include "ui/drawing_view.h"
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 #include "io/path_info.h"
 #include "util/path_text.h"
 

@@ -132,7 +132,7 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Brings the window whole onto the screen it opens on.
   void KeepOnScreen();
   void SaveSettings(const std::string& file);
-  void SetFilterFromMenu(int index);
+  void SetFilterFromMenu(FileFilter filter);
   // A simple beep and a message box with an OK button.
   void Refuse(MessageIcon symbol, const QString& text);
   // The message of a failed start check (also used by the commands that need

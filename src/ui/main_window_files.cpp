@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "ui/batch_commands.h"
 #include "ui/file_list_model.h"
 #include "ui/main_window.h"
@@ -29,7 +29,7 @@ void MainWindow::ListFolderFiles(const std::string& path, const std::vector<std:
   const int digits = SizeDigitWidth(fileTable->columnWidth(ColSize), 8);
   std::vector<FileRow> rows;
   desktop_.BeginEscWatch();
-  const bool finished = ListFolderRows(path, fileTypeCombo->currentIndex(), rows,
+  const bool finished = ListFolderRows(path, FileFilterOfItem(fileTypeCombo->currentIndex()), rows,
                                        [this] { return desktop_.EscPressed(); });
   fileListModel->SetRows(rows, digits);
   // The sort chosen last holds for every folder listed after it.
@@ -66,10 +66,10 @@ void MainWindow::onFileTypeChanged() {
   ListFolderFiles(GetNodePath(SelectedNodeIndex()), SelectedFileNames());
 }
 
-void MainWindow::SetFilterFromMenu(int index) {
+void MainWindow::SetFilterFromMenu(FileFilter filter) {
   {
     const QSignalBlocker block(fileTypeCombo);  // not a change of the box
-    fileTypeCombo->setCurrentIndex(index);
+    fileTypeCombo->setCurrentIndex(FileTypeItemOf(filter));
   }
   if (folderReady_ && SelectedNodeIndex() >= 0)
     ListFolderFiles(GetNodePath(SelectedNodeIndex()), SelectedFileNames());
@@ -77,10 +77,10 @@ void MainWindow::SetFilterFromMenu(int index) {
     onFolderClicked();
 }
 
-void MainWindow::onFileTypeAllChosen() { SetFilterFromMenu(0); }
-void MainWindow::onFileTypeJwChosen() { SetFilterFromMenu(1); }
-void MainWindow::onFileTypeJwwChosen() { SetFilterFromMenu(2); }
-void MainWindow::onFileTypeJwsChosen() { SetFilterFromMenu(3); }
+void MainWindow::onFileTypeAllChosen() { SetFilterFromMenu(FileFilter::All); }
+void MainWindow::onFileTypeJwChosen() { SetFilterFromMenu(FileFilter::JwAny); }
+void MainWindow::onFileTypeJwwChosen() { SetFilterFromMenu(FileFilter::Jww); }
+void MainWindow::onFileTypeJwsChosen() { SetFilterFromMenu(FileFilter::Jws); }
 
 void MainWindow::onSelectAllClicked() {
   if (!folderReady_) {

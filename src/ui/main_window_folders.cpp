@@ -19,7 +19,7 @@
 #include "ui/folder_tree_items.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 #include "io/path_info.h"
 #include "util/path_text.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "convert/convert.h"
-#include "convert/drawing_file.h"
+#include "browse/drawing_file.h"
 #include "convert/failure_text.h"
 #include "ui/path_names.h"
 

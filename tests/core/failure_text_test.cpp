@@ -23,7 +23,7 @@
 #include "convert/batch_report.h"
 #include "convert/batch_run.h"
 #include "convert/convert.h"
-#include "convert/drawing_file.h"
+#include "browse/drawing_file.h"
 #include "convert/failure_text.h"
 #include "io/system_error.h"
 #include "support/append.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
+#include "browse/row_text.h"
 #include "formats/jwc.h"
 #include "support/list_fixtures.h"
 #include "support/scratchdir.h"
@@ -27,12 +28,10 @@ using testing::Pad;
 
 
 TEST(FileFilter, MasksMatchWithoutRegardToCase) {
-  EXPECT_STREQ(FilterMask(0), "*.*");
-  EXPECT_STREQ(FilterMask(1), "*.jw?");
-  EXPECT_STREQ(FilterMask(2), "*.jww");
-  EXPECT_STREQ(FilterMask(3), "*.jws");
-  EXPECT_STREQ(FilterMask(-1), "*.*");
-  EXPECT_STREQ(FilterMask(4), "*.*");
+  EXPECT_STREQ(FilterMask(FileFilter::All), "*.*");
+  EXPECT_STREQ(FilterMask(FileFilter::JwAny), "*.jw?");
+  EXPECT_STREQ(FilterMask(FileFilter::Jww), "*.jww");
+  EXPECT_STREQ(FilterMask(FileFilter::Jws), "*.jws");
 
   struct Case {
     const char* name;
@@ -54,11 +53,10 @@ TEST(FileFilter, MasksMatchWithoutRegardToCase) {
       {"jww", true, false, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MatchesFilter(c.name, 0), c.all) << c.name;
-    EXPECT_EQ(MatchesFilter(c.name, 1), c.jwAny) << c.name;
-    EXPECT_EQ(MatchesFilter(c.name, 2), c.jww) << c.name;
-    EXPECT_EQ(MatchesFilter(c.name, 3), c.jws) << c.name;
-    EXPECT_EQ(MatchesFilter(c.name, -1), c.all) << c.name;
+    EXPECT_EQ(MatchesFilter(c.name, FileFilter::All), c.all) << c.name;
+    EXPECT_EQ(MatchesFilter(c.name, FileFilter::JwAny), c.jwAny) << c.name;
+    EXPECT_EQ(MatchesFilter(c.name, FileFilter::Jww), c.jww) << c.name;
+    EXPECT_EQ(MatchesFilter(c.name, FileFilter::Jws), c.jws) << c.name;
   }
 }
 
@@ -147,7 +145,7 @@ TEST(FileMemo, KeptFormKeepsControlsInsideTheMemo) {
     EXPECT_EQ(GetFileMemo(path), c.cleaned) << c.name;
   }
   std::vector<FileRow> rows;
-  ASSERT_TRUE(ListFolderRows(dir.Folder(), 2, rows, {}, MemoForm::Kept));
+  ASSERT_TRUE(ListFolderRows(dir.Folder(), FileFilter::Jww, rows, {}, MemoForm::Kept));
   std::set<std::string> memos;
   for (const FileRow& r : rows) memos.insert(r.Memo);
   EXPECT_EQ(memos, (std::set<std::string>{kSiteMemo, "\x1b[2J\x7f\x07", "one\r\ntwo\tx"}));
@@ -160,17 +158,17 @@ TEST(FolderRows, EscStopsBeforeTheNextFileAndAMissingFolderListsNothing) {
 
   int polls = 0;
   std::vector<FileRow> rows;
-  EXPECT_FALSE(ListFolderRows(dir.Folder(), 2, rows, [&] { return ++polls > 3; }));
+  EXPECT_FALSE(ListFolderRows(dir.Folder(), FileFilter::Jww, rows, [&] { return ++polls > 3; }));
   EXPECT_EQ(rows.size(), 3u);  // the rows before Esc stay
   EXPECT_EQ(polls, 4);         // one poll per listed file, none for files the mask skips
 
   polls = 0;
-  EXPECT_TRUE(ListFolderRows(dir.Folder(), 2, rows, [&] { return ++polls > 99; }));
+  EXPECT_TRUE(ListFolderRows(dir.Folder(), FileFilter::Jww, rows, [&] { return ++polls > 99; }));
   EXPECT_EQ(rows.size(), 6u);
   EXPECT_EQ(polls, 6);
 
   rows.assign(2, FileRow{});
-  EXPECT_TRUE(ListFolderRows(dir.File("vanished") + "/", 0, rows));
+  EXPECT_TRUE(ListFolderRows(dir.File("vanished") + "/", FileFilter::All, rows));
   EXPECT_TRUE(rows.empty());
 }
 

@@ -12,7 +12,8 @@
 #include <fcntl.h>
 #include <time.h>
 
-#include "convert/file_list.h"
+#include "browse/file_list.h"
+#include "browse/row_text.h"
 #include "support/list_fixtures.h"
 #include "support/scratchdir.h"
 
@@ -51,7 +52,7 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
   ASSERT_EQ(chmod(dir.File("b.JWS").c_str(), 0444), 0);
 
   std::vector<FileRow> rows;
-  ASSERT_TRUE(ListFolderRows(dir.Folder(), 0, rows));
+  ASSERT_TRUE(ListFolderRows(dir.Folder(), FileFilter::All, rows));
 
   // The file system's order: that of the folder's own enumeration.
   std::vector<std::string> expectedOrder;
@@ -66,47 +67,48 @@ TEST(FolderRows, ListsRegularVisibleFilesWithTheirColumns) {
 
   for (const FileRow& r : rows) {
     SCOPED_TRACE(r.Name);
+    const std::string shownTime = TimeText(r.ModifiedTime);
     EXPECT_EQ(r.Size, static_cast<int64_t>(fs::file_size(dir.Path() / r.Name)));
-    ASSERT_EQ(r.Time.size(), 19u);
-    EXPECT_EQ(r.Time[4], '/');
-    EXPECT_EQ(r.Time[13], ':');
-    EXPECT_EQ((r.Time[18] - '0') % 2, 0);
+    ASSERT_EQ(shownTime.size(), 19u);
+    EXPECT_EQ(shownTime[4], '/');
+    EXPECT_EQ(shownTime[13], ':');
+    EXPECT_EQ((shownTime[18] - '0') % 2, 0);
     if (r.Name == "a.jww" || r.Name == "link.jww" || r.Name == "e.BAK") {
       EXPECT_EQ(r.Memo, kSiteMemo);
-      EXPECT_EQ(r.Kind, r.Name == "e.BAK" ? ".BAK" : ".JWW");
-      EXPECT_EQ(r.Attr, "");
+      EXPECT_EQ(r.Extension, r.Name == "e.BAK" ? ".BAK" : ".JWW");
+      EXPECT_EQ(AttributeText(r.Attributes), "");
     } else if (r.Name == "b.JWS") {
       EXPECT_EQ(r.Size, 1234);
-      EXPECT_EQ(r.Kind, ".JWS");
+      EXPECT_EQ(r.Extension, ".JWS");
       EXPECT_EQ(r.Memo, "");
-      EXPECT_EQ(r.Time, "2021/03/04 05:06:06");
-      EXPECT_EQ(r.Attr, "R ");
+      EXPECT_EQ(shownTime, "2021/03/04 05:06:06");
+      EXPECT_EQ(AttributeText(r.Attributes), "R ");
     } else if (r.Name == "c.jwc") {
       EXPECT_EQ(r.Memo, "c memo ");
-      EXPECT_EQ(r.Kind, ".JWC");
+      EXPECT_EQ(r.Extension, ".JWC");
     } else if (r.Name == "d.jwk") {
       EXPECT_EQ(r.Memo, "d memo");
     } else if (r.Name == "f.bk2") {
       EXPECT_EQ(r.Memo, "f ");
-      EXPECT_EQ(r.Kind, ".BK2");
+      EXPECT_EQ(r.Extension, ".BK2");
     } else if (r.Name == "README") {
-      EXPECT_EQ(r.Kind, "");
+      EXPECT_EQ(r.Extension, "");
       EXPECT_EQ(r.Size, 0);
     }
   }
 
   // The filters, and a folder given without its trailing separator.
-  auto listed = [&](int filter) {
+  auto listed = [&](FileFilter filter) {
     std::vector<FileRow> got;
     EXPECT_TRUE(ListFolderRows(dir.Path().string(), filter, got));
     std::set<std::string> set;
     for (const auto& r : got) set.insert(r.Name);
     return set;
   };
-  EXPECT_EQ(listed(1), (std::set<std::string>{"a.jww", "b.JWS", "c.jwc", "d.jwk", "link.jww"}));
-  EXPECT_EQ(listed(2), (std::set<std::string>{"a.jww", "link.jww"}));
-  EXPECT_EQ(listed(3), (std::set<std::string>{"b.JWS"}));
-  EXPECT_EQ(listed(9).size(), 8u);
+  EXPECT_EQ(listed(FileFilter::JwAny), (std::set<std::string>{"a.jww", "b.JWS", "c.jwc", "d.jwk", "link.jww"}));
+  EXPECT_EQ(listed(FileFilter::Jww), (std::set<std::string>{"a.jww", "link.jww"}));
+  EXPECT_EQ(listed(FileFilter::Jws), (std::set<std::string>{"b.JWS"}));
+  EXPECT_EQ(listed(FileFilter::All).size(), 8u);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "support/scratchdir.h"
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 
 namespace tenzu {
 namespace {

@@ -1,109 +1,130 @@
-// The fast row sort must give exactly the permutation of the grid's selection
-// sort, ties and direction included.
+// The file list's order by a header click: stable on the rows' values (sizes
+// as numbers, times at the two-second steps they are shown in), texts by
+// their upper-cased bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "convert/row_sort.h"
+#include "browse/row_sort.h"
 
 namespace tenzu {
 namespace {
 
-// The selection sort as the grid performs it, swapping whole rows.
-std::vector<size_t> LiteralSelectionSort(const std::vector<std::string>& keys, bool descending) {
-  std::vector<std::string> k = keys;
-  std::vector<size_t> order(keys.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  for (size_t i = 0; i + 1 < k.size(); ++i) {
-    std::string best = k[i];
-    size_t bestRow = SIZE_MAX;
-    for (size_t j = i + 1; j < k.size(); ++j) {
-      if ((!descending && k[j] < best) || (descending && k[j] > best)) {
-        best = k[j];
-        bestRow = j;
-      }
-    }
-    if (bestRow != SIZE_MAX) {
-      std::swap(k[i], k[bestRow]);
-      std::swap(order[i], order[bestRow]);
-    }
+constexpr int64_t kNoon = 1700000000;  // an even second
+
+struct Fixture {
+  const char* name;
+  int64_t size;
+  int64_t time;
+  bool readOnly;
+  const char* memo;  // code page 932
+};
+
+// Names with full-width digits (図面１, 図面２, 図面１０ in UTF-8) and an
+// ASCII-case twin; sizes equal, one too wide for any padding; times within
+// one shown step and across steps.
+const Fixture kRows[] = {
+    {"b10.jww", 2000, kNoon + 1, false, "\x90\x7d"},                                // 0
+    {"B2.jww", 999, kNoon, true, "b"},                                             // 1
+    {"\xE5\x9B\xB3\xE9\x9D\xA2\xEF\xBC\x92.jws", 2000, kNoon + 2, false, "A"},      // 2 図面２
+    {"\xE5\x9B\xB3\xE9\x9D\xA2\xEF\xBC\x91\xEF\xBC\x90.jws", 10000000000LL, kNoon, false, "a"},  // 3 図面１０
+    {"\xE5\x9B\xB3\xE9\x9D\xA2\xEF\xBC\x91.jws", 999, kNoon + 3, true, ""},         // 4 図面１
+    {"a.jww", 0, kNoon - 1, false, "\xB1"},                                         // 5
+    {"A.JWW", 5, kNoon + 1, false, "\x83\x7A"},                                     // 6
+};
+
+std::vector<FileRow> Rows() {
+  std::vector<FileRow> rows;
+  for (const Fixture& f : kRows) {
+    FileRow row;
+    row.Name = f.name;
+    row.Size = f.size;
+    row.ModifiedTime = f.time;
+    row.Attributes.ReadOnly = f.readOnly;
+    const std::string name = f.name;
+    for (size_t i = name.rfind('.'); i < name.size(); ++i) row.Extension += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    row.Memo = f.memo;
+    rows.push_back(row);
   }
+  return rows;
+}
+
+std::vector<size_t> Sorted(std::vector<size_t> order, RowColumn column, bool descending) {
+  SortRowOrder(order, Rows(), column, descending);
   return order;
 }
 
-// Random keys over a tiny alphabet so that ties and prefixes are frequent;
-// bytes above 0x7F check the unsigned comparison.
-std::vector<std::string> RandomKeys(std::mt19937& rng, size_t n, int alphabet) {
-  static const char kChars[] = {'a', 'B', 'b', '0', '\x82', ' ', 'z', '\xe0'};
-  std::uniform_int_distribution<int> len(0, 3), ch(0, alphabet - 1);
-  std::vector<std::string> keys(n);
-  for (auto& k : keys) {
-    const int l = len(rng);
-    for (int i = 0; i < l; ++i) k.push_back(kChars[ch(rng)]);
-  }
-  return keys;
+std::vector<size_t> Listed() {
+  std::vector<size_t> order(std::size(kRows));
+  std::iota(order.begin(), order.end(), size_t{0});
+  return order;
 }
 
-TEST(RowSort, SameOrderAsTheLiteralSelectionSort) {
-  std::mt19937 rng(12345);
-  for (size_t n : {0u, 1u, 2u, 3u, 5u, 8u, 17u, 64u, 300u, 2500u}) {
-    for (int alphabet : {1, 2, 8}) {
-      for (int round = 0; round < (n < 100 ? 40 : 2); ++round) {
-        std::vector<std::string> cells = RandomKeys(rng, n, alphabet);
-        std::vector<std::string> keys;
-        for (const auto& c : cells) keys.push_back(SortKey(c));
-        for (bool descending : {false, true}) {
-          ASSERT_EQ(SelectionSortOrder(keys, descending), LiteralSelectionSort(keys, descending))
-              << "n=" << n << " alphabet=" << alphabet << " descending=" << descending;
-        }
-      }
-    }
+TEST(RowSort, StableOnEachColumnsValuesBothWays) {
+  struct Case {
+    RowColumn column;
+    std::vector<size_t> ascending, descending;
+  } cases[] = {
+      // Bytes upper-cased: "B10" before "B2", an ASCII digit before a
+      // full-width one, 図面１ before 図面１０ before 図面２; a.jww and A.JWW
+      // tie and keep their order either way.
+      {RowColumn::Name, {5, 6, 0, 1, 4, 3, 2}, {2, 3, 4, 1, 0, 5, 6}},
+      // By value: 10,000,000,000 is the largest whatever its width.
+      {RowColumn::Size, {5, 6, 1, 4, 0, 2, 3}, {3, 0, 2, 1, 4, 6, 5}},
+      {RowColumn::Kind, {2, 3, 4, 0, 1, 5, 6}, {0, 1, 5, 6, 2, 3, 4}},
+      // "a" and "A" tie; double-byte memos after ASCII, half-width kana last.
+      {RowColumn::Memo, {4, 2, 3, 1, 6, 0, 5}, {5, 0, 6, 1, 2, 3, 4}},
+      // kNoon and kNoon + 1 show the same time: rows 0, 1, 3 and 6 tie.
+      {RowColumn::Time, {5, 0, 1, 3, 6, 2, 4}, {2, 4, 0, 1, 3, 6, 5}},
+      {RowColumn::Attributes, {0, 2, 3, 5, 6, 1, 4}, {1, 4, 0, 2, 3, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.column));
+    EXPECT_EQ(Sorted(Listed(), c.column, false), c.ascending);
+    EXPECT_EQ(Sorted(Listed(), c.column, true), c.descending);
   }
 }
 
-TEST(RowSort, HandWorkedExamples) {
-  // Row 0 "B" swaps with the "A" at row 2, so the tied "B" rows end up in
-  // reversed order: the selection sort is not stable, and the fast one must
-  // not be either.
-  EXPECT_EQ(SelectionSortOrder({"B", "B", "A"}, false), (std::vector<size_t>{2, 1, 0}));
-  EXPECT_EQ(SelectionSortOrder({"B", "B", "A", "A"}, false), (std::vector<size_t>{2, 3, 0, 1}));
-  const std::vector<std::string> keys = {"B", "C", "A", "B"};
-  EXPECT_EQ(SelectionSortOrder(keys, false), (std::vector<size_t>{2, 0, 3, 1}));
-  EXPECT_EQ(SelectionSortOrder(keys, true), (std::vector<size_t>{1, 0, 3, 2}));
-  // All keys equal: nothing moves.
-  EXPECT_EQ(SelectionSortOrder({"X", "X", "X"}, true), (std::vector<size_t>{0, 1, 2}));
+TEST(RowSort, TiesKeepTheOrderShownBefore) {
+  // By size, then by kind: each kind's rows stay in size order.
+  const std::vector<size_t> bySize = Sorted(Listed(), RowColumn::Size, false);
+  EXPECT_EQ(Sorted(bySize, RowColumn::Kind, false), (std::vector<size_t>{4, 2, 3, 5, 6, 1, 0}));
+  // From the reversed list the tied names come the other way round.
+  std::vector<size_t> reversed = Listed();
+  std::reverse(reversed.begin(), reversed.end());
+  EXPECT_EQ(Sorted(reversed, RowColumn::Name, false), (std::vector<size_t>{6, 5, 0, 1, 4, 3, 2}));
+  // Only the rows in the order are moved; the others are not looked at.
+  EXPECT_EQ(Sorted({3, 1}, RowColumn::Size, false), (std::vector<size_t>{1, 3}));
+  EXPECT_EQ(Sorted({}, RowColumn::Name, true), std::vector<size_t>{});
 }
 
-TEST(RowSort, SortingTwiceFollowsTheRowsAlreadyMoved) {
-  std::mt19937 rng(7);
-  std::vector<std::string> keys = RandomKeys(rng, 500, 3);
-  std::vector<std::string> literal = keys, fast = keys;
-  for (bool descending : {false, true, false}) {
-    std::vector<std::string> next;
-    for (size_t i : LiteralSelectionSort(literal, descending)) next.push_back(literal[i]);
-    literal = next;
-    next.clear();
-    for (size_t i : SelectionSortOrder(fast, descending)) next.push_back(fast[i]);
-    fast = next;
-    EXPECT_EQ(fast, literal);
-    EXPECT_TRUE(std::is_sorted(fast.begin(), fast.end(), [&](const auto& a, const auto& b) {
-      return descending ? a > b : a < b;
-    }));
-  }
+TEST(RowSort, TimesBeforeNineteenSeventyStepAsTheirTextsDo) {
+  // -3 and -4 show as one second (…:56), -1 and -2 as the next (…:58).
+  std::vector<FileRow> rows(4);
+  const int64_t times[] = {-1, -4, -2, -3};
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].ModifiedTime = times[i];
+  std::vector<size_t> order = {0, 1, 2, 3};
+  SortRowOrder(order, rows, RowColumn::Time, false);
+  EXPECT_EQ(order, (std::vector<size_t>{1, 3, 0, 2}));
 }
 
 TEST(SortKeyTest, UpperCasesAsciiAndComparesBytesUnsigned) {
   EXPECT_EQ(SortKey("plan-a.jww"), "PLAN-A.JWW");
   EXPECT_EQ(SortKey("\xe3\x81\x82z"), "\xe3\x81\x82Z");  // UTF-8 names never hold ASCII inside characters
   EXPECT_EQ(SortKey(""), "");
-  // A byte above 0x7F sorts after every ASCII byte.
-  const std::vector<std::string> keys = {SortKey("\x82\xa0"), SortKey("zeta"), SortKey("Alpha")};
-  EXPECT_EQ(SelectionSortOrder(keys, false), (std::vector<size_t>{2, 1, 0}));
-  // A prefix is smaller than the longer text.
-  EXPECT_EQ(SelectionSortOrder({"AB", "A"}, false), (std::vector<size_t>{1, 0}));
+  // A byte above 0x7F sorts after every ASCII byte; a prefix before the longer text.
+  std::vector<FileRow> rows(4);
+  rows[0].Name = "\x82\xa0";
+  rows[1].Name = "zeta";
+  rows[2].Name = "Alpha";
+  rows[3].Name = "ALPH";
+  std::vector<size_t> order = {0, 1, 2, 3};
+  SortRowOrder(order, rows, RowColumn::Name, false);
+  EXPECT_EQ(order, (std::vector<size_t>{3, 2, 1, 0}));
 }
 
 TEST(SortKeyTest, Cp932KeepsTrailBytesOfDoubleByteCharacters) {

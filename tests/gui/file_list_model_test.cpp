@@ -4,27 +4,36 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <ctime>
 #include <random>
 
+#include "browse/row_text.h"
 #include "ui/file_list_model.h"
 
 using namespace tenzu;
 
 namespace {
 
-FileRow Row(std::string name, int64_t size, std::string memo = {}, std::string time = {},
-             std::string attr = {}) {
+FileRow Row(std::string name, int64_t size, std::string memo = {}, int64_t time = 0, bool readOnly = false) {
   FileRow r;
   r.Name = std::move(name);
   r.Size = size;
   const size_t dot = r.Name.rfind('.');
   if (dot != std::string::npos)
     for (size_t i = dot; i < r.Name.size(); ++i)
-      r.Kind += static_cast<char>(toupper(static_cast<unsigned char>(r.Name[i])));
+      r.Extension += static_cast<char>(toupper(static_cast<unsigned char>(r.Name[i])));
   r.Memo = std::move(memo);
-  r.Time = std::move(time);
-  r.Attr = std::move(attr);
+  r.ModifiedTime = time;
+  r.Attributes.ReadOnly = readOnly;
   return r;
+}
+
+// The moment a local date and time names, in seconds since 1970.
+int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900, local.tm_mon = month - 1, local.tm_mday = day;
+  local.tm_hour = hour, local.tm_min = minute, local.tm_sec = second, local.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&local));
 }
 
 std::vector<std::string> Column(const FileListModel& m, int column) {
@@ -39,29 +48,25 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The grid's selection sort, row by row, as the list sorted it when it was
-// quadratic: the reference for the model's fast sort.
-std::vector<std::vector<std::string>> LiteralSelectionSort(std::vector<std::vector<std::string>> rows,
-                                                           int column, bool descending) {
-  auto less = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) {
-                                          return static_cast<unsigned char>(x) <
-                                                 static_cast<unsigned char>(y);
-                                        });
+// The rows' cells ordered by one column's shown texts, stably: sizes by the
+// numbers they show, every other column by its upper-cased bytes (the memos
+// here hold no lower-case letter as a trail byte). The reference for the
+// model's sort, which works on the rows' values.
+std::vector<std::vector<std::string>> StableSortByCells(std::vector<std::vector<std::string>> rows, int column,
+                                                        bool descending) {
+  const auto key = [column](const std::vector<std::string>& row) {
+    const std::string& cell = row[static_cast<size_t>(column)];
+    // Sizes as numbers of equal width compare as their digits do.
+    return column == ColSize ? PadSize(std::stoll(cell), 20) : Upper(cell);
   };
-  for (size_t i = 0; i + 1 < rows.size(); ++i) {
-    std::string best = Upper(rows[i][static_cast<size_t>(column)]);
-    size_t bestRow = rows.size();
-    for (size_t j = i + 1; j < rows.size(); ++j) {
-      const std::string t = Upper(rows[j][static_cast<size_t>(column)]);
-      if (descending ? less(best, t) : less(t, best)) {
-        best = t;
-        bestRow = j;
-      }
-    }
-    if (bestRow != rows.size()) std::swap(rows[i], rows[bestRow]);
-  }
+  const auto less = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+    return descending ? less(key(b), key(a)) : less(key(a), key(b));
+  });
   return rows;
 }
 
@@ -100,7 +105,7 @@ class FileGridModelTest : public QObject {
     FileListModel m;
     // A UTF-8 file name, a Shift-JIS memo ("図面 ｱ" with a half-width kana).
     m.SetRows({Row("\xE5\x9B\xB3\xE9\x9D\xA2.jww", 1234, "\x90\x7d\x96\xca \xB1",
-                   "2024/01/02 03:04:06", "R ")},
+                   LocalTime(2024, 1, 2, 3, 4, 7), true)},
               8);
     QCOMPARE(m.rowCount(), 1);
     QCOMPARE(m.data(m.index(0, ColName)).toString(), QStringLiteral("図面.jww"));
@@ -164,23 +169,24 @@ class FileGridModelTest : public QObject {
     }
   }
 
-  void SortMatchesTheLiteralSelectionSortOnRowsWithTies() {
+  void SortIsStableOnRowsWithTies() {
     std::mt19937 random(7);
     const std::vector<std::string> names{"a.jww", "A.JWW", "b.jws", "B.jws", "c", "a.jw"};
     const std::vector<std::string> memos{"", "\x90\x7d", "\x90\x7d\x96\xca", "\xB1", "\xEA\xA4", "abc", "ABC"};
     std::vector<FileRow> rows;
     for (int i = 0; i < 300; ++i) {
       FileRow r = Row(names[random() % names.size()], static_cast<int64_t>(random() % 5) * 10,
-                       memos[random() % memos.size()], "2024/01/0" + std::to_string(random() % 3),
-                       (random() % 2) ? "R " : "");
+                       memos[random() % memos.size()],
+                       LocalTime(2024, 1, 1 + static_cast<int>(random() % 3), 12, 0, static_cast<int>(random() % 4)),
+                       random() % 2);
       r.Name += std::to_string(i % 4);  // many equal names, distinct rows via the other cells
       rows.push_back(r);
     }
-    for (int column = 0; column < 5; ++column) {
+    for (int column = 0; column < kFileColumnCount; ++column) {
       for (bool descending : {false, true}) {
         FileListModel m;
         m.SetRows(rows, 8);
-        const auto expected = LiteralSelectionSort(AllCells(m), column, descending);
+        const auto expected = StableSortByCells(AllCells(m), column, descending);
         m.SortByColumn(column, descending);
         QVERIFY2(AllCells(m) == expected,
                  qPrintable(QStringLiteral("column %1 descending %2").arg(column).arg(descending)));
@@ -282,6 +288,18 @@ class FileGridModelTest : public QObject {
     QVERIFY(!m.SetThumbnail("c.jws", solid(0xFF00FF00)));
     m.Clear();
     QVERIFY(!m.HasThumbnail(0) && !m.SetThumbnail("a.jws", solid(0xFF00FF00)));
+  }
+
+  void FileTypeItemsNameTheFiltersInOrder() {
+    // The box's items and the settings' values; none chosen (-1) or a value
+    // out of range lists every file.
+    const std::pair<int, FileFilter> items[] = {{0, FileFilter::All}, {1, FileFilter::JwAny},
+                                                {2, FileFilter::Jww}, {3, FileFilter::Jws}};
+    for (const auto& [item, filter] : items) {
+      QVERIFY(FileFilterOfItem(item) == filter);
+      QCOMPARE(FileTypeItemOf(filter), item);
+    }
+    for (int other : {-1, 4, 9}) QVERIFY(FileFilterOfItem(other) == FileFilter::All);
   }
 
   void SizeDigitWidthHasFloors() {

@@ -10,9 +10,10 @@
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 
-#include "convert/row_sort.h"
+#include "browse/row_sort.h"
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "ui/main_window.h"
@@ -65,20 +66,17 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < rows.size(); ++i) {
     rows[i].Name = "drawing" + std::to_string(random() % 5000) + ".jww";
     rows[i].Size = static_cast<int64_t>(random() % 100000);
-    rows[i].Kind = ".JWW";
+    rows[i].Extension = ".JWW";
     rows[i].Memo = "\x90\x7d\x96\xca " + std::to_string(random() % 300);
-    rows[i].Time = "2024/01/01 00:00:00";
+    rows[i].ModifiedTime = 1704067200;
   }
   {
-    std::vector<std::string> keys;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t{0});
     QElapsedTimer t;
     t.start();
-    for (const auto& r : rows) keys.push_back(tenzu::SortKey(r.Name));
-    const double keyMs = t.nsecsElapsed() / 1e6;
-    t.restart();
-    const auto order = tenzu::SelectionSortOrder(keys, false);
-    std::printf("keys of 20000 names %.1f ms, selection-sort order %.1f ms (%zu)\n", keyMs, t.nsecsElapsed() / 1e6,
-                order.size());
+    tenzu::SortRowOrder(order, rows, tenzu::RowColumn::Name, false);
+    std::printf("order of 20000 rows by name %.1f ms (%zu)\n", t.nsecsElapsed() / 1e6, order.size());
   }
   tenzu::FileListModel model;
   model.SetRows(rows, 8);

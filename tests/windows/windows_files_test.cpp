@@ -15,10 +15,11 @@
 #include "convert/batch_run.h"
 #include "convert/convert.h"
 #include "convert/failure_text.h"
-#include "convert/file_list.h"
+#include "browse/file_list.h"
+#include "browse/row_text.h"
 #include "formats/jww.h"
 #include "io/folder_lock.h"
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 #include "io/staged_file.h"
 #include "io/system_error.h"
 #include "settings/ini_file.h"
@@ -153,13 +154,13 @@ TEST(JapaneseNames, ConvertListAndScanWhateverTheCodePage) {
   EXPECT_EQ(Names(f.out), std::set<std::string>{"図面.jww"});
 
   std::vector<FileRow> rows;
-  ASSERT_TRUE(ListFolderRows(f.out, 0, rows));
+  ASSERT_TRUE(ListFolderRows(f.out, FileFilter::All, rows));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Name, "図面.jww");
-  EXPECT_EQ(rows[0].Kind, ".JWW");
+  EXPECT_EQ(rows[0].Extension, ".JWW");
   EXPECT_EQ(rows[0].Size, static_cast<int64_t>(fs::file_size(FsPath(f.out + "図面.jww"))));
-  EXPECT_EQ(rows[0].Attr, "");
-  EXPECT_EQ(rows[0].Time.size(), 19u) << rows[0].Time;
+  EXPECT_EQ(AttributeText(rows[0].Attributes), "");
+  EXPECT_EQ(TimeText(rows[0].ModifiedTime).size(), 19u) << TimeText(rows[0].ModifiedTime);
 
   const FolderTree tree = ScanFolderTree(f.dir.Folder());
   std::vector<std::string> folders;

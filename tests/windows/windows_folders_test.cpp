@@ -11,9 +11,9 @@
 
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 #include "formats/jww.h"
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 #include "io/path_info.h"
 #include "io/windows/wide_path.h"
 #include "support/append.h"
@@ -90,7 +90,7 @@ TEST(LongPaths, ConvertListAndScanPastTheClassicLimit) {
   EXPECT_TRUE(IsJwwFile(deep + "部品.jww"));
 
   std::vector<FileRow> rows;
-  ASSERT_TRUE(ListFolderRows(deep, 0, rows));
+  ASSERT_TRUE(ListFolderRows(deep, FileFilter::All, rows));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Name, "部品.jww");
   EXPECT_GT(rows[0].Size, 0);
@@ -119,7 +119,7 @@ TEST(HiddenFolders, AreLeftOutOfTheTreeLikeDotFolders) {
   dir.Write("部品/見えない.jws", OneLineJws());
   ASSERT_TRUE(::SetFileAttributesW(FsPath(dir.Folder() + "部品/見えない.jws").wstring().c_str(), FILE_ATTRIBUTE_HIDDEN));
   std::vector<FileRow> rows;
-  ASSERT_TRUE(ListFolderRows(dir.Folder() + "部品/", 0, rows));
+  ASSERT_TRUE(ListFolderRows(dir.Folder() + "部品/", FileFilter::All, rows));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Name, "見えない.jws");
 }

@@ -18,7 +18,7 @@
 #include "cli/commands.h"
 #include "convert/batch_plan.h"
 #include "convert/convert.h"
-#include "convert/drawing_file.h"
+#include "browse/drawing_file.h"
 #include "io/path_info.h"
 #include "io/staged_file.h"
 #include "render/drawing_picture.h"

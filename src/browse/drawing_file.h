@@ -5,11 +5,9 @@
 #include <string>
 
 #include "drawing/drawing.h"
+#include "formats/not_a_drawing.h"
 
 namespace tenzu {
-
-// The reason given for a file that is neither a JWW nor a JWS drawing.
-inline constexpr char kNotADrawingText[] = "not a JWW or JWS drawing";
 
 // Reads `path` (a JWW or JWS file, told by its signature) into `drawing`.
 // False with the reason in `reason` when the file cannot be read or is of

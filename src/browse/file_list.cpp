@@ -1,7 +1,5 @@
-#include "convert/file_list.h"
+#include "browse/file_list.h"
 
-#include <cstdio>
-#include <ctime>
 #include <string_view>
 
 #include "archive/archive.h"
@@ -74,35 +72,20 @@ std::string WithoutTrailing(std::string text, std::string_view ends) {
   return text;
 }
 
-// Local time of the last change, at the two-second steps of the DOS date and
-// time stamp that the list shows.
-std::string FormatTime(int64_t t) {
-  std::tm local{};
-  if (!LocalTimeOf(t, local)) return {};
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec & ~1);
-  return text;
-}
-
-// "R " when the file cannot be written (see IsReadOnlyFile).
-std::string Attributes(const std::string& path, const PathInfo& info) {
-  return IsReadOnlyFile(path, info) ? "R " : "";
-}
-
 }  // namespace
 
-const char* FilterMask(int filterIndex) {
-  switch (filterIndex) {
-    case 1: return "*.jw?";
-    case 2: return "*.jww";
-    case 3: return "*.jws";
-    default: return "*.*";
+const char* FilterMask(FileFilter filter) {
+  switch (filter) {
+    case FileFilter::All: break;
+    case FileFilter::JwAny: return "*.jw?";
+    case FileFilter::Jww: return "*.jww";
+    case FileFilter::Jws: return "*.jws";
   }
+  return "*.*";
 }
 
-bool MatchesFilter(const std::string& name, int filterIndex) {
-  const std::string_view mask = FilterMask(filterIndex);
+bool MatchesFilter(const std::string& name, FileFilter filter) {
+  const std::string_view mask = FilterMask(filter);
   if (mask == "*.*") return true;  // every name, with or without an extension
   return WildcardMatch(name, mask);
 }
@@ -117,12 +100,21 @@ std::string JwwMemoText(const std::string& memo, MemoForm form) {
   return form == MemoForm::Kept ? WithoutTrailing(memo, "\r\n") : CleanText(memo);
 }
 
+JwKind JwKindOf(std::string_view ext) {
+  if (ext == ".JWW" || ext == ".JW$") return JwKind::Jww;
+  if (ext == ".JWS") return JwKind::Jws;
+  if (ext == ".JWC") return JwKind::Jwc;
+  if (ext == ".JWK") return JwKind::Jwk;
+  if (ext == ".BAK" || ext.starts_with(".BK")) return JwKind::Backup;
+  return JwKind::None;
+}
+
 std::string GetFileMemo(const std::string& path, MemoForm form) {
-  const std::string ext = UpperExtension(path);
-  if (ext == ".JWC") return JwcMemo(path, form);
-  if (ext == ".JWK") return JwkMemo(path, form);
-  if (ext == ".JWW" || ext == ".JW$") return JwwMemo(path, form);
-  if (ext == ".BAK" || ext.starts_with(".BK")) {
+  const JwKind kind = JwKindOf(UpperExtension(path));
+  if (kind == JwKind::Jwc) return JwcMemo(path, form);
+  if (kind == JwKind::Jwk) return JwkMemo(path, form);
+  if (kind == JwKind::Jww) return JwwMemo(path, form);
+  if (kind == JwKind::Backup) {
     // A backup of either kind: the file's start is read once and tells which.
     std::vector<uint8_t> head;
     if (!ReadFilePrefix(path, kBackupProbeBytes, head)) return {};
@@ -141,7 +133,7 @@ std::string GetFileMemo(const std::string& path, MemoForm form) {
   return {};
 }
 
-bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<FileRow>& rows,
+bool ListFolderRows(const std::string& folder, FileFilter filter, std::vector<FileRow>& rows,
                     const std::function<bool()>& escPressed, MemoForm form) {
   rows.clear();
   std::string base = folder;
@@ -151,7 +143,7 @@ bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<File
   ForEachFolderEntry(base, [&](const FolderEntry& entry) {
     const std::string& name = entry.Name;
     if (name.empty() || name[0] == '.') return true;  // hidden
-    if (!MatchesFilter(name, filterIndex)) return true;
+    if (!MatchesFilter(name, filter)) return true;
     const std::string path = base + name;
     const PathInfo info = QueryPath(path);
     if (info.Kind != PathKind::File) return true;
@@ -162,21 +154,15 @@ bool ListFolderRows(const std::string& folder, int filterIndex, std::vector<File
     FileRow row;
     row.Name = name;
     row.Size = static_cast<int64_t>(info.Size);
-    row.Kind = UpperExtension(name);
+    row.ModifiedTime = info.ModifiedTime;
+    row.Attributes.ReadOnly = IsReadOnlyFile(path, info);
+    row.Extension = UpperExtension(name);
+    row.Kind = JwKindOf(row.Extension);
     row.Memo = GetFileMemo(path, form);
-    row.Time = FormatTime(info.ModifiedTime);
-    row.Attr = Attributes(path, info);
     rows.push_back(std::move(row));
     return true;
   });
   return finished;
-}
-
-std::string PadSize(int64_t size, int width) {
-  std::string digits = std::to_string(size);
-  if (width > 0 && digits.size() < static_cast<size_t>(width))
-    digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
-  return digits;
 }
 
 }  // namespace tenzu

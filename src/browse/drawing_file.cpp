@@ -1,4 +1,4 @@
-#include "convert/drawing_file.h"
+#include "browse/drawing_file.h"
 
 #include <cstdint>
 #include <cstring>

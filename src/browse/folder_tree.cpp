@@ -1,4 +1,4 @@
-#include "io/folder_tree.h"
+#include "browse/folder_tree.h"
 
 #include <algorithm>
 #include <utility>
