@@ -65,7 +65,10 @@ void CheckDrawing(const tenzu::JwwDocument& j) {
   Check(d.segments.size() + d.arcs.size() + d.points.size() + d.texts.size() + d.solids.size() <= most);
   for (const auto& s : d.segments) Check(Inside(d.bounds, s.from) && Inside(d.bounds, s.to));
   for (const auto& p : d.points) Check(Inside(d.bounds, p.at));
-  for (const auto& t : d.texts) Check(t.content < d.textContents.size() && Inside(d.bounds, t.origin));
+  // A text that draws nothing (no characters, no length) stays out of the box.
+  for (const auto& t : d.texts)
+    Check(t.content < d.textContents.size() &&
+          (DrawsNothing(t, d.textContents[t.content]) || Inside(d.bounds, t.origin)));
   for (const auto& s : d.solids)
     for (const auto& c : s.corners) Check(Inside(d.bounds, c));
 }
