@@ -373,8 +373,7 @@ void MainWindow::onSaveFolderEntered() {
 
 void MainWindow::onConvertClicked() {
   if (converting_ || scanning_) return;
-  const int node = SelectedNodeIndex();
-  const std::string listFolder = node >= 0 ? GetNodePath(node) : std::string();
+  const std::string listFolder = SelectedFolderPath();
   const std::string saveFolder = PathBytes(saveFolder_);
   const BatchRefusal refusal = CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder);
   if (refusal != BatchRefusal::None) {

@@ -61,9 +61,10 @@ std::vector<std::string> MainWindow::SelectedFileNames() const {
 }
 
 void MainWindow::onFileTypeChanged() {
-  if (!folderReady_ || SelectedNodeIndex() < 0) return;
+  const std::string folder = SelectedFolderPath();
+  if (!folderReady_ || folder.empty()) return;
   // The files still shown stay selected.
-  ListFolderFiles(GetNodePath(SelectedNodeIndex()), SelectedFileNames());
+  ListFolderFiles(folder, SelectedFileNames());
 }
 
 void MainWindow::SetFilterFromMenu(FileFilter filter) {
@@ -71,8 +72,9 @@ void MainWindow::SetFilterFromMenu(FileFilter filter) {
     const QSignalBlocker block(fileTypeCombo);  // not a change of the box
     fileTypeCombo->setCurrentIndex(FileTypeItemOf(filter));
   }
-  if (folderReady_ && SelectedNodeIndex() >= 0)
-    ListFolderFiles(GetNodePath(SelectedNodeIndex()), SelectedFileNames());
+  const std::string folder = SelectedFolderPath();
+  if (folderReady_ && !folder.empty())
+    ListFolderFiles(folder, SelectedFileNames());
   else if (folderReady_)
     onFolderClicked();
 }

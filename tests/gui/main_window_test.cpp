@@ -213,11 +213,17 @@ class MainWindowTest : public QObject {
     // Hidden folders, the file and the symbolic link never appear; children sorted.
     QCOMPARE(PreOrder(Tree(form)),
              (QStringList{QDir::toNativeSeparators(tree_ + "/"), "a", "a1", "deep", "b", "b2", "c", "empty"}));
-    QCOMPARE(QString::fromStdString(form.GetNodePath(0)), tree_ + "/");
-    QCOMPARE(QString::fromStdString(form.GetNodePath(3)), tree_ + "/a/a1/deep/");
-    QCOMPARE(QString::fromStdString(form.GetNodePath(5)), tree_ + "/b/b2/");
-    QCOMPARE(form.GetNodePath(8), std::string());
-    QCOMPARE(form.AbsoluteIndex(FindNode(Tree(form), "c")), 6);
+    // Each node keeps its folder's path; the selected one is the root's.
+    const std::string root = (tree_ + "/").toStdString();
+    QCOMPARE(form.SelectedFolderPath(), root);
+    QCOMPARE(form.FolderNode(root), Tree(form)->topLevelItem(0));
+    QCOMPARE(form.FolderNode(root + "a/a1/deep/"), FindNode(Tree(form), "deep"));
+    QCOMPARE(form.FolderNode(root + "b/b2/"), FindNode(Tree(form), "b2"));
+    QCOMPARE(form.FolderNode(root + "c/"), FindNode(Tree(form), "c"));
+    // Folders the tree leaves out, and paths of no node, find nothing.
+    for (const std::string& none :
+         {root + "a/a1/deep/none/", root + "b/b2", root + "a/.hid/", root + "link/", std::string()})
+      QCOMPARE(form.FolderNode(none), nullptr);
     QVERIFY(Tree(form)->isEnabled());
     QCOMPARE(desktop.escReported, 0);
 
