@@ -134,8 +134,8 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void KeepOnScreen();
   void SaveSettings(const std::string& file);
   void SetFilterFromMenu(FileFilter filter);
-  // A simple beep and a message box with an OK button.
-  void Refuse(MessageIcon symbol, const QString& text);
+  // Signals a refused step and tells why.
+  void Refuse(Severity severity, const QString& text);
   // The message of a failed start check (also used by the commands that need
   // a folder or a list).
   void RefuseStart(BatchRefusal refusal);

@@ -124,9 +124,9 @@ void MainWindow::OpenFileAt(int row) {
   const std::string path = FilePathAt(row);
   if (path.empty()) return;
   if (!desktop_.OpenFile(PathText(path)))
-    Refuse(MessageIcon::Warning, QStringLiteral("「") + PathDisplay(fileListModel->CellBytes(row, ColName)) +
-                                     QStringLiteral("」を開くプログラムが見つかりません。\n"
-                                                    "この種類のファイルを開くプログラムを関連付けて下さい。"));
+    Refuse(Severity::Warning, QStringLiteral("「") + PathDisplay(fileListModel->CellBytes(row, ColName)) +
+                                  QStringLiteral("」を開くプログラムが見つかりません。\n"
+                                                 "この種類のファイルを開くプログラムを関連付けて下さい。"));
 }
 
 void MainWindow::onFileDoubleClicked() {
@@ -135,7 +135,7 @@ void MainWindow::onFileDoubleClicked() {
     return;
   }
   if (!listShown_) {
-    desktop_.Beep();
+    desktop_.SignalRefused();
     SetStatusText(QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
     return;
   }
@@ -160,8 +160,8 @@ void MainWindow::onShowFolderChosen() {
   const std::string file = FilePathAt(menuRow_);
   if (file.empty()) return;
   if (!desktop_.ShowInFolder(PathText(file)))
-    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + PathDisplay(listedFolder_) +
-                                     QStringLiteral("」を開くファイル マネージャが見つかりません。"));
+    Refuse(Severity::Warning, QStringLiteral("フォルダ「") + PathDisplay(listedFolder_) +
+                                  QStringLiteral("」を開くファイル マネージャが見つかりません。"));
 }
 
 void MainWindow::onCopyPathChosen() {

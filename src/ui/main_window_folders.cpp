@@ -104,7 +104,7 @@ void MainWindow::onSearchFolderEntered() {
     return;
   }
   if (!IsFolder(bytes)) {
-    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
+    Refuse(Severity::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
     return;
   }
   OpenSearchFolder(folder);
@@ -122,7 +122,7 @@ void MainWindow::BuildFolderTree() {
   SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
   statusLine->repaint();
   if (!IsFolder(PathBytes(searchFolder_))) {
-    Refuse(MessageIcon::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
+    Refuse(Severity::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     SetStatusText(QString::fromUtf8(BatchRefusalMessage(BatchRefusal::NoFolder).Text));
     return;
   }
