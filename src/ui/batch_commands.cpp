@@ -22,17 +22,17 @@ BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string
 RefusalMessage BatchRefusalMessage(BatchRefusal refusal) {
   switch (refusal) {
     case BatchRefusal::NoFolder:
-      return {MessageIcon::Information, "検索フォルダを指定して下さい。", true};
+      return {Severity::Information, "検索フォルダを指定して下さい。", true};
     case BatchRefusal::NoList:
-      return {MessageIcon::Information, "ファイル一覧が表示されていません。", false};
+      return {Severity::Information, "ファイル一覧が表示されていません。", false};
     case BatchRefusal::NoSaveFolder:
-      return {MessageIcon::Warning, "保存先フォルダを指定して下さい。", false};
+      return {Severity::Warning, "保存先フォルダを指定して下さい。", false};
     case BatchRefusal::SameFolder:
-      return {MessageIcon::Warning, "保存先フォルダとファイルのフォルダが同じになっています。", false};
+      return {Severity::Warning, "保存先フォルダとファイルのフォルダが同じになっています。", false};
     case BatchRefusal::None:
       break;
   }
-  return {MessageIcon::Information, "", false};
+  return {Severity::Information, "", false};
 }
 
 std::vector<int> SelectedRowsInListOrder(const std::vector<int>& selectedRows) {

@@ -24,11 +24,11 @@ enum class BatchRefusal {
 BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
                               const std::string& listFolder);
 
-// What the window tells for a failed start check: a message box with this
-// symbol and text (UTF-8), the text also in the status bar when `InStatus`.
+// What the window tells for a failed start check: a message of this level
+// and text (UTF-8), the text also in the status bar when `InStatus`.
 // None has an empty text.
 struct RefusalMessage {
-  MessageIcon Symbol;
+  Severity Level;
   const char* Text;
   bool InStatus;
 };

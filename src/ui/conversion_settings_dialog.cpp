@@ -173,8 +173,8 @@ void ConversionSettingsDialog::onClearReferenceClicked() { referenceFileEdit->cl
 void ConversionSettingsDialog::onOkClicked() {
   const SettingsFromFields result = FieldsToSettings({referenceFileEdit->text(), ScaleModeIndex(), fixedScaleEdit->text()}, settings_);
   if (!result.Settings) {
-    desktop_.Beep();
-    desktop_.MessageBox(this, MessageIcon::Warning, MessageButtons::Ok, result.Refusal);
+    desktop_.SignalRefused();
+    desktop_.Tell(this, Severity::Warning, result.Refusal);
     fixedScaleEdit->setFocus();
     fixedScaleEdit->selectAll();
     return;

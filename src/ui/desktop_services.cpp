@@ -74,21 +74,19 @@ bool SystemDesktop::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-MessageAnswer SystemDesktop::MessageBox(QWidget* parent, MessageIcon symbol, MessageButtons buttons,
-                                    const QString& text) {
-  QMessageBox::Icon icon = QMessageBox::Information;
-  if (symbol == MessageIcon::Warning) icon = QMessageBox::Warning;
-  if (symbol == MessageIcon::Error) icon = QMessageBox::Critical;
-  if (symbol == MessageIcon::Question) icon = QMessageBox::Question;
-  QMessageBox box(icon, QStringLiteral("tenzu"), text,
-                  buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                : QMessageBox::Ok,
+bool SystemDesktop::Confirm(QWidget* parent, Question, const QString& question) {
+  // Yes is the default button; Esc and the close button answer No.
+  QMessageBox box(QMessageBox::Question, QStringLiteral("tenzu"), question, QMessageBox::Yes | QMessageBox::No,
                   parent);
-  const int result = box.exec();
-  if (result == QMessageBox::Yes) return MessageAnswer::Yes;
-  if (result == QMessageBox::No) return MessageAnswer::No;
-  if (result == QMessageBox::Ok) return MessageAnswer::Ok;
-  return MessageAnswer::Closed;
+  return box.exec() == QMessageBox::Yes;
+}
+
+void SystemDesktop::Tell(QWidget* parent, Severity severity, const QString& text) {
+  QMessageBox::Icon icon = QMessageBox::Information;
+  if (severity == Severity::Warning) icon = QMessageBox::Warning;
+  if (severity == Severity::Error) icon = QMessageBox::Critical;
+  QMessageBox box(icon, QStringLiteral("tenzu"), text, QMessageBox::Ok, parent);
+  box.exec();
 }
 
 void SystemDesktop::ShowReport(QWidget* parent, const QString& title, const QString& summary,
@@ -131,7 +129,7 @@ void SystemDesktop::ShowReport(QWidget* parent, const QString& title, const QStr
   dialog.exec();
 }
 
-void SystemDesktop::Beep() { QApplication::beep(); }
+void SystemDesktop::SignalRefused() { QApplication::beep(); }
 
 bool SystemDesktop::OpenFile(const QString& path) { return OpenWithAssociatedProgram(PathBytes(path)); }
 

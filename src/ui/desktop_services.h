@@ -1,7 +1,7 @@
-// The window's contact points with the desktop: message boxes, the report
-// of a batch, the beep, the
-// shell open, the Esc poll and the folder choice. The window calls only this
-// interface, so tests replace it with a scripted one.
+// The window's contact points with the desktop: questions and messages, the
+// report of a batch, the signal of a refused step, the shell open, the Esc
+// poll and the folder choice. The window calls only this interface, so tests
+// replace it with a scripted one.
 #pragma once
 
 #include <QElapsedTimer>
@@ -15,24 +15,33 @@ class QWidget;
 
 namespace tenzu {
 
-// Information tells or guides, Warning refuses a step, Error reports a
-// failure, Question asks.
-enum class MessageIcon { Information, Warning, Error, Question };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No, Closed };
+// How a message weighs: Information tells or guides, Warning refuses a step,
+// Error reports a failure.
+enum class Severity { Information, Warning, Error };
+
+// What a yes/no question asks. The system shows every kind alike; the kind
+// lets a scripted desktop answer each as its caller would be answered.
+enum class Question {
+  Exit,               // close the program
+  MakeSaveFolder,     // make the typed save folder, which does not exist
+  UseSettingsAnyway,  // convert although the settings cannot be used as they are
+  StartBatch,         // convert the files the question counts
+};
 
 class DesktopServices {
  public:
   virtual ~DesktopServices() = default;
-  // A modal message box; returns the button the user chose.
-  virtual MessageAnswer MessageBox(QWidget* parent, MessageIcon symbol, MessageButtons buttons,
-                                const QString& text) = 0;
+  // Asks `question` (a `kind` of question) in a modal box; true only when
+  // the user answers yes.
+  virtual bool Confirm(QWidget* parent, Question kind, const QString& question) = 0;
+  // Tells `text` in a modal box the user closes.
+  virtual void Tell(QWidget* parent, Severity severity, const QString& text) = 0;
   // A modal report: the summary above a read-only text the user can select
   // and copy (one line per file), and an OK button.
   virtual void ShowReport(QWidget* parent, const QString& title, const QString& summary,
                           const QString& details) = 0;
-  // The simple system beep.
-  virtual void Beep() = 0;
+  // Signals that a step the user asked for is refused (the system beep).
+  virtual void SignalRefused() = 0;
   // Asks the desktop to open a local file with its associated program;
   // false when no program took it.
   virtual bool OpenFile(const QString& path) = 0;
@@ -67,11 +76,11 @@ class SystemDesktop : public QObject, public DesktopServices {
   SystemDesktop();
   ~SystemDesktop() override;
 
-  MessageAnswer MessageBox(QWidget* parent, MessageIcon symbol, MessageButtons buttons,
-                        const QString& text) override;
+  bool Confirm(QWidget* parent, Question kind, const QString& question) override;
+  void Tell(QWidget* parent, Severity severity, const QString& text) override;
   void ShowReport(QWidget* parent, const QString& title, const QString& summary,
                   const QString& details) override;
-  void Beep() override;
+  void SignalRefused() override;
   bool OpenFile(const QString& path) override;
   bool ShowInFolder(const QString& file) override;
   void BeginEscWatch() override;

@@ -36,27 +36,11 @@ std::string FolderItemPath(const QTreeWidgetItem* item) {
   return item ? item->data(0, kPathRole).toByteArray().toStdString() : std::string();
 }
 
-QTreeWidgetItem* ItemAtPreorder(QTreeWidget* view, int index) {
-  if (index < 0) return nullptr;
-  int i = 0;
-  for (QTreeWidgetItemIterator it(view); *it; ++it, ++i)
-    if (i == index) return *it;
-  return nullptr;
-}
-
 QTreeWidgetItem* FindFolderItem(QTreeWidget* view, const std::string& path) {
   if (path.empty()) return nullptr;
   for (QTreeWidgetItemIterator it(view); *it; ++it)
     if (FolderItemPath(*it) == path) return *it;
   return nullptr;
-}
-
-int PreorderIndex(QTreeWidget* view, const QTreeWidgetItem* item) {
-  if (!item) return -1;
-  int i = 0;
-  for (QTreeWidgetItemIterator it(view); *it; ++it, ++i)
-    if (*it == item) return i;
-  return -1;
 }
 
 }  // namespace tenzu

@@ -1,5 +1,5 @@
 // The scanned folder tree as the items of the window's tree view, and the
-// lookups the window makes on them by pre-order position.
+// lookup the window makes on them by folder path.
 #pragma once
 
 #include <QIcon>
@@ -22,14 +22,8 @@ QTreeWidgetItem* FolderTreeItems(const FolderTree& tree, const QString& rootText
 // The path an item keeps (bytes, ending with "/"); empty for nullptr.
 std::string FolderItemPath(const QTreeWidgetItem* item);
 
-// The item of `view` at a pre-order position; nullptr when there is none.
-QTreeWidgetItem* ItemAtPreorder(QTreeWidget* view, int index);
-
 // The item of `view` that keeps `path` (bytes, ending with "/"); nullptr when
 // there is none.
 QTreeWidgetItem* FindFolderItem(QTreeWidget* view, const std::string& path);
-
-// The pre-order position of an item in `view`; -1 when it is not there.
-int PreorderIndex(QTreeWidget* view, const QTreeWidgetItem* item);
 
 }  // namespace tenzu

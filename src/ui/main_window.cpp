@@ -304,23 +304,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::Refuse(MessageIcon symbol, const QString& text) {
-  desktop_.Beep();
-  desktop_.MessageBox(this, symbol, MessageButtons::Ok, text);
+void MainWindow::Refuse(Severity severity, const QString& text) {
+  desktop_.SignalRefused();
+  desktop_.Tell(this, severity, text);
 }
 
 void MainWindow::RefuseStart(BatchRefusal refusal) {
   const RefusalMessage message = BatchRefusalMessage(refusal);
-  Refuse(message.Symbol, QString::fromUtf8(message.Text));
+  Refuse(message.Level, QString::fromUtf8(message.Text));
   if (message.InStatus) SetStatusText(QString::fromUtf8(message.Text));
 }
 
 void MainWindow::RefuseNoFolder() { RefuseStart(BatchRefusal::NoFolder); }
 
 void MainWindow::onExitChosen() {
-  if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
-                       QStringLiteral("終了します。よろしいですか？")) == MessageAnswer::Yes)
-    close();
+  if (desktop_.Confirm(this, Question::Exit, QStringLiteral("終了します。よろしいですか？"))) close();
 }
 
 void MainWindow::onSettingsClicked() {
@@ -348,21 +346,20 @@ void MainWindow::onSaveFolderEntered() {
   const PathKind kind = QueryPath(folder.substr(0, folder.size() - 1)).Kind;
   if (kind != PathKind::Folder) {
     if (kind != PathKind::Missing) {
-      Refuse(MessageIcon::Warning, QStringLiteral("「") + named + QStringLiteral("」はフォルダではありません。"));
+      Refuse(Severity::Warning, QStringLiteral("「") + named + QStringLiteral("」はフォルダではありません。"));
       saveFolderEdit->setText(shown);
       return;
     }
     // A missing folder is made only when the user says so.
-    if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
-                            QStringLiteral("保存先フォルダ「") + named + QStringLiteral("」はありません。\n作成しますか？")) !=
-        MessageAnswer::Yes) {
+    if (!desktop_.Confirm(this, Question::MakeSaveFolder,
+                          QStringLiteral("保存先フォルダ「") + named + QStringLiteral("」はありません。\n作成しますか？"))) {
       saveFolderEdit->setText(shown);
       return;
     }
     const std::string why = MakeFolderWithParents(folder);
     if (!why.empty()) {
-      Refuse(MessageIcon::Error, QStringLiteral("保存先フォルダ「") + named + QStringLiteral("」を作成できません。（") +
-                                     QString::fromStdString(why) + QStringLiteral("）"));
+      Refuse(Severity::Error, QStringLiteral("保存先フォルダ「") + named + QStringLiteral("」を作成できません。（") +
+                                  QString::fromStdString(why) + QStringLiteral("）"));
       saveFolderEdit->setText(shown);
       return;
     }
@@ -373,8 +370,7 @@ void MainWindow::onSaveFolderEntered() {
 
 void MainWindow::onConvertClicked() {
   if (converting_ || scanning_) return;
-  const int node = SelectedNodeIndex();
-  const std::string listFolder = node >= 0 ? GetNodePath(node) : std::string();
+  const std::string listFolder = SelectedFolderPath();
   const std::string saveFolder = PathBytes(saveFolder_);
   const BatchRefusal refusal = CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder);
   if (refusal != BatchRefusal::None) {
@@ -390,23 +386,21 @@ void MainWindow::onConvertClicked() {
   const BatchPlan plan = PlanBatch(listFolder, names, saveFolder);
   const std::vector<BatchItem>& items = plan.Items;
   if (NothingToConvert(plan)) {
-    Refuse(MessageIcon::Information, QString::fromStdString(NothingToConvertText(plan)));
+    Refuse(Severity::Information, QString::fromStdString(NothingToConvertText(plan)));
     return;
   }
 
   // Settings that cannot be used as they are, before anything is written.
   const SettingsProblems problems = FindSettingsProblems(settings_, replacedFromFile_);
   if (problems.Any()) {
-    if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
-                         QString::fromStdString(SettingsProblemText(problems))) != MessageAnswer::Yes) {
+    if (!desktop_.Confirm(this, Question::UseSettingsAnyway, QString::fromStdString(SettingsProblemText(problems)))) {
       SetStatusText(kBatchCancelled);
       return;
     }
     replacedFromFile_ = ReplacedSettings{};  // told
   }
-  if (desktop_.MessageBox(this, MessageIcon::Question, MessageButtons::YesNo,
-                       QString::fromStdString(BatchConfirmText(plan, CountExistingTargets(items), saveFolder))) ==
-      MessageAnswer::No) {
+  if (!desktop_.Confirm(this, Question::StartBatch,
+                        QString::fromStdString(BatchConfirmText(plan, CountExistingTargets(items), saveFolder)))) {
     SetStatusText(kBatchCancelled);
     return;
   }

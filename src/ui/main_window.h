@@ -64,11 +64,12 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Scans the tree again and lists the listed folder again, keeping the
   // selected folder and the selected files where they still exist.
   void Refresh();
-  // Full path (bytes) of the node at a pre-order position, ending with "/";
-  // empty when there is no such node.
-  std::string GetNodePath(int absoluteIndex) const;
-  // Pre-order position of a node in the tree, -1 when it is not in the tree.
-  int AbsoluteIndex(const QTreeWidgetItem* node) const;
+  // The folder of the selected tree node (bytes, ending with "/"); empty
+  // when no node is selected.
+  std::string SelectedFolderPath() const;
+  // The tree node of `folder` (bytes, ending with "/"); nullptr when the tree
+  // does not hold it.
+  QTreeWidgetItem* FolderNode(const std::string& folder) const;
   // Called on a worker thread after each converted file of a batch with the
   // number of files done (serialised); lets a caller watch a batch as it runs.
   std::function<void(size_t done)> OnBatchFileDone;
@@ -133,8 +134,8 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void KeepOnScreen();
   void SaveSettings(const std::string& file);
   void SetFilterFromMenu(FileFilter filter);
-  // A simple beep and a message box with an OK button.
-  void Refuse(MessageIcon symbol, const QString& text);
+  // Signals a refused step and tells why.
+  void Refuse(Severity severity, const QString& text);
   // The message of a failed start check (also used by the commands that need
   // a folder or a list).
   void RefuseStart(BatchRefusal refusal);
@@ -142,8 +143,6 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void PumpEvents();
   // A batch reports files done and the file it converts now.
   void ShowBatchProgress(int done, int total, const QString& statusText);
-  // Pre-order position of the selected node, -1 when none is selected.
-  int SelectedNodeIndex() const;
   // Fills the list with the files of `path` (bytes, ending with "/"), sorted
   // as chosen last; the files named in `keep` are selected again.
   void ListFolderFiles(const std::string& path, const std::vector<std::string>& keep = {});

@@ -61,9 +61,10 @@ std::vector<std::string> MainWindow::SelectedFileNames() const {
 }
 
 void MainWindow::onFileTypeChanged() {
-  if (!folderReady_ || SelectedNodeIndex() < 0) return;
+  const std::string folder = SelectedFolderPath();
+  if (!folderReady_ || folder.empty()) return;
   // The files still shown stay selected.
-  ListFolderFiles(GetNodePath(SelectedNodeIndex()), SelectedFileNames());
+  ListFolderFiles(folder, SelectedFileNames());
 }
 
 void MainWindow::SetFilterFromMenu(FileFilter filter) {
@@ -71,8 +72,9 @@ void MainWindow::SetFilterFromMenu(FileFilter filter) {
     const QSignalBlocker block(fileTypeCombo);  // not a change of the box
     fileTypeCombo->setCurrentIndex(FileTypeItemOf(filter));
   }
-  if (folderReady_ && SelectedNodeIndex() >= 0)
-    ListFolderFiles(GetNodePath(SelectedNodeIndex()), SelectedFileNames());
+  const std::string folder = SelectedFolderPath();
+  if (folderReady_ && !folder.empty())
+    ListFolderFiles(folder, SelectedFileNames());
   else if (folderReady_)
     onFolderClicked();
 }
@@ -122,9 +124,9 @@ void MainWindow::OpenFileAt(int row) {
   const std::string path = FilePathAt(row);
   if (path.empty()) return;
   if (!desktop_.OpenFile(PathText(path)))
-    Refuse(MessageIcon::Warning, QStringLiteral("「") + PathDisplay(fileListModel->CellBytes(row, ColName)) +
-                                     QStringLiteral("」を開くプログラムが見つかりません。\n"
-                                                    "この種類のファイルを開くプログラムを関連付けて下さい。"));
+    Refuse(Severity::Warning, QStringLiteral("「") + PathDisplay(fileListModel->CellBytes(row, ColName)) +
+                                  QStringLiteral("」を開くプログラムが見つかりません。\n"
+                                                 "この種類のファイルを開くプログラムを関連付けて下さい。"));
 }
 
 void MainWindow::onFileDoubleClicked() {
@@ -133,7 +135,7 @@ void MainWindow::onFileDoubleClicked() {
     return;
   }
   if (!listShown_) {
-    desktop_.Beep();
+    desktop_.SignalRefused();
     SetStatusText(QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
     return;
   }
@@ -158,8 +160,8 @@ void MainWindow::onShowFolderChosen() {
   const std::string file = FilePathAt(menuRow_);
   if (file.empty()) return;
   if (!desktop_.ShowInFolder(PathText(file)))
-    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + PathDisplay(listedFolder_) +
-                                     QStringLiteral("」を開くファイル マネージャが見つかりません。"));
+    Refuse(Severity::Warning, QStringLiteral("フォルダ「") + PathDisplay(listedFolder_) +
+                                  QStringLiteral("」を開くファイル マネージャが見つかりません。"));
 }
 
 void MainWindow::onCopyPathChosen() {

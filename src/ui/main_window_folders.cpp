@@ -104,7 +104,7 @@ void MainWindow::onSearchFolderEntered() {
     return;
   }
   if (!IsFolder(bytes)) {
-    Refuse(MessageIcon::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
+    Refuse(Severity::Warning, QStringLiteral("フォルダ「") + typed + QStringLiteral("」が見つかりません。"));
     return;
   }
   OpenSearchFolder(folder);
@@ -122,7 +122,7 @@ void MainWindow::BuildFolderTree() {
   SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
   statusLine->repaint();
   if (!IsFolder(PathBytes(searchFolder_))) {
-    Refuse(MessageIcon::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
+    Refuse(Severity::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     SetStatusText(QString::fromUtf8(BatchRefusalMessage(BatchRefusal::NoFolder).Text));
     return;
   }
@@ -174,20 +174,16 @@ void MainWindow::Refresh() {
   if (!scanAborted_ && !listed.empty()) OpenFolderNode(listed, selected);
 }
 
-int MainWindow::AbsoluteIndex(const QTreeWidgetItem* node) const { return PreorderIndex(folderTree, node); }
-
-int MainWindow::SelectedNodeIndex() const {
+std::string MainWindow::SelectedFolderPath() const {
   const QList<QTreeWidgetItem*> selected = folderTree->selectedItems();
-  return selected.isEmpty() ? -1 : AbsoluteIndex(selected.first());
+  return selected.isEmpty() ? std::string() : FolderItemPath(selected.first());
 }
 
-std::string MainWindow::GetNodePath(int absoluteIndex) const {
-  return FolderItemPath(ItemAtPreorder(folderTree, absoluteIndex));
-}
+QTreeWidgetItem* MainWindow::FolderNode(const std::string& folder) const { return FindFolderItem(folderTree, folder); }
 
 bool MainWindow::OpenFolderNode(const std::string& folder, const std::vector<std::string>& keep) {
   if (!folderReady_) return false;
-  QTreeWidgetItem* node = FindFolderItem(folderTree, folder);
+  QTreeWidgetItem* node = FolderNode(folder);
   if (!node) return false;
   for (QTreeWidgetItem* up = node->parent(); up; up = up->parent()) up->setExpanded(true);
   folderTree->setCurrentItem(node);
@@ -201,8 +197,8 @@ void MainWindow::onFolderClicked() {
     RefuseNoFolder();
     return;
   }
-  const int index = SelectedNodeIndex();
-  if (index >= 0) ListFolderFiles(GetNodePath(index));
+  const std::string folder = SelectedFolderPath();
+  if (!folder.empty()) ListFolderFiles(folder);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

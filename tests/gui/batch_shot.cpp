@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   tenzu::testing::Click(form, "selectAllButton");
   desktop.folderAnswer = save.path();
   tenzu::testing::Click(form, "chooseSaveFolderButton");
-  desktop.answer = tenzu::MessageAnswer::Yes;
+  desktop.answer = true;
 
   const int total = tenzu::testing::FileList(form)->FileRowCount();
   bool shot = false;

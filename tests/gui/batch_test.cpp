@@ -195,17 +195,17 @@ class BatchTest : public QObject {
       QCOMPARE(total, 3);
       progress.push_back(done);
     });
-    desktop.answer = MessageAnswer::Yes;
+    desktop.answer = true;
     Click(form, "convertButton");
 
-    QCOMPARE(desktop.beeps, 0);
+    QCOMPARE(desktop.refusals, 0);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QCOMPARE(desktop.boxes[0].text,
              QStringLiteral("3 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(save_ + "/") + QStringLiteral("」に保存します。\n") +
                  QStringLiteral("保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
                                 "JWS形式ではないファイル 1 件は変換しません。\n") +
                  kAsk);
-    QVERIFY(desktop.boxes[0].symbol == MessageIcon::Question && desktop.boxes[0].buttons == MessageButtons::YesNo);
+    QVERIFY(desktop.boxes[0].asked == Question::StartBatch);
     // fake.jws is skipped: the final text counts it and the report names it.
     QCOMPARE(form.StatusText(), kFinished + Counts(3, 0, 1));
     QCOMPARE(desktop.reports.size(), size_t(1));
@@ -249,7 +249,7 @@ class BatchTest : public QObject {
     QCOMPARE(Part<QTableView>(form, "fileTable")->selectionModel()->selectedRows().size(), 3);
     desktop.folderAnswer = save_;
     Click(form, "chooseSaveFolderButton");
-    desktop.answer = MessageAnswer::Yes;
+    desktop.answer = true;
     Click(form, "convertButton");
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QVERIFY(desktop.boxes[0].text.startsWith(QStringLiteral("3 件のファイルを変換して")));
@@ -262,13 +262,13 @@ class BatchTest : public QObject {
     MainWindow form(desktop);
     form.show();
     struct Expect {
-      MessageIcon symbol;
+      Severity severity;
       QString text;
     };
     const auto refused = [&](const Expect& e, const QString& status) {
-      QCOMPARE(desktop.beeps, 1);
+      QCOMPARE(desktop.refusals, 1);
       QCOMPARE(desktop.boxes.size(), size_t(1));
-      QVERIFY(desktop.boxes[0].symbol == e.symbol && desktop.boxes[0].buttons == MessageButtons::Ok);
+      QVERIFY(desktop.boxes[0].told == e.severity);
       QCOMPARE(desktop.boxes[0].text, e.text);
       QCOMPARE(form.StatusText(), status);
       QVERIFY(FilesIn(save_).isEmpty());
@@ -278,7 +278,7 @@ class BatchTest : public QObject {
     // No folder (and no save folder either): only the first check speaks.
     form.SetStatusText(marker);
     Click(form, "convertButton");
-    refused({MessageIcon::Information, QStringLiteral("検索フォルダを指定して下さい。")},
+    refused({Severity::Information, QStringLiteral("検索フォルダを指定して下さい。")},
             QStringLiteral("検索フォルダを指定して下さい。"));
 
     // A tree but no list: the status bar keeps its text.
@@ -287,7 +287,7 @@ class BatchTest : public QObject {
     desktop.Reset();
     form.SetStatusText(marker);
     Click(form, "convertButton");
-    refused({MessageIcon::Information, QStringLiteral("ファイル一覧が表示されていません。")}, marker);
+    refused({Severity::Information, QStringLiteral("ファイル一覧が表示されていません。")}, marker);
 
     // A list but no save folder.
     ClickNode(form, QStringLiteral("src"));
@@ -296,14 +296,14 @@ class BatchTest : public QObject {
     desktop.Reset();
     form.SetStatusText(marker);
     Click(form, "convertButton");
-    refused({MessageIcon::Warning, QStringLiteral("保存先フォルダを指定して下さい。")}, marker);
+    refused({Severity::Warning, QStringLiteral("保存先フォルダを指定して下さい。")}, marker);
 
     // The save folder is the listed folder.
     desktop.folderAnswer = list_;
     Click(form, "chooseSaveFolderButton");
     desktop.Reset();
     Click(form, "convertButton");
-    refused({MessageIcon::Warning, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
+    refused({Severity::Warning, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
 
     // A save folder that differs only in letter case is another folder where
     // names keep their case, and passes that check; the answer No ends the
@@ -315,12 +315,12 @@ class BatchTest : public QObject {
     desktop.Reset();
 #ifdef _WIN32
     Click(form, "convertButton");
-    refused({MessageIcon::Warning, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
+    refused({Severity::Warning, QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。")}, marker);
     desktop.Reset();
 #else
-    desktop.answer = MessageAnswer::No;
+    desktop.answer = false;
     Click(form, "convertButton");
-    QCOMPARE(desktop.beeps, 0);
+    QCOMPARE(desktop.refusals, 0);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QVERIFY(desktop.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(search_ + "/SRC/") + "」"));
     QVERIFY(desktop.boxes[0].text.endsWith("\n" + kAsk));
@@ -338,10 +338,10 @@ class BatchTest : public QObject {
     for (const int last : {3, 5}) {  // d.jww; d.jww, fake.jws, notes.txt
       SelectRows(form, 3, last);
       desktop.Reset();
-      desktop.answer = MessageAnswer::Yes;
+      desktop.answer = true;
       Click(form, "convertButton");
       QCOMPARE(desktop.boxes.size(), size_t(1));
-      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Information && desktop.boxes[0].buttons == MessageButtons::Ok);
+      QVERIFY(desktop.boxes[0].told == Severity::Information);
       QVERIFY2(desktop.boxes[0].text.startsWith(QStringLiteral("選択したファイルの中に、変換するJWS形式のファイルがありません。")),
                qPrintable(desktop.boxes[0].text));
       QCOMPARE(desktop.boxes[0].text.contains(QStringLiteral("JWS形式ではないファイルが 1 件")), last == 5);
@@ -360,7 +360,7 @@ class BatchTest : public QObject {
     Click(form, "selectAllButton");
     desktop.folderAnswer = save_;
     Click(form, "chooseSaveFolderButton");
-    desktop.answer = MessageAnswer::Yes;
+    desktop.answer = true;
 
     // After the first finished file, the user presses Cancel; the worker
     // waits until the window has handled the press, so the count is exact.
@@ -416,7 +416,7 @@ class BatchTest : public QObject {
     Click(form, "selectAllButton");
     desktop.folderAnswer = save_;
     Click(form, "chooseSaveFolderButton");
-    desktop.answer = MessageAnswer::Yes;
+    desktop.answer = true;
     bool stayedOpen = false;
     form.OnBatchFileDone = [&](size_t done) {
       if (done != 1) return;
@@ -460,12 +460,12 @@ class BatchTest : public QObject {
     Click(form, "selectAllButton");
     desktop.folderAnswer = mixedSave_;
     Click(form, "chooseSaveFolderButton");
-    desktop.answer = MessageAnswer::Yes;
+    desktop.answer = true;
     Click(form, "convertButton");
 
-    QCOMPARE(desktop.beeps, 0);
+    QCOMPARE(desktop.refusals, 0);
     QCOMPARE(desktop.boxes.size(), size_t(1));
-    QVERIFY(desktop.boxes[0].symbol == MessageIcon::Question && desktop.boxes[0].buttons == MessageButtons::YesNo);
+    QVERIFY(desktop.boxes[0].asked == Question::StartBatch);
     QCOMPARE(desktop.boxes[0].text,
              QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(save) + QStringLiteral("」に保存します。\n") +
                  QStringLiteral("保存先にある同じ名前のファイル 2 件は、拡張子を「.BAK」に変えて残します。\n"
@@ -517,7 +517,7 @@ class BatchTest : public QObject {
       QString reference;
       int32_t mode;
       std::string ini;  // the settings file; empty: none
-      MessageAnswer answer;
+      bool answer;
       QString warning;  // the question before the confirmation
       ConvertSettings used;  // the settings the written drawing must match
     };
@@ -535,22 +535,22 @@ class BatchTest : public QObject {
                              QStringLiteral("」は通常のファイルではありません（FIFO、デバイスなど）。\n");
     const QString badScale = QStringLiteral("設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n");
     std::vector<Case> cases = {
-        {"missing, yes", missing, kScaleModeJws, "", MessageAnswer::Yes, missingText + defaults + kGoOn, plain},
-        {"missing, no", missing, kScaleModeJws, "", MessageAnswer::No, missingText + defaults + kGoOn, plain},
-        {"missing, reference scales", missing, kScaleModeReference, "", MessageAnswer::Yes,
+        {"missing, yes", missing, kScaleModeJws, "", true, missingText + defaults + kGoOn, plain},
+        {"missing, no", missing, kScaleModeJws, "", false, missingText + defaults + kGoOn, plain},
+        {"missing, reference scales", missing, kScaleModeReference, "", true,
          missingText + defaults + QStringLiteral("縮尺は 1/1 になります。\n") + kGoOn, referenceMode},
-        {"foreign, yes", foreign, kScaleModeJws, "", MessageAnswer::Yes, foreignText + defaults + kGoOn, plain},
-        {"foreign, no", foreign, kScaleModeJws, "", MessageAnswer::No, foreignText + defaults + kGoOn, plain},
-        {"folder, yes", folder, kScaleModeJws, "", MessageAnswer::Yes, folderText + defaults + kGoOn, plain},
-        {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", MessageAnswer::Yes,
+        {"foreign, yes", foreign, kScaleModeJws, "", true, foreignText + defaults + kGoOn, plain},
+        {"foreign, no", foreign, kScaleModeJws, "", false, foreignText + defaults + kGoOn, plain},
+        {"folder, yes", folder, kScaleModeJws, "", true, folderText + defaults + kGoOn, plain},
+        {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", true,
          badScale + kGoOn, fixedOne},
-        {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", MessageAnswer::No,
+        {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", false,
          badScale + kGoOn, fixedOne},
     };
 #ifndef _WIN32
     // FIFOs are POSIX's.
     QCOMPARE(::mkfifo(B(fifo).c_str(), 0600), 0);
-    cases.push_back({"fifo, yes", fifo, kScaleModeJws, "", MessageAnswer::Yes, fifoText + defaults + kGoOn, plain});
+    cases.push_back({"fifo, yes", fifo, kScaleModeJws, "", true, fifoText + defaults + kGoOn, plain});
 #endif
     for (const Case& c : cases) {
       for (const QString& name : FilesIn(save_)) QVERIFY(QFile::remove(save_ + "/" + name));
@@ -565,13 +565,13 @@ class BatchTest : public QObject {
         SetSettings(form, desktop, c.mode, QString(), c.reference);
         QCOMPARE(form.Settings().ReferenceFile, B(c.reference));
       }
-      desktop.answers = {c.answer, MessageAnswer::Yes};
+      desktop.answers = {c.answer, true};
       Click(form, "convertButton");
 
       QVERIFY2(!desktop.boxes.empty(), c.name);
-      QVERIFY2(desktop.boxes[0].symbol == MessageIcon::Question && desktop.boxes[0].buttons == MessageButtons::YesNo, c.name);
+      QVERIFY2(desktop.boxes[0].asked == Question::UseSettingsAnyway, c.name);
       QCOMPARE(desktop.boxes[0].text, c.warning);
-      if (c.answer == MessageAnswer::No) {
+      if (!c.answer) {
         QCOMPARE(desktop.boxes.size(), size_t(1));
         QCOMPARE(form.StatusText(), kCancelled);
         QVERIFY2(FilesIn(save_).isEmpty(), c.name);
@@ -591,7 +591,7 @@ class BatchTest : public QObject {
       // about a reference file; a value of the settings file is told once.
       QCOMPARE(form.Settings().ReferenceFile, B(c.reference));
       desktop.boxes.clear();
-      desktop.answers = {MessageAnswer::No};
+      desktop.answers = {false};
       Click(form, "convertButton");
       QCOMPARE(desktop.boxes.size(), size_t(1));
       QCOMPARE(desktop.boxes[0].text.endsWith(kAsk), !c.ini.empty());
@@ -609,7 +609,7 @@ class BatchTest : public QObject {
       SelectRows(form, 0, 0);  // A.jws
       desktop.folderAnswer = save_;
       Click(form, "chooseSaveFolderButton");
-      desktop.answer = MessageAnswer::Yes;
+      desktop.answer = true;
       FolderLock other;
       QVERIFY(other.Acquire(B(save_ + "/")) == FolderLock::Result::Locked);
       QString seen;
@@ -658,21 +658,21 @@ class BatchTest : public QObject {
   void EachRefusalHasItsMessage() {
     struct Case {
       BatchRefusal refusal;
-      MessageIcon symbol;
+      Severity level;
       QString text;
       bool inStatus;
     };
     std::vector<Case> cases = {
-        {BatchRefusal::NoFolder, MessageIcon::Information, QStringLiteral("検索フォルダを指定して下さい。"), true},
-        {BatchRefusal::NoList, MessageIcon::Information, QStringLiteral("ファイル一覧が表示されていません。"), false},
-        {BatchRefusal::NoSaveFolder, MessageIcon::Warning, QStringLiteral("保存先フォルダを指定して下さい。"), false},
-        {BatchRefusal::SameFolder, MessageIcon::Warning,
+        {BatchRefusal::NoFolder, Severity::Information, QStringLiteral("検索フォルダを指定して下さい。"), true},
+        {BatchRefusal::NoList, Severity::Information, QStringLiteral("ファイル一覧が表示されていません。"), false},
+        {BatchRefusal::NoSaveFolder, Severity::Warning, QStringLiteral("保存先フォルダを指定して下さい。"), false},
+        {BatchRefusal::SameFolder, Severity::Warning,
          QStringLiteral("保存先フォルダとファイルのフォルダが同じになっています。"), false},
-        {BatchRefusal::None, MessageIcon::Information, QString(), false},
+        {BatchRefusal::None, Severity::Information, QString(), false},
     };
     for (const Case& c : cases) {
       const RefusalMessage message = BatchRefusalMessage(c.refusal);
-      QVERIFY2(message.Symbol == c.symbol, qPrintable(c.text));
+      QVERIFY2(message.Level == c.level, qPrintable(c.text));
       QCOMPARE(QString::fromUtf8(message.Text), c.text);
       QCOMPARE(message.InStatus, c.inStatus);
     }

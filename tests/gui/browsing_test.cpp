@@ -260,7 +260,7 @@ class BrowsingTest : public QObject {
     desktop.openSucceeds = false;
     DoubleClickRow(form, RowOf(form, "a.jws"));
     QCOMPARE(desktop.boxes.size(), size_t(1));
-    QVERIFY(desktop.boxes[0].symbol == MessageIcon::Warning);
+    QVERIFY(desktop.boxes[0].told == Severity::Warning);
     QVERIFY(desktop.boxes[0].text.contains("a.jws"));
     choose("c.jws", "showFolderAction");
     QCOMPARE(desktop.boxes.size(), size_t(2));
@@ -353,7 +353,7 @@ class BrowsingTest : public QObject {
     QTest::keyClicks(box, root_ + "/missing");
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(desktop.boxes.size(), size_t(1));
-    QVERIFY(desktop.boxes[0].symbol == MessageIcon::Warning);
+    QVERIFY(desktop.boxes[0].told == Severity::Warning);
     QVERIFY(!form.FolderReady());
     box->selectAll();
     QTest::keyClicks(box, root_);

@@ -1,4 +1,4 @@
-// The system desktop's report dialog, its Qt texts in Japanese (English when
+// The system desktop's questions, messages and report dialog, its Qt texts in Japanese (English when
 // asked for) and its folder and file choosers speaking them, and its Esc poll: Esc presses and releases seen by the
 // application, a press between two polls not lost, presses from before a scan
 // forgotten, and no other input acted on while a poll processes events.
@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 
 #include "ui/desktop_services.h"
 #include "ui/translations.h"
@@ -83,6 +84,92 @@ class DesktopServicesTest : public QObject {
     QCOMPARE(dialog.font(), before);
 #endif
     QApplication::setFont(saved);
+  }
+
+  // A question is Qt's question box titled "tenzu" with Yes (the default
+  // button) and No; only Yes agrees: No, Esc and the close button decline.
+  void QuestionsAgreeOnlyOnYes() {
+    SystemDesktop desktop;
+    QWidget window;
+    window.show();
+    const struct {
+      const char* what;
+      std::function<void(QMessageBox*)> answer;
+      bool agreed;
+    } cases[] = {
+        {"Yes clicked", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); }, true},
+        {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
+        {"No clicked", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); }, false},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+        {"closed", [](QMessageBox* box) { box->close(); }, false},
+    };
+    for (const auto& c : cases) {
+      struct Seen {
+        bool shown = false, modal = false, answered = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QString title, text;
+      } seen;
+      QTimer::singleShot(0, &window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.shown = true;
+        seen.modal = box->isModal() && box->parentWidget() == &window;
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        c.answer(box);
+        seen.answered = !box->isVisible();
+        if (!seen.answered) box->done(-1);
+      });
+      const bool agreed = desktop.Confirm(&window, Question::StartBatch, QStringLiteral("変換しますか？"));
+      QVERIFY2(seen.shown && seen.modal && seen.answered, c.what);
+      QVERIFY2(seen.icon == QMessageBox::Question, c.what);
+      QVERIFY2(seen.buttons == (QMessageBox::Yes | QMessageBox::No), c.what);
+      QCOMPARE(seen.title, QStringLiteral("tenzu"));
+      QCOMPARE(seen.text, QStringLiteral("変換しますか？"));
+      QVERIFY2(agreed == c.agreed, c.what);
+      QVERIFY(!QApplication::activeModalWidget());
+    }
+  }
+
+  // A message is Qt's box titled "tenzu" with the icon of its level and an
+  // OK button that closes it.
+  void MessagesShowTheirLevel() {
+    SystemDesktop desktop;
+    QWidget window;
+    window.show();
+    const struct {
+      Severity severity;
+      QMessageBox::Icon icon;
+    } cases[] = {{Severity::Information, QMessageBox::Information},
+                 {Severity::Warning, QMessageBox::Warning},
+                 {Severity::Error, QMessageBox::Critical}};
+    for (const auto& c : cases) {
+      QMessageBox::Icon icon = QMessageBox::NoIcon;
+      QMessageBox::StandardButtons buttons;
+      QString title, text;
+      bool closedOnOk = false;
+      QTimer::singleShot(0, &window, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        icon = box->icon();
+        buttons = box->standardButtons();
+        title = box->windowTitle();
+        text = box->text();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) QTest::mouseClick(ok, Qt::LeftButton);
+        closedOnOk = !box->isVisible();
+        if (!closedOnOk) box->reject();
+      });
+      desktop.Tell(&window, c.severity, QStringLiteral("保存先フォルダを指定して下さい。"));
+      QCOMPARE(icon, c.icon);
+      QVERIFY(buttons == QMessageBox::Ok);
+      QCOMPARE(title, QStringLiteral("tenzu"));
+      QCOMPARE(text, QStringLiteral("保存先フォルダを指定して下さい。"));
+      QVERIFY(closedOnOk);
+      QVERIFY(!QApplication::activeModalWidget());
+    }
   }
 
   // The report is modal; its details are read-only, selectable and copyable

@@ -1,11 +1,13 @@
-// A scripted desktop for window tests: records boxes, reports, beeps and opened files,
-// answers folder choices and questions, and reports Esc after a set number of
-// polls.
+// A scripted desktop for window tests: records questions and messages,
+// reports, refusals and opened files, answers folder choices and questions,
+// and reports Esc after a set number of polls.
 #pragma once
 
 #include <QString>
 #include <deque>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,10 @@ namespace tenzu::testing {
 
 class FakeDesktop : public DesktopServices {
  public:
+  // A question asked or a message told, in the order shown.
   struct Box {
-    MessageIcon symbol;
-    MessageButtons buttons;
+    std::optional<Question> asked;  // what a question asks
+    std::optional<Severity> told;   // the level of a message
     QString text;
   };
   std::vector<Box> boxes;
@@ -25,7 +28,7 @@ class FakeDesktop : public DesktopServices {
     QString title, summary, details;
   };
   std::vector<Report> reports;
-  int beeps = 0;
+  int refusals = 0;  // refused steps signalled
   std::vector<QString> opened;
   QString folderAnswer;  // empty: the user cancels
   QString lastTitle, lastStart, lastFilter;
@@ -33,25 +36,34 @@ class FakeDesktop : public DesktopServices {
   int fileChoices = 0;
   std::string iniFile;  // the settings file; empty: none is read or written
   std::string iniWriteFile;  // where the settings are written, when not to iniFile
-  MessageAnswer answer = MessageAnswer::Ok;
-  std::deque<MessageAnswer> answers;  // given in turn to the next questions; then `answer`
+  // The answer to each kind of question unless a test sets one: a batch goes
+  // ahead, nothing else is agreed to.
+  std::map<Question, bool> answerFor = {{Question::Exit, false},
+                                        {Question::MakeSaveFolder, false},
+                                        {Question::UseSettingsAnyway, false},
+                                        {Question::StartBatch, true}};
+  std::optional<bool> answer;  // when set, the answer to every question
+  std::deque<bool> answers;    // given in turn to the next questions; then `answer` or `answerFor`
   int escAfterPolls = -1;  // Esc is down from poll escAfterPolls + 1 on; -1 never
   int polls = 0;
   int escReported = 0;
   int folderChoices = 0;
   std::function<void()> onPoll;  // runs inside every poll, as events processed during a scan would
 
-  MessageAnswer MessageBox(QWidget*, MessageIcon symbol, MessageButtons buttons, const QString& text) override {
-    boxes.push_back({symbol, buttons, text});
-    if (answers.empty()) return answer;
-    const MessageAnswer next = answers.front();
+  bool Confirm(QWidget*, Question kind, const QString& question) override {
+    boxes.push_back({kind, std::nullopt, question});
+    if (answers.empty()) return answer.value_or(answerFor.at(kind));
+    const bool next = answers.front();
     answers.pop_front();
     return next;
+  }
+  void Tell(QWidget*, Severity severity, const QString& text) override {
+    boxes.push_back({std::nullopt, severity, text});
   }
   void ShowReport(QWidget*, const QString& title, const QString& summary, const QString& details) override {
     reports.push_back({title, summary, details});
   }
-  void Beep() override { ++beeps; }
+  void SignalRefused() override { ++refusals; }
   bool openSucceeds = true;  // whether a program takes the files and folders opened
   std::vector<QString> shownFiles;
   bool OpenFile(const QString& path) override {

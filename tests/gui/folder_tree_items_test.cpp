@@ -1,5 +1,5 @@
 // A scanned folder tree turned into tree items, without a window: texts,
-// parents, kept paths and icons, and the lookups by pre-order position.
+// parents, kept paths and icons, and the lookup by folder path.
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -27,7 +27,7 @@ class FolderTreeItemsTest : public QObject {
       const char* what;
       FolderTree tree;
       QStringList texts;  // in pre-order
-      QList<int> parents;  // pre-order position of each item's parent, -1 for the root
+      QList<int> parents;  // the node of each item's parent, -1 for the root
     };
     const Case cases[] = {
         {"root only", {{{-1, "/s/", "/s/"}}, false}, {"ROOT"}, {-1}},
@@ -54,13 +54,14 @@ class FolderTreeItemsTest : public QObject {
         QCOMPARE(item->text(0), c.texts[i]);
         QCOMPARE(FolderItemPath(item), c.tree.Nodes[static_cast<size_t>(i)].Path);
         QCOMPARE(item->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
-        QCOMPARE(PreorderIndex(&view, item->parent()), c.parents[i]);
-        QCOMPARE(PreorderIndex(&view, item), i);
-        QCOMPARE(ItemAtPreorder(&view, i), item);
+        const int parent = c.parents[i];
+        QCOMPARE(item->parent(),
+                 parent < 0 ? nullptr : FindFolderItem(&view, c.tree.Nodes[static_cast<size_t>(parent)].Path));
+        QCOMPARE(FindFolderItem(&view, c.tree.Nodes[static_cast<size_t>(i)].Path), item);
       }
       QCOMPARE(i, static_cast<int>(c.tree.Nodes.size()));
-      QCOMPARE(ItemAtPreorder(&view, i), nullptr);
-      QCOMPARE(ItemAtPreorder(&view, -1), nullptr);
+      // Only a whole kept path finds an item.
+      for (const std::string none : {"/s/none/", "/s", "/", ""}) QCOMPARE(FindFolderItem(&view, none), nullptr);
     }
   }
 
@@ -68,14 +69,28 @@ class FolderTreeItemsTest : public QObject {
     QCOMPARE(FolderTreeItems(FolderTree{}, QStringLiteral("ROOT"), QIcon()), nullptr);
     QCOMPARE(FolderItemPath(nullptr), std::string());
     QTreeWidget view;
-    QCOMPARE(ItemAtPreorder(&view, 0), nullptr);
-    QCOMPARE(PreorderIndex(&view, nullptr), -1);
-    // An item of another view is not in this one.
+    QCOMPARE(FindFolderItem(&view, "/s/"), nullptr);
+    // A folder of another view is not found in this one.
     QTreeWidget other;
-    other.addTopLevelItem(new QTreeWidgetItem(QStringList(QStringLiteral("x"))));
-    view.addTopLevelItem(new QTreeWidgetItem(QStringList(QStringLiteral("x"))));
-    QCOMPARE(PreorderIndex(&view, other.topLevelItem(0)), -1);
-    QCOMPARE(PreorderIndex(&view, view.topLevelItem(0)), 0);
+    other.addTopLevelItem(FolderTreeItems({{{-1, "/o/", "/o/"}}, false}, QStringLiteral("ROOT"), QIcon()));
+    view.addTopLevelItem(FolderTreeItems({{{-1, "/s/", "/s/"}}, false}, QStringLiteral("ROOT"), QIcon()));
+    QCOMPARE(FindFolderItem(&view, "/o/"), nullptr);
+    QCOMPARE(FindFolderItem(&other, "/o/"), other.topLevelItem(0));
+    QCOMPARE(FindFolderItem(&view, "/s/"), view.topLevelItem(0));
+  }
+
+  // Names that are not UTF-8 keep their bytes: folders that differ only in
+  // such bytes are told apart, though their texts may read alike.
+  void PathsAreFoundByTheirBytes() {
+    const FolderTree tree{{{-1, "/s/", "/s/"}, {0, "\x82\xa0", "/s/\x82\xa0/"}, {0, "\x83\xa0", "/s/\x83\xa0/"}},
+                          false};
+    QTreeWidget view;
+    view.addTopLevelItem(FolderTreeItems(tree, QStringLiteral("ROOT"), QIcon()));
+    QTreeWidgetItem* root = view.topLevelItem(0);
+    QCOMPARE(root->childCount(), 2);
+    QCOMPARE(FindFolderItem(&view, "/s/\x82\xa0/"), root->child(0));
+    QCOMPARE(FindFolderItem(&view, "/s/\x83\xa0/"), root->child(1));
+    QCOMPARE(FolderItemPath(root->child(1)), std::string("/s/\x83\xa0/"));
   }
 };
 

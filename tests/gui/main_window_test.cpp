@@ -21,6 +21,7 @@
 #include <QTreeWidgetItemIterator>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
@@ -180,10 +181,10 @@ class MainWindowTest : public QObject {
       desktop.Reset();
       form.SetStatusText(QString());
       command();
-      QCOMPARE(desktop.beeps, 1);
+      QCOMPARE(desktop.refusals, 1);
       QCOMPARE(desktop.boxes.size(), size_t(1));
       QCOMPARE(desktop.boxes[0].text, kAskFolder);
-      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Information);
+      QVERIFY(desktop.boxes[0].told == Severity::Information);
       QCOMPARE(form.StatusText(), kAskFolder);
     }
     // A filter chosen from the menu only changes the box.
@@ -191,7 +192,7 @@ class MainWindowTest : public QObject {
     Choose(form, "fileTypeJwwAction");
     QCOMPARE(Filter(form)->currentIndex(), 2);
     QVERIFY(desktop.boxes.empty());
-    QCOMPARE(desktop.beeps, 0);
+    QCOMPARE(desktop.refusals, 0);
   }
 
   void ChoosingAFolderBuildsTheTreeInPreOrder() {
@@ -213,11 +214,17 @@ class MainWindowTest : public QObject {
     // Hidden folders, the file and the symbolic link never appear; children sorted.
     QCOMPARE(PreOrder(Tree(form)),
              (QStringList{QDir::toNativeSeparators(tree_ + "/"), "a", "a1", "deep", "b", "b2", "c", "empty"}));
-    QCOMPARE(QString::fromStdString(form.GetNodePath(0)), tree_ + "/");
-    QCOMPARE(QString::fromStdString(form.GetNodePath(3)), tree_ + "/a/a1/deep/");
-    QCOMPARE(QString::fromStdString(form.GetNodePath(5)), tree_ + "/b/b2/");
-    QCOMPARE(form.GetNodePath(8), std::string());
-    QCOMPARE(form.AbsoluteIndex(FindNode(Tree(form), "c")), 6);
+    // Each node keeps its folder's path; the selected one is the root's.
+    const std::string root = (tree_ + "/").toStdString();
+    QCOMPARE(form.SelectedFolderPath(), root);
+    QCOMPARE(form.FolderNode(root), Tree(form)->topLevelItem(0));
+    QCOMPARE(form.FolderNode(root + "a/a1/deep/"), FindNode(Tree(form), "deep"));
+    QCOMPARE(form.FolderNode(root + "b/b2/"), FindNode(Tree(form), "b2"));
+    QCOMPARE(form.FolderNode(root + "c/"), FindNode(Tree(form), "c"));
+    // Folders the tree leaves out, and paths of no node, find nothing.
+    for (const std::string& none :
+         {root + "a/a1/deep/none/", root + "b/b2", root + "a/.hid/", root + "link/", std::string()})
+      QCOMPARE(form.FolderNode(none), nullptr);
     QVERIFY(Tree(form)->isEnabled());
     QCOMPARE(desktop.escReported, 0);
 
@@ -248,9 +255,9 @@ class MainWindowTest : public QObject {
     desktop.Reset();
     desktop.folderAnswer = dir_.path() + "/gone";
     Choose(form, "chooseSearchFolderAction");
-    QCOMPARE(desktop.beeps, 1);
+    QCOMPARE(desktop.refusals, 1);
     QCOMPARE(desktop.boxes.size(), size_t(1));
-    QVERIFY(desktop.boxes[0].symbol == MessageIcon::Information);
+    QVERIFY(desktop.boxes[0].told == Severity::Information);
     QCOMPARE(desktop.boxes[0].text, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     QCOMPARE(form.StatusText(), kAskFolder);
     QCOMPARE(PreOrder(Tree(form)), before);
@@ -474,12 +481,12 @@ class MainWindowTest : public QObject {
     ClickNode(form, "empty");
     desktop.Reset();
     Click(form, "selectAllButton");
-    QCOMPARE(desktop.beeps, 1);
+    QCOMPARE(desktop.refusals, 1);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QCOMPARE(desktop.boxes[0].text, QStringLiteral("ファイル一覧が表示されていません。"));
     desktop.Reset();
     DoubleClickRow(form, 0);
-    QCOMPARE(desktop.beeps, 1);
+    QCOMPARE(desktop.refusals, 1);
     QVERIFY(desktop.boxes.empty());
     QCOMPARE(form.StatusText(), QStringLiteral("図面の格納されているフォルダを指定して下さい。"));
     QVERIFY(desktop.opened.empty());
@@ -500,13 +507,13 @@ class MainWindowTest : public QObject {
     FakeDesktop desktop;
     MainWindow form(desktop);
     form.show();
-    desktop.answer = MessageAnswer::No;
+    desktop.answer = false;
     Choose(form, "exitAction");
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QCOMPARE(desktop.boxes[0].text, QStringLiteral("終了します。よろしいですか？"));
-    QVERIFY(desktop.boxes[0].buttons == MessageButtons::YesNo);
+    QVERIFY(desktop.boxes[0].asked == Question::Exit);
     QVERIFY(form.isVisible());
-    desktop.answer = MessageAnswer::Yes;
+    desktop.answer = true;
     Choose(form, "exitAction");
     QVERIFY(!form.isVisible());
   }
@@ -538,21 +545,20 @@ class MainWindowTest : public QObject {
     struct Case {
       const char* what;
       QString typed;
-      MessageAnswer answer;
-      QString saveFolder;         // afterwards; empty: as it was
-      MessageIcon box;            // the last box shown; Information: none
+      bool answer;
+      QString saveFolder;             // afterwards; empty: as it was
+      std::optional<Severity> told;   // the last box shown, a message told; none: no message
       bool asked;
     };
     const QString before = files_ + "/";
     const Case cases[] = {
-        {"an existing folder", QDir::toNativeSeparators(base + "/there"), MessageAnswer::Yes, base + "/there/",
-         MessageIcon::Information, false},
-        {"in Explorer's quotes", "\"" + QDir::toNativeSeparators(base + "/there") + "\"", MessageAnswer::Yes,
-         base + "/there/", MessageIcon::Information, false},
-        {"missing, not made", base + "/new/one", MessageAnswer::No, QString(), MessageIcon::Question, true},
-        {"missing, made", base + "/new/two", MessageAnswer::Yes, base + "/new/two/", MessageIcon::Question, true},
-        {"a file", base + "/plain.txt", MessageAnswer::Yes, QString(), MessageIcon::Warning, false},
-        {"under a file: cannot be made", base + "/plain.txt/sub", MessageAnswer::Yes, QString(), MessageIcon::Error, true},
+        {"an existing folder", QDir::toNativeSeparators(base + "/there"), true, base + "/there/", {}, false},
+        {"in Explorer's quotes", "\"" + QDir::toNativeSeparators(base + "/there") + "\"", true, base + "/there/", {},
+         false},
+        {"missing, not made", base + "/new/one", false, QString(), {}, true},
+        {"missing, made", base + "/new/two", true, base + "/new/two/", {}, true},
+        {"a file", base + "/plain.txt", true, QString(), Severity::Warning, false},
+        {"under a file: cannot be made", base + "/plain.txt/sub", true, QString(), Severity::Error, true},
     };
     for (const Case& c : cases) {
       FakeDesktop desktop;
@@ -571,11 +577,11 @@ class MainWindowTest : public QObject {
       const QString expected = c.saveFolder.isEmpty() ? before : c.saveFolder;
       QVERIFY2(form.SaveFolder() == expected, c.what);
       QVERIFY2(box->text() == QDir::toNativeSeparators(expected), c.what);
-      const bool question = !desktop.boxes.empty() && desktop.boxes[0].symbol == MessageIcon::Question;
+      const bool question = !desktop.boxes.empty() && desktop.boxes[0].asked == Question::MakeSaveFolder;
       QVERIFY2(question == c.asked, c.what);
-      if (c.box == MessageIcon::Information) QVERIFY2(desktop.boxes.empty(), c.what);
-      if (c.box != MessageIcon::Information) QVERIFY2(!desktop.boxes.empty() && desktop.boxes.back().symbol == c.box, c.what);
-      if (c.box == MessageIcon::Error) QVERIFY2(desktop.boxes.back().text.contains(QStringLiteral("を作成できません。（")), c.what);
+      if (!c.told) QVERIFY2(desktop.boxes.size() == size_t(c.asked ? 1 : 0), c.what);
+      if (c.told) QVERIFY2(!desktop.boxes.empty() && desktop.boxes.back().told == c.told, c.what);
+      if (c.told == Severity::Error) QVERIFY2(desktop.boxes.back().text.contains(QStringLiteral("を作成できません。（")), c.what);
     }
     QVERIFY(!QFileInfo::exists(base + "/new/one"));
     QVERIFY(QFileInfo(base + "/new/two").isDir());

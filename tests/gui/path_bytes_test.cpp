@@ -103,7 +103,7 @@ class PathBytesTest : public QObject {
       Click(form, "chooseSaveFolderButton");
       QCOMPARE(BoxText(form, "saveFolderEdit"), shownBase + shown + "-save/");
       ClickRow(form, 0);
-      desktop.answer = MessageAnswer::Yes;
+      desktop.answer = true;
       Click(form, "convertButton");
       QCOMPARE(desktop.boxes.size(), size_t(1));
       // The question names it as the rest of the window shows it.

@@ -252,9 +252,9 @@ class SettingsTest : public QObject {
       QVERIFY2(f.isVisible(), text);
       QVERIFY2(form.Settings().ScaleValue == 7, text);
       QCOMPARE(Part<QLineEdit>(f, "fixedScaleEdit")->text(), QString::fromUtf8(text));
-      QCOMPARE(desktop.beeps, 1);
+      QCOMPARE(desktop.refusals, 1);
       QCOMPARE(desktop.boxes.size(), size_t(1));
-      QVERIFY(desktop.boxes[0].symbol == MessageIcon::Warning && desktop.boxes[0].buttons == MessageButtons::Ok);
+      QVERIFY(desktop.boxes[0].told == Severity::Warning);
       QCOMPARE(desktop.boxes[0].text, QStringLiteral("縮尺の固定値「") + QString::fromUtf8(text) +
                                        QStringLiteral("」は正しい値ではありません。\n"
                                                       "0 より大きく 999999 以下の数値を入力して下さい。"));

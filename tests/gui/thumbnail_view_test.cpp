@@ -235,7 +235,7 @@ class ThumbnailViewTest : public QObject {
     ClickTile(form, "女性-05.jws", Qt::ControlModifier);
     desktop.folderAnswer = save_;
     Click(form, "chooseSaveFolderButton");
-    desktop.answer = MessageAnswer::Yes;
+    desktop.answer = true;
     Click(form, "convertButton");
     QStringList made = QDir(save_).entryList(QDir::Files);
     made.sort();
