@@ -1,18 +1,23 @@
 #include "drawing/text_layout.h"
 
+#include "util/display_text.h"
+
 namespace tenzu {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// The length of the UTF-8 sequence led by `lead`, 0 for a byte that leads none.
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
+// The bytes a malformed sequence at bytes[i] spans: the whole of what its
+// lead byte announces when every continuation byte is there (an overlong
+// form, a surrogate, a place beyond Unicode), otherwise the one byte.
+size_t MalformedLength(std::string_view bytes, size_t i) {
+  const auto lead = static_cast<unsigned char>(bytes[i]);
+  const size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3 : 1;
+  if (bytes.size() - i < n) return 1;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
 }
 
 }  // namespace
@@ -23,25 +28,17 @@ std::vector<char32_t> CodePointsOf(std::string_view utf8) {
   std::vector<char32_t> out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t n = SequenceLength(lead);
-    bool whole = n != 0 && i + n <= utf8.size();
-    char32_t c = n == 1 ? lead : lead & (0x7F >> n);
-    for (size_t k = 1; whole && k < n; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and places beyond Unicode read as one
-    // malformed sequence.
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (whole && (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
+    const size_t n = Utf8SequenceLength(utf8, i);
+    if (n == 0) {
       out.push_back(kReplacement);
-      i += n;
+      i += MalformedLength(utf8, i);
       continue;
     }
-    out.push_back(whole ? c : kReplacement);
-    i += whole ? n : 1;
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(c);
+    i += n;
   }
   return out;
 }

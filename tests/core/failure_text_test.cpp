@@ -38,26 +38,11 @@ namespace fs = std::filesystem;
 using testing::InChild;
 using testing::kNobody;
 using testing::Mount;
+using testing::LinesJws;
 using testing::ScratchDir;
 
 const bool kSuperuser = ::geteuid() == 0;
 
-// A JWS drawing of `lines` lines (about 47 bytes each, in and out), without
-// block definitions: its last two bytes are the block definition count.
-std::vector<uint8_t> LinesJws(int lines) {
-  JwsDocument d;
-  d.Signature = "JwsData";
-  d.Version = 420;
-  d.LayerGroups.resize(16);
-  for (auto& g : d.LayerGroups) g.Scale = 1.0;
-  for (int i = 0; i < lines; ++i) {
-    Line s;
-    s.PenStyle = 1;
-    s.EndX = i;
-    testing::Append(d, s);
-  }
-  return testing::WriteJws(d);
-}
 
 // A source and a save folder, each free to be spoilt by one case.
 struct Folders {

@@ -222,5 +222,22 @@ inline std::vector<uint8_t> WriteJws(const JwsDocument& d, JwsWriteOptions opt =
   return w.Bytes();
 }
 
+// A version 420 figure of `lines` lines in pen 2 and no block definitions
+// (about 47 bytes a line): its last two bytes are the block definition count.
+inline std::vector<uint8_t> LinesJws(int lines) {
+  JwsDocument d;
+  d.Signature = "JwsData";
+  d.Version = 420;
+  d.LayerGroups.resize(16);
+  for (auto& g : d.LayerGroups) g.Scale = 1.0;
+  for (int i = 0; i < lines; ++i) {
+    Line s;
+    s.PenStyle = 1;
+    s.PenColor = 2;
+    s.EndX = i;
+    Append(d, s);
+  }
+  return WriteJws(d);
+}
 
 }  // namespace tenzu::testing

@@ -36,24 +36,9 @@ using testing::Append;
 using testing::FsPath;
 using testing::PathText;
 using testing::ReadText;
+using testing::LinesJws;
 using testing::ScratchDir;
 
-// A JWS document of `lines` lines.
-std::vector<uint8_t> LinesJws(int lines) {
-  JwsDocument d;
-  d.Signature = "JwsData";
-  d.Version = 420;
-  d.LayerGroups.resize(16);
-  for (auto& g : d.LayerGroups) g.Scale = 1.0;
-  for (int i = 0; i < lines; ++i) {
-    Line s;
-    s.PenStyle = 1;
-    s.PenColor = 2;
-    s.EndX = i;
-    Append(d, s);
-  }
-  return testing::WriteJws(d);
-}
 
 // The names in a folder, hidden ones included.
 std::set<std::string> Names(const std::string& folder) {
