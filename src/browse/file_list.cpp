@@ -134,7 +134,7 @@ std::string GetFileMemo(const std::string& path, MemoForm form) {
 }
 
 bool ListFolderRows(const std::string& folder, FileFilter filter, std::vector<FileRow>& rows,
-                    const std::function<bool()>& escPressed, MemoForm form) {
+                    const std::function<bool()>& stopRequested, MemoForm form) {
   rows.clear();
   std::string base = folder;
   if (!base.empty() && base.back() != '/') base.push_back('/');
@@ -147,7 +147,7 @@ bool ListFolderRows(const std::string& folder, FileFilter filter, std::vector<Fi
     const std::string path = base + name;
     const PathInfo info = QueryPath(path);
     if (info.Kind != PathKind::File) return true;
-    if (escPressed && escPressed()) {
+    if (stopRequested && stopRequested()) {
       finished = false;
       return false;
     }

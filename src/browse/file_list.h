@@ -61,9 +61,9 @@ std::string JwwMemoText(const std::string& memo, MemoForm form = MemoForm::Clean
 std::string GetFileMemo(const std::string& path, MemoForm form = MemoForm::Cleaned);
 
 // Lists the regular, non-hidden files of a folder matching the filter, in the
-// file system's order. `escPressed` is polled before each file; when it
+// file system's order. `stopRequested` is polled before each file; when it
 // returns true the listing stops and the result is false (rows so far kept).
 bool ListFolderRows(const std::string& folder, FileFilter filter, std::vector<FileRow>& rows,
-                    const std::function<bool()>& escPressed = {}, MemoForm form = MemoForm::Cleaned);
+                    const std::function<bool()>& stopRequested = {}, MemoForm form = MemoForm::Cleaned);
 
 }  // namespace tenzu

@@ -51,6 +51,7 @@ class Scanner {
       nodes.push_back(std::move(child));
       return true;
     });
+    if (hooks_.Progress) hooks_.Progress(nodes.size());
   }
 
  private:

@@ -30,6 +30,8 @@ struct FolderScanHooks {
   // Orders two folder names (bytes) among their siblings; without it the
   // byte order is used. The sort is stable.
   std::function<bool(const std::string&, const std::string&)> Less;
+  // Told the number of folders found so far, after each folder is read.
+  std::function<void(size_t folders)> Progress;
 };
 
 // Scans `root` (bytes, ending with "/"). Folders that cannot be read, or that

@@ -1,4 +1,4 @@
-// Runs one batch conversion on a worker thread and reports it on the thread
+// Runs one batch conversion in the background and reports it on the thread
 // that started it: the files done with the file to name in the status bar,
 // a wait for another batch writing into the same save folder, and the end.
 // The window only shows what it is told; tests drive it without a window.
@@ -8,11 +8,13 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
 #include "convert/convert_settings.h"
+#include "ui/background_jobs.h"
 
 namespace tenzu {
 
@@ -22,11 +24,12 @@ class BatchController : public QObject {
   explicit BatchController(QObject* parent = nullptr);
   ~BatchController() override;
 
-  // Converts `items` and returns when every worker has stopped. Meanwhile
-  // this thread processes its events (the window paints, the Cancel button
-  // works), and the signals below arrive on it. The items must not be empty.
-  BatchResult Run(const std::vector<BatchItem>& items, const ConvertSettings& settings);
-  bool Running() const { return running_; }
+  // Starts converting `items` in the background and returns at once; the
+  // signals below arrive on this thread, `finished` last. The items must not
+  // be empty, and no batch may be running.
+  void Start(const std::vector<BatchItem>& items, const ConvertSettings& settings);
+  // True from Start until `finished` has been sent.
+  bool Running() const { return jobs_.Running(); }
   // Worker threads of a batch; the machine's cores by default.
   unsigned Jobs;
   // Called on a worker thread after each converted file with the number of
@@ -45,12 +48,13 @@ class BatchController : public QObject {
   // Another batch writes into the save folder: this one waits (not sent once
   // cancelled).
   void waitingForFolder();
-  // The batch has ended; sent by Run before it returns.
+  // The batch has ended, every worker stopped.
   void finished(const tenzu::BatchResult& result);
 
  private:
-  bool running_ = false;
-  std::atomic<bool> cancel_{false};
+  // Set by cancel; a batch's own, so that a new batch starts uncancelled.
+  std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+  BackgroundJobs jobs_{this};
 };
 
 }  // namespace tenzu

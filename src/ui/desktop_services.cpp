@@ -15,35 +15,12 @@
 #include <QVBoxLayout>
 #include <QFile>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <algorithm>
 
 namespace tenzu {
 
 namespace {
-// The poll lets the window process pending events at most this often.
-constexpr qint64 kPumpIntervalMs = 10;
-
-bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::ContextMenu:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The system's own dialogs speak the system's language (a GTK or portal
 // dialog on Linux, the shell's on Windows); where that is not Japanese, Qt's
 // own dialog is shown, which speaks the translation installed.
@@ -51,28 +28,6 @@ QFileDialog::Options DialogOptions() {
   return NativeDialogsSpeakOurLanguage() ? QFileDialog::Options() : QFileDialog::DontUseNativeDialog;
 }
 }  // namespace
-
-SystemDesktop::SystemDesktop() {
-  sincePump_.start();
-  if (qApp) qApp->installEventFilter(this);
-}
-
-SystemDesktop::~SystemDesktop() {
-  if (qApp) qApp->removeEventFilter(this);
-}
-
-bool SystemDesktop::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
-      escDown_ = (type == QEvent::KeyPress);
-      if (escDown_) escLatched_ = true;
-    }
-  }
-  if (polling_ && IsUserInput(type)) return true;
-  return QObject::eventFilter(watched, event);
-}
 
 bool SystemDesktop::Confirm(QWidget* parent, Question, const QString& question) {
   // Yes is the default button; Esc and the close button answer No.
@@ -134,20 +89,6 @@ void SystemDesktop::SignalRefused() { QApplication::beep(); }
 bool SystemDesktop::OpenFile(const QString& path) { return OpenWithAssociatedProgram(PathBytes(path)); }
 
 bool SystemDesktop::ShowInFolder(const QString& file) { return ShowInFileManager(PathBytes(file)); }
-
-void SystemDesktop::BeginEscWatch() { escLatched_ = false; }
-
-bool SystemDesktop::EscPressed() {
-  if (!polling_ && sincePump_.elapsed() >= kPumpIntervalMs) {
-    polling_ = true;
-    QCoreApplication::processEvents();
-    polling_ = false;
-    sincePump_.restart();
-  }
-  const bool pressed = escDown_ || escLatched_;
-  escLatched_ = false;
-  return pressed;
-}
 
 QString SystemDesktop::ChooseFolder(QWidget* parent, const QString& title,
                                    const QString& startFolder) {

@@ -1,11 +1,9 @@
 // The window's contact points with the desktop: questions and messages, the
-// report of a batch, the signal of a refused step, the shell open, the Esc
-// poll and the folder choice. The window calls only this interface, so tests
+// report of a batch, the signal of a refused step, the shell open and the
+// folder choice. The window calls only this interface, so tests
 // replace it with a scripted one.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QObject>
 #include <QString>
 #include <string>
 
@@ -48,10 +46,6 @@ class DesktopServices {
   // Shows a local file in the desktop's file manager, selected in its folder
   // where the file manager allows; false when none opened.
   virtual bool ShowInFolder(const QString& file) = 0;
-  // Forgets Esc presses seen before a scan or listing starts.
-  virtual void BeginEscWatch() {}
-  // True when the Esc key is down now (or was pressed since the last poll).
-  virtual bool EscPressed() = 0;
   // A folder picker opening in `startFolder`; returns the chosen folder or an
   // empty text when the user cancels.
   virtual QString ChooseFolder(QWidget* parent, const QString& title,
@@ -65,16 +59,9 @@ class DesktopServices {
   virtual SettingsFileLocation SettingsLocation(const std::string& programFolder) = 0;
 };
 
-// The real desktop. The Esc state comes from an application-wide event
-// filter: key presses and releases of Esc are recorded as they pass. When the
-// window has not processed events for a while, a poll processes the pending
-// ones itself, swallowing every other input event so that no command can start
-// in the middle of a listing, only repaints and the Esc key get through.
-class SystemDesktop : public QObject, public DesktopServices {
-  Q_OBJECT
+// The real desktop: Qt's message boxes and file dialogs, the system's shell.
+class SystemDesktop : public DesktopServices {
  public:
-  SystemDesktop();
-  ~SystemDesktop() override;
 
   bool Confirm(QWidget* parent, Question kind, const QString& question) override;
   void Tell(QWidget* parent, Severity severity, const QString& text) override;
@@ -83,21 +70,10 @@ class SystemDesktop : public QObject, public DesktopServices {
   void SignalRefused() override;
   bool OpenFile(const QString& path) override;
   bool ShowInFolder(const QString& file) override;
-  void BeginEscWatch() override;
-  bool EscPressed() override;
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
                          const QString& filter) override;
   SettingsFileLocation SettingsLocation(const std::string& programFolder) override;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  bool escDown_ = false;
-  bool escLatched_ = false;  // a press seen since the last poll
-  bool polling_ = false;     // inside the poll's own event processing
-  QElapsedTimer sincePump_;
 };
 
 }  // namespace tenzu

@@ -33,6 +33,8 @@
 #include "settings/window_settings.h"
 #include "ui/conversion_settings_dialog.h"
 #include "ui/drawing_view.h"
+#include "ui/file_list_controller.h"
+#include "ui/folder_tree_controller.h"
 #include "browse/folder_tree.h"
 #include "io/path_info.h"
 #include "util/path_text.h"
@@ -78,14 +80,21 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
   connect(settingsButton, &QPushButton::clicked, this, &MainWindow::onSettingsClicked);
   connect(convertButton, &QPushButton::clicked, this, &MainWindow::onConvertClicked);
   connect(chooseSaveFolderButton, &QPushButton::clicked, this, &MainWindow::onChooseSaveFolderClicked);
-  connect(cancelBatchButton, &QPushButton::clicked, this, &MainWindow::CancelBatch);
+  connect(cancelButton, &QPushButton::clicked, this, &MainWindow::CancelJobs);
+  command(cancelAction, &MainWindow::CancelJobs);
   settingsDialog_ = new ConversionSettingsDialog(desktop_, settings_, this);
+  treeScan_ = new FolderTreeController(this);
+  connect(treeScan_, &FolderTreeController::progress, this, &MainWindow::onTreeScanProgress);
+  connect(treeScan_, &FolderTreeController::scanned, this, &MainWindow::onTreeScanned);
+  fileLister_ = new FileListController(*fileListModel, this);
+  connect(fileLister_, &FileListController::listed, this, &MainWindow::onFilesListed);
   batch_ = new BatchController(this);
   batch_->OnFileDone = [this](size_t done) {
     if (OnBatchFileDone) OnBatchFileDone(done);
   };
   connect(batch_, &BatchController::progress, this, &MainWindow::ShowBatchProgress);
   connect(batch_, &BatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
+  connect(batch_, &BatchController::finished, this, &MainWindow::onBatchFinished);
   SetUpThumbnailView();
 }
 
@@ -99,7 +108,7 @@ void MainWindow::SetStatusText(const QString& text) {
     statusLine->clearMessage();
     return;
   }
-  if (!converting_) {
+  if (!batch_->Running()) {
     statusLine->showMessage(text);
     return;
   }
@@ -119,10 +128,10 @@ void MainWindow::setVisible(bool visible) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (converting_) {
+  if (batch_->Running()) {
     // The batch stops after its current files; the window closes then.
     closeAfterBatch_ = true;
-    CancelBatch();
+    CancelJobs();
     event->ignore();
     return;
   }
@@ -134,8 +143,8 @@ void MainWindow::onShown() {
   folderReady_ = false;
   listShown_ = false;
   scanAborted_ = false;
-  sortColumn_ = -1;
-  listedFolder_.clear();
+  fileLister_->SetSort(-1, false);
+  fileLister_->Clear();
   {
     const QSignalBlocker block(fileTypeCombo);
     fileTypeCombo->setCurrentIndex(0);
@@ -165,9 +174,9 @@ void MainWindow::onShown() {
     ShowSearchFolder();
     startScanPending_ = true;
     QTimer::singleShot(0, this, [this] {
-      if (!startScanPending_ || scanning_ || converting_) return;  // the user started a scan first
+      if (!startScanPending_) return;  // the user opened a folder first
+      if (!startFolder_.empty()) openAfterScan_ = FolderToOpen{startFolder_, {}};
       BuildFolderTree();
-      if (!scanAborted_) OpenFolderNode(startFolder_);
     });
   }
 }
@@ -188,11 +197,11 @@ WindowSettings MainWindow::CurrentSettings() const {
   // folder, the start value, is not a place to scan at the next start.
   s.SearchFolder = searchFolderSaved_ ? PathBytes(searchFolder_) : std::string();
   s.SaveFolder = PathBytes(saveFolder_);
-  s.ListedFolder = listedFolder_.empty() ? startFolder_ : listedFolder_;
+  s.ListedFolder = fileLister_->Folder().empty() ? startFolder_ : fileLister_->Folder();
   s.FileType = fileTypeCombo->currentIndex();
   s.View = fileView_;
-  s.SortColumn = sortColumn_;
-  s.SortDescending = sortOrder_ == Qt::DescendingOrder;
+  s.SortColumn = fileLister_->SortColumn();
+  s.SortDescending = fileLister_->SortDescending();
   s.Convert = settings_;
   return s;
 }
@@ -243,11 +252,10 @@ void MainWindow::LoadSettings(const std::string& file) {
   settings_ = s.Convert;
   ShowFileView(s.View);
   // The sort applies from the first listing on, shown in the header.
-  sortColumn_ = s.SortColumn;
-  sortOrder_ = s.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
+  fileLister_->SetSort(s.SortColumn, s.SortDescending);
   {
     const QSignalBlocker block(fileTableHeader);
-    fileTableHeader->setSortIndicator(sortColumn_, sortOrder_);
+    fileTableHeader->setSortIndicator(s.SortColumn, s.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
   }
   fileScaleMode_ = s.ScaleModeText;
   fileScaleValue_ = s.ScaleValueText;
@@ -267,8 +275,9 @@ void MainWindow::KeepOnScreen() {
 }
 
 void MainWindow::onClosing() {
-  // A scan still running (the window closed while it processed events) stops.
-  scanAborted_ = true;
+  // Work still running for the window is no longer wanted.
+  treeScan_->Drop();
+  fileLister_->Drop();
   if (!iniPath_.isEmpty()) SaveSettings(PathBytes(iniPath_));
 }
 
@@ -337,7 +346,7 @@ void MainWindow::onChooseSaveFolderClicked() {
 void MainWindow::onSaveFolderEntered() {
   const QString shown = PathDisplay(saveFolder_);
   const QString typed = TypedPath(saveFolderEdit->text());
-  if (converting_ || typed.isEmpty() || typed == shown) {
+  if (batch_->Running() || typed.isEmpty() || typed == shown) {
     saveFolderEdit->setText(shown);  // a batch writes into the folder it was started with
     return;
   }
@@ -369,7 +378,7 @@ void MainWindow::onSaveFolderEntered() {
 }
 
 void MainWindow::onConvertClicked() {
-  if (converting_ || scanning_) return;
+  if (batch_->Running()) return;  // one batch at a time; its button is disabled meanwhile
   const std::string listFolder = SelectedFolderPath();
   const std::string saveFolder = PathBytes(saveFolder_);
   const BatchRefusal refusal = CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder);
@@ -405,32 +414,60 @@ void MainWindow::onConvertClicked() {
     return;
   }
 
-  BatchResult result;
-  if (!items.empty()) {
-    converting_ = true;
-    closeAfterBatch_ = false;
-    BeginBatchProgress(static_cast<int>(items.size()));
-    // The window keeps painting and answers only the Cancel button while
-    // the batch runs.
-    result = batch_->Run(items, SettingsForBatch(settings_, problems));
-    EndBatchProgress();
-    converting_ = false;
+  if (items.empty()) {
+    FinishBatch(plan, BatchResult{});
+    return;
   }
+  closeAfterBatch_ = false;
+  runningPlan_ = plan;
+  BeginBatchProgress(static_cast<int>(items.size()));
+  batch_->Start(items, SettingsForBatch(settings_, problems));
+  ShowJobState();
+}
+
+void MainWindow::onBatchFinished(const BatchResult& result) {
+  EndBatchProgress();
+  ShowJobState();
+  const BatchPlan plan = std::move(runningPlan_);
+  runningPlan_ = BatchPlan{};
+  FinishBatch(plan, result);
+}
+
+void MainWindow::FinishBatch(const BatchPlan& plan, const BatchResult& result) {
   // Every file is accounted for: converted, failed, skipped or not started.
   const BatchTally tally = TallyBatch(plan, result);
   SetStatusText(QString::fromStdString(BatchStatusText(tally)));
   const std::string details = BatchReportDetails(plan, result);
   if (!details.empty())
     desktop_.ShowReport(this, QString::fromUtf8(kBatchReportTitle), QString::fromStdString(BatchReportSummary(tally)),
-                     QString::fromStdString(details));
+                        QString::fromStdString(details));
   if (closeAfterBatch_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void MainWindow::CancelBatch() {
-  if (!converting_) return;
-  batch_->cancel();
-  cancelBatchButton->setEnabled(false);
+void MainWindow::CancelJobs() {
+  // Esc or the Cancel button: the tree scan and the listing show what they
+  // read; the batch stops after the files being converted.
+  treeScan_->Stop();
+  fileLister_->Stop();
+  if (batch_->Running()) {
+    batch_->cancel();
+    cancelButton->setEnabled(false);
+  }
 }
+
+void MainWindow::ShowJobState() {
+  // The Cancel button (and its Esc key) shows while any work runs.
+  const bool running = Busy();
+  if (!running) cancelButton->setEnabled(true);
+  cancelButton->setVisible(running);
+  cancelAction->setEnabled(running);
+}
+
+bool MainWindow::Scanning() const { return treeScan_->Running(); }
+
+bool MainWindow::Converting() const { return batch_->Running(); }
+
+bool MainWindow::Busy() const { return treeScan_->Running() || fileLister_->Running() || batch_->Running(); }
 
 void MainWindow::ShowBatchProgress(int done, int total, const QString& statusText) {
   batchProgressBar->setValue(done);

@@ -2,15 +2,18 @@
 // and the file list on the right, a status bar at the bottom.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMainWindow>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "browse/folder_tree.h"
+#include "convert/batch_plan.h"
+#include "convert/batch_run.h"
 #include "convert/convert_settings.h"
 #include "formats/jwc.h"
 #include "formats/jwk.h"
@@ -31,6 +34,8 @@ class QTreeWidgetItem;
 namespace tenzu {
 
 class BatchController;
+class FileListController;
+class FolderTreeController;
 class PreviewLoader;
 class ConversionSettingsDialog;
 class ThumbnailGenerator;
@@ -44,25 +49,28 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Window state that no widget shows, for reading.
   bool FolderReady() const { return folderReady_; }        // a folder tree has been built
   bool ListShown() const { return listShown_; }            // the file list holds at least one file row
-  bool ScanAborted() const { return scanAborted_; }        // Esc stopped the current folder-tree scan
+  bool ScanAborted() const { return scanAborted_; }        // the last folder-tree scan was stopped
   const QString& IniPath() const { return iniPath_; }      // the settings file that is written at close
   // The folders as texts that keep every byte (see path_names.h).
   const QString& SearchFolder() const { return searchFolder_; }  // ends with "/"
   const QString& SaveFolder() const { return saveFolder_; }      // shown in saveFolderEdit
   const ConvertSettings& Settings() const { return settings_; }  // the conversion settings
   // True while a folder-tree scan runs.
-  bool Scanning() const { return scanning_; }
+  bool Scanning() const;
   // True while a batch conversion runs.
-  bool Converting() const { return converting_; }
+  bool Converting() const;
+  // True while any work runs in the background: a scan, a listing, a batch.
+  bool Busy() const;
 
-  // Rebuilds the folder tree from the search folder.
+  // Rebuilds the folder tree from the search folder in the background; the
+  // tree shown stays until the new one is read.
   void BuildFolderTree();
   // Opens what the program was started with (absolute path bytes), once the
   // window shows: a folder becomes the search folder, JW files are listed
   // and selected.
   void OpenPaths(const std::vector<std::string>& paths);
-  // Scans the tree again and lists the listed folder again, keeping the
-  // selected folder and the selected files where they still exist.
+  // Scans the tree again and lists the listed folder again once it is read,
+  // keeping the selected folder and the selected files where they still exist.
   void Refresh();
   // The folder of the selected tree node (bytes, ending with "/"); empty
   // when no node is selected.
@@ -123,8 +131,13 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void onOpenFileChosen();
   void onShowFolderChosen();
   void onCopyPathChosen();
-  // Stops a running batch after the files being converted.
-  void CancelBatch();
+  // Esc or the Cancel button: stops the work running.
+  void CancelJobs();
+  // Results of the background work.
+  void onTreeScanProgress(int folders);
+  void onTreeScanned(const tenzu::FolderTree& tree);
+  void onFilesListed(const std::string& folder, int files, bool complete, const std::vector<int>& keptRows);
+  void onBatchFinished(const tenzu::BatchResult& result);
 
  private:
   // The window's values as the settings file keeps them.
@@ -140,11 +153,16 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // a folder or a list).
   void RefuseStart(BatchRefusal refusal);
   void RefuseNoFolder();
-  void PumpEvents();
+  // The Cancel button shown while work runs.
+  void ShowJobState();
+  // The status bar and the report of a batch that ended (or had nothing to start).
+  void FinishBatch(const BatchPlan& plan, const BatchResult& result);
+  // Selects a tree node, its parents opened, and brings it into view.
+  void SelectNode(QTreeWidgetItem* node);
   // A batch reports files done and the file it converts now.
   void ShowBatchProgress(int done, int total, const QString& statusText);
-  // Fills the list with the files of `path` (bytes, ending with "/"), sorted
-  // as chosen last; the files named in `keep` are selected again.
+  // Lists the files of `path` (bytes, ending with "/") in the background,
+  // sorted as chosen last; the files named in `keep` are selected again.
   void ListFolderFiles(const std::string& path, const std::vector<std::string>& keep = {});
   // The names of the selected files, in list order.
   std::vector<std::string> SelectedFileNames() const;
@@ -189,12 +207,22 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   ThumbnailGenerator* thumbnails_ = nullptr;  // made when the grid is first shown
   std::vector<int> thumbnailRows_;  // the rows whose pictures were asked for, in view order
 
+  // The background work.
+  FolderTreeController* treeScan_ = nullptr;
+  FileListController* fileLister_ = nullptr;
+  BatchController* batch_ = nullptr;
+  // A folder to select and list once the tree being scanned is there.
+  struct FolderToOpen {
+    std::string Folder;             // bytes, ending with "/"
+    std::vector<std::string> Keep;  // the files to select again
+  };
+  std::optional<FolderToOpen> openAfterScan_;
+  bool listedDuringScan_ = false;  // the user listed a folder of the old tree during the scan
+  BatchPlan runningPlan_;          // the plan of the batch running
+
   // Window state.
   bool folderReady_ = false;
   bool listShown_ = false;
-  int sortColumn_ = -1;  // the list's sort column, -1 for the file system's order
-  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-  std::string listedFolder_;  // the folder whose files are listed (bytes)
   bool searchFolderSaved_ = false;  // the search folder was chosen, typed or saved
   bool startScanPending_ = false;   // the saved search folder is scanned once shown
   std::string startFolder_;         // the folder listed last time, reopened at start
@@ -215,16 +243,12 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
 
   DesktopServices& desktop_;
   bool shown_ = false;
-  bool scanning_ = false;
-  bool converting_ = false;
   QString statusText_;  // the whole status text (the bar may show it shortened)
   // Values of the settings file that were out of range and replaced, told
   // at the next batch start; forgotten once told or set in the dialog.
   ReplacedSettings replacedFromFile_;
   std::string fileScaleMode_, fileScaleValue_;  // the texts the settings file held
   bool closeAfterBatch_ = false;
-  BatchController* batch_ = nullptr;
-  QElapsedTimer pumpTimer_;
   QIcon folderIcon_;
 };
 

@@ -14,34 +14,30 @@
 #include "browse/file_list.h"
 #include "ui/batch_commands.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_controller.h"
+#include "ui/folder_tree_controller.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 
 namespace tenzu {
 
 void MainWindow::ListFolderFiles(const std::string& path, const std::vector<std::string>& keep) {
-  const QString shown = PathDisplay(path);
-  SetStatusText(QStringLiteral("フォルダ「") + shown + QStringLiteral("」を検索中(ESC:中断)"));
-  statusLine->repaint();
+  SetStatusText(QStringLiteral("フォルダ「") + PathDisplay(path) + QStringLiteral("」を検索中(ESC:中断)"));
   listShown_ = false;
-  listedFolder_ = path;
-  fileListModel->Clear();
-  const int digits = SizeDigitWidth(fileTable->columnWidth(ColSize), 8);
-  std::vector<FileRow> rows;
-  desktop_.BeginEscWatch();
-  const bool finished = ListFolderRows(path, FileFilterOfItem(fileTypeCombo->currentIndex()), rows,
-                                       [this] { return desktop_.EscPressed(); });
-  fileListModel->SetRows(rows, digits);
-  // The sort chosen last holds for every folder listed after it.
-  if (sortColumn_ >= 0) fileListModel->SortByColumn(sortColumn_, sortOrder_ == Qt::DescendingOrder);
-  if (finished)
-    SetStatusText(QStringLiteral("ファイル ") + QString::number(rows.size()) + QStringLiteral(" 件  パス名「") + shown +
-                  QStringLiteral("」"));
+  if (treeScan_->Running()) listedDuringScan_ = true;
+  fileLister_->SetSizeDigits(SizeDigitWidth(fileTable->columnWidth(ColSize), 8));
+  fileLister_->List(path, FileFilterOfItem(fileTypeCombo->currentIndex()), keep);
+  ShowJobState();
+}
+
+void MainWindow::onFilesListed(const std::string& folder, int files, bool complete, const std::vector<int>& kept) {
+  ShowJobState();
+  if (complete)
+    SetStatusText(QStringLiteral("ファイル ") + QString::number(files) + QStringLiteral(" 件  パス名「") +
+                  PathDisplay(folder) + QStringLiteral("」"));
   else
     SetStatusText(QStringLiteral("検索を中断しました。"));
-  listShown_ = !rows.empty();
-
-  const std::vector<int> kept = fileListModel->RowsNamed(keep);
+  listShown_ = files > 0;
   if (kept.empty()) return;
   QItemSelection selection;
   for (int row : kept)
@@ -99,26 +95,21 @@ void MainWindow::onSelectAllClicked() {
 void MainWindow::onSortChanged(int column, Qt::SortOrder order) {
   if (column == ColAttr) {
     // "属性" lists again in the file system's order and forgets the sort.
-    sortColumn_ = -1;
+    fileLister_->SetSort(-1, false);
     {
       const QSignalBlocker block(fileTableHeader);
       fileTableHeader->setSortIndicator(-1, Qt::AscendingOrder);
     }
-    if (listShown_ && !listedFolder_.empty()) ListFolderFiles(listedFolder_, SelectedFileNames());
+    if (listShown_ && !fileLister_->Folder().empty()) ListFolderFiles(fileLister_->Folder(), SelectedFileNames());
     return;
   }
-  sortColumn_ = column;
-  sortOrder_ = order;
+  fileLister_->SetSort(column, order == Qt::DescendingOrder);
   if (!listShown_ || column < 0) return;
-  fileListModel->SortByColumn(column, order == Qt::DescendingOrder);
+  fileLister_->Resort();
   if (fileTable->currentIndex().isValid()) fileTable->scrollTo(fileTable->currentIndex());
 }
 
-std::string MainWindow::FilePathAt(int row) const {
-  const std::string& name = fileListModel->CellBytes(row, ColName);
-  if (name.empty() || listedFolder_.empty()) return {};
-  return listedFolder_ + name;
-}
+std::string MainWindow::FilePathAt(int row) const { return fileLister_->FilePathAt(row); }
 
 void MainWindow::OpenFileAt(int row) {
   const std::string path = FilePathAt(row);
@@ -160,7 +151,7 @@ void MainWindow::onShowFolderChosen() {
   const std::string file = FilePathAt(menuRow_);
   if (file.empty()) return;
   if (!desktop_.ShowInFolder(PathText(file)))
-    Refuse(Severity::Warning, QStringLiteral("フォルダ「") + PathDisplay(listedFolder_) +
+    Refuse(Severity::Warning, QStringLiteral("フォルダ「") + PathDisplay(fileLister_->Folder()) +
                                   QStringLiteral("」を開くファイル マネージャが見つかりません。"));
 }
 

@@ -1,7 +1,6 @@
 // The main window's folder side: the search folder (chosen, typed, dropped),
 // the folder tree scan, refreshing, and reopening a folder by its path.
 #include <QCollator>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,6 +16,9 @@
 #include "ui/dropped_paths.h"
 #include "ui/file_list_model.h"
 #include "ui/folder_tree_items.h"
+#include "ui/file_list_controller.h"
+#include "ui/folder_tree_controller.h"
+#include "ui/batch_controller.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "browse/folder_tree.h"
@@ -26,8 +28,8 @@
 namespace tenzu {
 
 namespace {
-// Pending events are processed at most this often during a tree scan.
-constexpr qint64 kPumpIntervalMs = 10;
+const QString kScanningFolders = QStringLiteral("フォルダ検索中です。（ESC:中断）");
+const QString kScanStopped = QStringLiteral("フォルダ検索を中断しました。");
 
 QString WithSlash(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -57,9 +59,7 @@ QString MainWindow::ChooserStart(const QString& folder) {
 }
 
 void MainWindow::onChooseSearchFolder() {
-  if (scanning_) return;  // no second scan while one runs
   SetStatusText(QString());
-  statusLine->repaint();
   const QString chosen =
       desktop_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), ChooserStart(searchFolderSaved_ ? searchFolder_ : QString()));
   if (chosen.isEmpty()) return;
@@ -69,8 +69,8 @@ void MainWindow::onChooseSearchFolder() {
 void MainWindow::OpenSearchFolder(const QString& folder) {
   // The folder opened is listed too, and selected in the tree, so its own
   // files show at once.
+  openAfterScan_ = FolderToOpen{PathBytes(WithSlash(folder)), {}};
   SetSearchFolder(folder);
-  if (!scanAborted_) OpenFolderNode(PathBytes(searchFolder_));
 }
 
 void MainWindow::SetSearchFolder(const QString& folder) {
@@ -83,7 +83,6 @@ void MainWindow::SetSearchFolder(const QString& folder) {
 void MainWindow::ShowSearchFolder() { searchFolderEdit->setText(PathDisplay(searchFolder_)); }
 
 void MainWindow::onSearchFolderEntered() {
-  if (scanning_) return;
   const QString typed = TypedPath(searchFolderEdit->text());
   if (typed.isEmpty()) return;
   // The box as shown names the search folder's bytes; a path typed or
@@ -110,68 +109,62 @@ void MainWindow::onSearchFolderEntered() {
   OpenSearchFolder(folder);
 }
 
-void MainWindow::PumpEvents() {
-  if (pumpTimer_.elapsed() < kPumpIntervalMs) return;
-  QCoreApplication::processEvents();
-  pumpTimer_.restart();
-}
-
 void MainWindow::BuildFolderTree() {
-  if (scanning_) return;
   startScanPending_ = false;
-  SetStatusText(QStringLiteral("フォルダ検索中です。（ESC:中断）"));
-  statusLine->repaint();
   if (!IsFolder(PathBytes(searchFolder_))) {
     Refuse(Severity::Information, QStringLiteral("検索フォルダのディスクドライブの準備が出来ていません。"));
     SetStatusText(QString::fromUtf8(BatchRefusalMessage(BatchRefusal::NoFolder).Text));
+    openAfterScan_.reset();
     return;
   }
-  listShown_ = false;
-  listedFolder_.clear();
-  fileListModel->Clear();
-  folderReady_ = false;
-  scanAborted_ = false;
+  // The tree shown stays usable until the new one replaces it: its folders
+  // can still be listed meanwhile. A scan under way is replaced.
+  SetStatusText(kScanningFolders);
+  listedDuringScan_ = false;
+  treeScan_->Scan(PathBytes(searchFolder_));
+  ShowJobState();
+}
 
-  scanning_ = true;
-  folderTree->setEnabled(false);
-  folderTree->clear();
-  desktop_.BeginEscWatch();
-  pumpTimer_.start();
-  // The window keeps painting during the scan; Esc, or the window closing,
-  // stops it.
-  FolderScanHooks hooks;
-  hooks.Stop = [this] {
-    PumpEvents();
-    return scanAborted_ || desktop_.EscPressed();
-  };
-  QCollator collator;
-  hooks.Less = [&collator](const std::string& a, const std::string& b) {
-    return collator.compare(PathDisplay(a), PathDisplay(b)) < 0;
-  };
-  const FolderTree tree = ScanFolderTree(PathBytes(searchFolder_), hooks);
-  scanAborted_ = scanAborted_ || tree.Aborted;
+void MainWindow::onTreeScanProgress(int folders) {
+  if (listedDuringScan_) return;  // the status bar tells of that listing
+  SetStatusText(kScanningFolders + QStringLiteral("　フォルダ ") + QString::number(folders) + QStringLiteral(" 件"));
+}
 
+void MainWindow::onTreeScanned(const FolderTree& tree) {
+  scanAborted_ = tree.Aborted;
   // The items are built detached from the view and handed over once at the
   // end: inserting node by node into a shown tree costs a view update per node.
   QTreeWidgetItem* root = FolderTreeItems(tree, PathDisplay(searchFolder_), folderIcon_);
+  folderTree->clear();
   folderTree->addTopLevelItem(root);
   root->setExpanded(true);
-  folderTree->setEnabled(true);
-  scanning_ = false;
-  SetStatusText(scanAborted_ ? QStringLiteral("フォルダ検索を中断しました。") : QString());
   folderReady_ = true;
+  ShowJobState();
+  // A folder the user listed during the scan stays listed, selected in the
+  // new tree when it holds it; otherwise the list waits for a folder, or
+  // for what was asked to open once the tree is there.
+  std::optional<FolderToOpen> open = std::move(openAfterScan_);
+  openAfterScan_.reset();
+  if (listedDuringScan_) {
+    // The status bar tells of that listing.
+    if (QTreeWidgetItem* node = FolderNode(fileLister_->Folder())) SelectNode(node);
+    return;
+  }
+  fileLister_->Clear();
+  listShown_ = false;
+  ShowJobState();
+  SetStatusText(scanAborted_ ? kScanStopped : QString());
+  if (open && !scanAborted_) OpenFolderNode(open->Folder, open->Keep);
 }
 
 void MainWindow::Refresh() {
-  if (scanning_ || converting_) return;
   if (!folderReady_) {
     RefuseNoFolder();
     return;
   }
-  const std::string listed = listedFolder_;
-  const std::vector<std::string> selected = SelectedFileNames();
+  const std::string listed = fileLister_->Folder();
+  if (!listed.empty()) openAfterScan_ = FolderToOpen{listed, SelectedFileNames()};
   BuildFolderTree();
-  if (!scanAborted_ && !listed.empty()) OpenFolderNode(listed, selected);
 }
 
 std::string MainWindow::SelectedFolderPath() const {
@@ -185,11 +178,15 @@ bool MainWindow::OpenFolderNode(const std::string& folder, const std::vector<std
   if (!folderReady_) return false;
   QTreeWidgetItem* node = FolderNode(folder);
   if (!node) return false;
+  SelectNode(node);
+  ListFolderFiles(folder, keep);
+  return true;
+}
+
+void MainWindow::SelectNode(QTreeWidgetItem* node) {
   for (QTreeWidgetItem* up = node->parent(); up; up = up->parent()) up->setExpanded(true);
   folderTree->setCurrentItem(node);
   folderTree->scrollToItem(node);
-  ListFolderFiles(folder, keep);
-  return true;
 }
 
 void MainWindow::onFolderClicked() {
@@ -202,12 +199,12 @@ void MainWindow::onFolderClicked() {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!scanning_ && !converting_ && ReadDropData(event->mimeData()).What != DropRequest::Kind::Nothing)
+  if (!batch_->Running() && ReadDropData(event->mimeData()).What != DropRequest::Kind::Nothing)
     event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  if (scanning_ || converting_) return;
+  if (batch_->Running()) return;  // the window takes no new folder while it converts
   const DropRequest drop = ReadDropData(event->mimeData());
   if (drop.What == DropRequest::Kind::Nothing) return;
   event->acceptProposedAction();
@@ -219,7 +216,7 @@ void MainWindow::OpenPaths(const std::vector<std::string>& paths) {
   if (request.What == DropRequest::Kind::Nothing) return;
   startScanPending_ = false;  // what was asked for replaces the saved folder
   QTimer::singleShot(0, this, [this, request] {
-    if (!scanning_ && !converting_) OpenRequest(request);
+    if (!batch_->Running()) OpenRequest(request);
   });
 }
 
@@ -230,8 +227,8 @@ void MainWindow::OpenRequest(const DropRequest& drop) {
   }
   // Files of a folder outside the tree: their folder becomes the search folder.
   if (OpenFolderNode(drop.Folder, drop.Names)) return;
+  openAfterScan_ = FolderToOpen{drop.Folder, drop.Names};
   SetSearchFolder(PathText(drop.Folder));
-  if (!scanAborted_) OpenFolderNode(drop.Folder, drop.Names);
 }
 
 }  // namespace tenzu

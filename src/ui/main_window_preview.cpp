@@ -15,13 +15,13 @@ namespace tenzu {
 
 namespace {
 const QString kLoading = QStringLiteral("読み込み中…");
-const QString kNoFile = QStringLiteral("ファイルを選ぶと、ここに図面が表示されます。");
+const QString kNoFileChosen = QStringLiteral("ファイルを選ぶと、ここに図面が表示されます。");
 const QString kNotDrawable = QStringLiteral("JWW・JWS 形式の図面だけが表示できます。");
 }  // namespace
 
 void MainWindow::ConnectPreview() {
   previewLoader_ = new PreviewLoader(this);
-  previewPane->SetMessage(kNoFile);
+  previewPane->SetMessage(kNoFileChosen);
   connect(previewAction, &QAction::toggled, this, &MainWindow::onPreviewToggled);
   connect(fileTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &MainWindow::onCurrentFileChanged);
@@ -64,7 +64,7 @@ void MainWindow::onCurrentFileChanged() {
   previewPath_ = shown;
   if (path.empty()) {
     previewLoader_->Cancel();
-    previewPane->SetMessage(kNoFile);
+    previewPane->SetMessage(kNoFileChosen);
     return;
   }
   const std::string& kind = fileListModel->CellBytes(current.row(), ColKind);

@@ -13,6 +13,7 @@
 
 #include "thumbnail/thumbnail_queue.h"
 #include "ui/file_list_model.h"
+#include "ui/file_list_controller.h"
 #include "ui/main_window.h"
 #include "ui/thumbnail_generator.h"
 
@@ -133,8 +134,9 @@ void MainWindow::onThumbnailViewScrolled() {
 
 void MainWindow::onThumbnailReady(const std::string& path, const QImage& picture) {
   // Pictures come only for the list asked last, whose files are all in the listed folder.
-  if (path.size() <= listedFolder_.size() || path.compare(0, listedFolder_.size(), listedFolder_) != 0) return;
-  fileListModel->SetThumbnail(path.substr(listedFolder_.size()), picture);
+  const std::string& listed = fileLister_->Folder();
+  if (path.size() <= listed.size() || path.compare(0, listed.size(), listed) != 0) return;
+  fileListModel->SetThumbnail(path.substr(listed.size()), picture);
 }
 
 void MainWindow::onThumbnailMenuRequested(const QPoint& at) {

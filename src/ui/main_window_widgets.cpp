@@ -316,10 +316,16 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   // Room for "99999 / 99999" and as much again of bar; the status text
   // takes the rest of the bar.
   w.batchProgressBar->setFixedWidth(2 * w.batchProgressBar->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")));
-  w.cancelBatchButton = new QPushButton(QStringLiteral("キャンセル"), w.statusLine);
-  w.cancelBatchButton->setObjectName(QStringLiteral("cancelBatchButton"));
-  w.cancelBatchButton->setShortcut(QKeySequence(Qt::Key_Escape));
-  for (QWidget* batchPart : {static_cast<QWidget*>(w.batchProgressBar), static_cast<QWidget*>(w.cancelBatchButton)}) {
+  w.cancelButton = new QPushButton(QStringLiteral("キャンセル"), w.statusLine);
+  w.cancelButton->setObjectName(QStringLiteral("cancelButton"));
+  // Esc is the window's own command, not the button's shortcut: a button's
+  // shortcut clicks it only after its press has been shown for a moment.
+  w.cancelAction = new QAction(QStringLiteral("中断"), &window);
+  w.cancelAction->setObjectName(QStringLiteral("cancelAction"));
+  w.cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+  w.cancelAction->setEnabled(false);  // only while work runs: Esc is left to the widgets otherwise
+  window.addAction(w.cancelAction);
+  for (QWidget* batchPart : {static_cast<QWidget*>(w.batchProgressBar), static_cast<QWidget*>(w.cancelButton)}) {
     QSizePolicy policy = batchPart->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     batchPart->setSizePolicy(policy);
@@ -353,20 +359,20 @@ void MainWindowWidgets::BeginBatchProgress(int count) {
   batchProgressBar->setRange(0, count);
   batchProgressBar->setValue(0);
   batchProgressBar->show();
-  cancelBatchButton->setEnabled(true);
-  cancelBatchButton->show();
+  cancelButton->setEnabled(true);
+  cancelButton->show();
 }
 
 void MainWindowWidgets::EndBatchProgress() {
   batchProgressBar->hide();
-  cancelBatchButton->hide();
+  cancelButton->hide();
   splitter->setEnabled(true);
   mainMenu->setEnabled(true);
 }
 
 int MainWindowWidgets::StatusTextRoom() const {
   int room = statusLine->width() - 16;
-  for (const QWidget* shown : {static_cast<const QWidget*>(batchProgressBar), static_cast<const QWidget*>(cancelBatchButton)})
+  for (const QWidget* shown : {static_cast<const QWidget*>(batchProgressBar), static_cast<const QWidget*>(cancelButton)})
     if (shown->isVisible()) room -= shown->width() + 6;
   return std::max(room, 40);
 }

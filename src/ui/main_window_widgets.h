@@ -66,7 +66,7 @@ struct MainWindowWidgets {
   FileListModel* fileListModel = nullptr;
   QStatusBar* statusLine = nullptr;
   QProgressBar* batchProgressBar = nullptr;  // files done of files to do, during a batch
-  QPushButton* cancelBatchButton = nullptr;   // stops a batch after the current files
+  QPushButton* cancelButton = nullptr;  // stops the work running (Esc): a scan, a listing, a batch
   QMenuBar* mainMenu = nullptr;
   QMenu* fileMenu = nullptr;
   QAction* chooseSearchFolderAction = nullptr;
@@ -79,6 +79,7 @@ struct MainWindowWidgets {
   QAction* fileTypeJwsAction = nullptr;
   QAction* chooseSaveFolderAction = nullptr;
   QAction* exitAction = nullptr;
+  QAction* cancelAction = nullptr;  // Esc: stops the work running, as the Cancel button does
   QMenu* viewMenu = nullptr;
   QAction* previewAction = nullptr;  // shows or hides the preview pane
   QMenu* settingsMenu = nullptr;

@@ -81,7 +81,7 @@ TEST(FolderTree, SiblingsFollowTheGivenOrder) {
        {"9", "10", "B", "C", "a", "b", "x"}, {"Z", "y"}},
   };
   for (const Case& c : cases) {
-    const FolderTree tree = ScanFolderTree(dir.Folder(), {{}, c.less});
+    const FolderTree tree = ScanFolderTree(dir.Folder(), {.Stop = {}, .Less = c.less, .Progress = {}});
     std::vector<std::string> top, underX;
     for (const FolderNode& n : tree.Nodes) {
       if (n.Parent == 0) top.push_back(n.Name);

@@ -1,6 +1,6 @@
-// The batch controller without a window: the progress it reports on the
-// starting thread with the file to name, cancelling, the wait for another
-// batch in the save folder, and the end.
+// The batch controller without a window: it returns at once and reports on
+// the starting thread the progress with the file to name, the wait for
+// another batch in the save folder, and the end; cancelling.
 #include <QFile>
 #include <QTest>
 #include <atomic>
@@ -36,6 +36,22 @@ std::vector<BatchItem> Items(const ScratchDir& source, const std::string& save, 
   return items;
 }
 
+// Starts a batch and waits for its end, the signals arriving meanwhile.
+BatchResult RunToEnd(BatchController& batch, const std::vector<BatchItem>& items) {
+  BatchResult result;
+  bool ended = false;
+  const QMetaObject::Connection end =
+      QObject::connect(&batch, &BatchController::finished, [&](const BatchResult& r) {
+        result = r;
+        ended = true;
+      });
+  batch.Start(items, ConvertSettings{});
+  const bool inTime = QTest::qWaitFor([&] { return ended; }, 60000);
+  QObject::disconnect(end);
+  if (!inTime) qFatal("the batch did not end");
+  return result;
+}
+
 QString Naming(const BatchItem& item) { return QString::fromStdString(ConvertingStatusText(item.Source, item.Target)); }
 
 }  // namespace
@@ -57,12 +73,20 @@ class BatchControllerTest : public QObject {
     });
     int ended = 0;
     size_t endOutcomes = 0;
+    BatchResult lastResult;
+    connect(&batch, &BatchController::finished, this, [&](const BatchResult& r) { lastResult = r; });
     connect(&batch, &BatchController::finished, this, [&](const BatchResult& r) {
       ++ended;
       endOutcomes = r.Outcomes.size();
       QVERIFY(!batch.Running());
     });
-    const BatchResult result = batch.Run(items, ConvertSettings{});
+    // Start returns before any file is converted.
+    batch.Start(items, ConvertSettings{});
+    QVERIFY(batch.Running());
+    QCOMPARE(ended, 0);
+    QCOMPARE(reports.size(), size_t(1));
+    QVERIFY(QTest::qWaitFor([&] { return ended > 0; }, 60000));
+    const BatchResult result = lastResult;
     QCOMPARE(ended, 1);
     QCOMPARE(endOutcomes, size_t(3));
     QVERIFY(runningDuring);
@@ -100,7 +124,7 @@ class BatchControllerTest : public QObject {
       for (int i = 0; done == 1 && i < 1000 && !cancelled; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
-    const BatchResult result = batch.Run(items, ConvertSettings{});
+    const BatchResult result = RunToEnd(batch, items);
     QVERIFY(reports.size() >= 2);
     QCOMPARE(reports[1].done, 1);
     QCOMPARE(reports[1].text, Naming(items[1]));
@@ -112,7 +136,7 @@ class BatchControllerTest : public QObject {
     // A new batch on the same controller starts uncancelled.
     disconnect(&batch, &BatchController::progress, this, nullptr);
     batch.OnFileDone = nullptr;
-    const BatchResult again = batch.Run(items, ConvertSettings{});
+    const BatchResult again = RunToEnd(batch, items);
     QCOMPARE(std::count(again.Started.begin(), again.Started.end(), true), 6);
   }
 
@@ -137,7 +161,7 @@ class BatchControllerTest : public QObject {
       connect(&batch, &BatchController::progress, this, [&](int done, int, const QString& text) {
         if (waits > 0 && done == 0) afterWait << text;
       });
-      const BatchResult result = batch.Run(items, ConvertSettings{});
+      const BatchResult result = RunToEnd(batch, items);
       QVERIFY(waits >= 1);
       QCOMPARE(result.Started[0], !cancel);
       QCOMPARE(QFile::exists(QString::fromStdString(items[0].Target)), !cancel);

@@ -229,7 +229,7 @@ class BatchTest : public QObject {
     // The window is given back.
     QVERIFY(!form.Converting());
     QVERIFY(Part<QSplitter>(form, "splitter")->isEnabled() && Part<QMenuBar>(form, "mainMenu")->isEnabled());
-    QVERIFY(Part<QProgressBar>(form, "batchProgressBar")->isHidden() && Part<QPushButton>(form, "cancelBatchButton")->isHidden());
+    QVERIFY(Part<QProgressBar>(form, "batchProgressBar")->isHidden() && Part<QPushButton>(form, "cancelButton")->isHidden());
     for (const QString& name : FilesIn(save_)) QFile::remove(save_ + "/" + name);
   }
 
@@ -378,10 +378,10 @@ class BatchTest : public QObject {
           [&] {
             seen.blocked = !Part<QSplitter>(form, "splitter")->isEnabled() && !Part<QMenuBar>(form, "mainMenu")->isEnabled();
             seen.barShown = Part<QProgressBar>(form, "batchProgressBar")->isVisible();
-            seen.cancelShown = Part<QPushButton>(form, "cancelBatchButton")->isVisible() && Part<QPushButton>(form, "cancelBatchButton")->isEnabled();
+            seen.cancelShown = Part<QPushButton>(form, "cancelButton")->isVisible() && Part<QPushButton>(form, "cancelButton")->isEnabled();
             seen.barMax = Part<QProgressBar>(form, "batchProgressBar")->maximum();
             seen.status = form.StatusText();
-            Click(form, "cancelBatchButton");
+            Click(form, "cancelButton");
           },
           Qt::BlockingQueuedConnection);
     };
@@ -618,10 +618,10 @@ class BatchTest : public QObject {
       connect(Part<QStatusBar>(form, "statusLine"), &QStatusBar::messageChanged, &form, [&](const QString& message) {
         if (message != kWaiting || !seen.isEmpty()) return;
         seen = message;
-        cancelOffered = Part<QPushButton>(form, "cancelBatchButton")->isVisible() && Part<QPushButton>(form, "cancelBatchButton")->isEnabled();
+        cancelOffered = Part<QPushButton>(form, "cancelButton")->isVisible() && Part<QPushButton>(form, "cancelButton")->isEnabled();
         nothingWritten = FilesIn(save_).isEmpty();
         if (cancel)
-          Click(form, "cancelBatchButton");
+          Click(form, "cancelButton");
         else
           other.Release();
       });

@@ -77,12 +77,7 @@ void DropOn(QWidget& form, const QStringList& paths) {
   QList<QUrl> urls;
   for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
   data.setUrls(urls);
-  const QPoint at = form.rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&form, &enter);
-  QVERIFY(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&form, &drop);
+  tenzu::testing::DropData(form, data);
 }
 
 }  // namespace
@@ -208,7 +203,7 @@ class BrowsingTest : public QObject {
     ClickFile(form, "e.jww");
     ClickFile(form, "a.jws", Qt::ControlModifier);
     // "*.JWS" hides the JWW file; the JWS file stays selected.
-    Part<QComboBox>(form, "fileTypeCombo")->setCurrentIndex(3);
+    tenzu::testing::AndWait(form, [&] { Part<QComboBox>(form, "fileTypeCombo")->setCurrentIndex(3); });
     QCOMPARE(Names(form), (QStringList{"d.jws", "c.jws", "b.jws", "a.jws"}));
     QCOMPARE(SelectedNames(form), (QStringList{"a.jws"}));
   }
@@ -282,7 +277,7 @@ class BrowsingTest : public QObject {
     // F5 is the window's shortcut: the window must be the active one.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(&form, Qt::Key_F5);
+    tenzu::testing::KeyClick(form, &form, Qt::Key_F5);
     QVERIFY(FindNode(Part<QTreeWidget>(form, "folderTree"), "new folder"));
     QCOMPARE(CurrentNode(form), QStringLiteral("parts"));
     QVERIFY(Names(form).contains("f.jws"));
@@ -351,13 +346,13 @@ class BrowsingTest : public QObject {
     QVERIFY(!box->isReadOnly());
     box->setFocus();
     QTest::keyClicks(box, root_ + "/missing");
-    QTest::keyClick(box, Qt::Key_Return);
+    tenzu::testing::KeyClick(form, box, Qt::Key_Return);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QVERIFY(desktop.boxes[0].told == Severity::Warning);
     QVERIFY(!form.FolderReady());
     box->selectAll();
     QTest::keyClicks(box, root_);
-    QTest::keyClick(box, Qt::Key_Return);
+    tenzu::testing::KeyClick(form, box, Qt::Key_Return);
     QVERIFY(form.FolderReady());
     QCOMPARE(form.SearchFolder(), root_ + "/");
     // Its own files are listed at once, its node selected.
@@ -368,12 +363,12 @@ class BrowsingTest : public QObject {
     // The box shows the path with the system's separators; Enter on what it
     // shows, or on a path typed that way, names the same folder.
     QCOMPARE(box->text(), QDir::toNativeSeparators(root_ + "/"));
-    QTest::keyClick(box, Qt::Key_Return);
+    tenzu::testing::KeyClick(form, box, Qt::Key_Return);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QCOMPARE(form.SearchFolder(), root_ + "/");
     box->selectAll();
     QTest::keyClicks(box, QDir::toNativeSeparators(root_ + "/parts"));
-    QTest::keyClick(box, Qt::Key_Return);
+    tenzu::testing::KeyClick(form, box, Qt::Key_Return);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QCOMPARE(form.SearchFolder(), root_ + "/parts/");
     // A file's path, as "パスをコピー" gives it or in Explorer's quotes: its
@@ -381,7 +376,7 @@ class BrowsingTest : public QObject {
     for (const QString& path : {QDir::toNativeSeparators(parts_ + "/b.jws"), "\"" + QDir::toNativeSeparators(parts_ + "/d.jws") + "\""}) {
       box->selectAll();
       QTest::keyClicks(box, path);
-      QTest::keyClick(box, Qt::Key_Return);
+      tenzu::testing::KeyClick(form, box, Qt::Key_Return);
       QCOMPARE(desktop.boxes.size(), size_t(1));
       QCOMPARE(CurrentNode(form), QDir::toNativeSeparators(root_ + "/parts/"));
       QCOMPARE(SelectedNames(form), QStringList{path.contains("b.jws") ? "b.jws" : "d.jws"});

@@ -267,51 +267,6 @@ class DesktopServicesTest : public QObject {
     QVERIFY2(file.cancel.contains(QStringLiteral("キャンセル")), qPrintable(file.cancel));
     QVERIFY(!QApplication::activeModalWidget());
   }
-
-  void EscPollFollowsTheKey() {
-    SystemDesktop desktop;
-    QWidget window;
-    window.show();
-    QVERIFY(!desktop.EscPressed());
-    QTest::keyPress(&window, Qt::Key_Escape);
-    QVERIFY(desktop.EscPressed());
-    QVERIFY(desktop.EscPressed());  // still down
-    QTest::keyRelease(&window, Qt::Key_Escape);
-    QVERIFY(!desktop.EscPressed());
-    // Pressed and released between two polls: seen once.
-    QTest::keyClick(&window, Qt::Key_Escape);
-    QVERIFY(desktop.EscPressed());
-    QVERIFY(!desktop.EscPressed());
-    // Other keys do not count.
-    QTest::keyClick(&window, Qt::Key_A);
-    QVERIFY(!desktop.EscPressed());
-    // A press from before the watch started is forgotten.
-    QTest::keyClick(&window, Qt::Key_Escape);
-    desktop.BeginEscWatch();
-    QVERIFY(!desktop.EscPressed());
-  }
-
-  void PollProcessesEventsButSwallowsOtherInput() {
-    SystemDesktop desktop;
-    QPushButton button(QStringLiteral("x"));
-    button.show();
-    QSignalSpy pressed(&button, &QPushButton::pressed);
-    const QPoint at = button.rect().center();
-    auto postPress = [&] {
-      QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
-                                                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    };
-    desktop.BeginEscWatch();
-    postPress();
-    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    QThread::msleep(15);
-    QVERIFY(desktop.EscPressed());    // the poll processed the queued key press
-    QCOMPARE(pressed.count(), 0);  // the queued click was not acted on
-    // The same click outside a poll reaches the button.
-    postPress();
-    QCoreApplication::processEvents();
-    QCOMPARE(pressed.count(), 1);
-  }
 };
 
 QTEST_MAIN(DesktopServicesTest)

@@ -1,6 +1,5 @@
 // A scripted desktop for window tests: records questions and messages,
-// reports, refusals and opened files, answers folder choices and questions,
-// and reports Esc after a set number of polls.
+// reports, refusals and opened files, and answers folder choices and questions.
 #pragma once
 
 #include <QString>
@@ -44,11 +43,7 @@ class FakeDesktop : public DesktopServices {
                                         {Question::StartBatch, true}};
   std::optional<bool> answer;  // when set, the answer to every question
   std::deque<bool> answers;    // given in turn to the next questions; then `answer` or `answerFor`
-  int escAfterPolls = -1;  // Esc is down from poll escAfterPolls + 1 on; -1 never
-  int polls = 0;
-  int escReported = 0;
   int folderChoices = 0;
-  std::function<void()> onPoll;  // runs inside every poll, as events processed during a scan would
 
   bool Confirm(QWidget*, Question kind, const QString& question) override {
     boxes.push_back({kind, std::nullopt, question});
@@ -73,13 +68,6 @@ class FakeDesktop : public DesktopServices {
   bool ShowInFolder(const QString& file) override {
     shownFiles.push_back(file);
     return openSucceeds;
-  }
-  bool EscPressed() override {
-    ++polls;
-    if (onPoll) onPoll();
-    const bool down = escAfterPolls >= 0 && polls > escAfterPolls;
-    if (down) ++escReported;
-    return down;
   }
   QString ChooseFolder(QWidget*, const QString& title, const QString& start) override {
     ++folderChoices;

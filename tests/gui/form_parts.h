@@ -4,6 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSemaphore>
 #include <QHeaderView>
 #include <QTableView>
 #include <QStringList>
@@ -12,9 +16,12 @@
 #include <QTreeWidgetItemIterator>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <type_traits>
 
 #include "ui/file_list_model.h"
+#include "ui/main_window.h"
 
 namespace tenzu::testing {
 
@@ -33,12 +40,68 @@ T* Part(const QWidget& window, const char* name) {
   qFatal("no %s named %s in %s", T::staticMetaObject.className(), name, qPrintable(window.objectName()));
 }
 
+// Whether the window runs work in the background (a scan, a listing, a batch).
+inline bool Busy(const QWidget& window) {
+  const auto* main = qobject_cast<const MainWindow*>(&window);
+  return main && main->Busy();
+}
+
+// Waits until the window's background work has ended, as a user waits for
+// the status bar to tell the result.
+inline void Settle(const QWidget& window) {
+  QVERIFY2(QTest::qWaitFor([&] { return !Busy(window); }, 60000), "the window's work did not end");
+}
+
+// Runs a command as a user would give it and waits for its result: a
+// command given to an idle window is awaited until the work it started has
+// ended; one given while work runs (Cancel, a click during a scan) returns
+// at once.
+template <class Command>
+void AndWait(const QWidget& window, Command command) {
+  const bool wasIdle = !Busy(window);
+  command();
+  if (wasIdle) Settle(window);
+}
+
+// Holds background work at its `at`-th step (a job's OnStep hook) until the
+// test has acted on the window, then lets it go on.
+class StepGate {
+ public:
+  explicit StepGate(int at) : at_(at) {}
+  ~StepGate() { go_.release(1000); }  // never leaves a worker held
+  // The hook to give the job; it runs on the worker.
+  std::function<void()> Hook() {
+    return [this] {
+      if (++steps_ == at_) {
+        reached_.release();
+        go_.acquire();
+      }
+    };
+  }
+  // Waits until the work is held, runs `act` on this thread, lets it go on.
+  bool HoldAndRun(const std::function<void()>& act) {
+    if (!QTest::qWaitFor([&] { return reached_.available() > 0; }, 60000)) return false;
+    reached_.acquire();
+    act();
+    go_.release();
+    return true;
+  }
+  int Steps() const { return steps_; }
+
+ private:
+  const int at_;
+  std::atomic<int> steps_{0};
+  QSemaphore reached_, go_;
+};
+
 // The menu command named `name` chosen, as a click on its menu entry does.
-inline void Choose(const QWidget& window, const char* name) { Part<QAction>(window, name)->trigger(); }
+inline void Choose(const QWidget& window, const char* name) {
+  AndWait(window, [&] { Part<QAction>(window, name)->trigger(); });
+}
 
 // A left click on a widget's middle.
 inline void Click(const QWidget& window, const char* name) {
-  QTest::mouseClick(Part<QWidget>(window, name), Qt::LeftButton);
+  AndWait(window, [&] { QTest::mouseClick(Part<QWidget>(window, name), Qt::LeftButton); });
 }
 
 // The file list's rows.
@@ -78,7 +141,7 @@ inline bool ClickNode(const QWidget& window, const QString& text) {
   QTreeWidgetItem* node = FindNode(tree, text);
   if (!node) return false;
   tree->scrollToItem(node);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+  AndWait(window, [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center()); });
   return tree->currentItem() == node;
 }
 
@@ -102,7 +165,23 @@ inline void DoubleClickRow(const QWidget& window, int row) {
 // A click at (x, y) in the grid's header row coordinates.
 inline void ClickHeader(const QWidget& window, int x, int y) {
   QHeaderView* header = Part<QTableView>(window, "fileTable")->horizontalHeader();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+  AndWait(window, [&] { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, y)); });
+}
+
+// A drag of `data` dropped on the window's middle, as a file manager
+// delivers it: the window must take the drag, and its work is awaited.
+inline void DropData(QWidget& window, const QMimeData& data) {
+  const QPoint at = window.rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  AndWait(window, [&] { QApplication::sendEvent(&window, &drop); });
+}
+
+// A key pressed on a widget of `window`, waited for as a command (AndWait).
+inline void KeyClick(const QWidget& window, QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  AndWait(window, [&] { QTest::keyClick(target, key, modifiers); });
 }
 
 }  // namespace tenzu::testing

@@ -27,6 +27,8 @@
 #include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
 #include "ui/file_columns.h"
+#include "ui/file_list_controller.h"
+#include "ui/folder_tree_controller.h"
 #include "ui/main_window.h"
 
 using namespace tenzu;
@@ -39,6 +41,8 @@ using tenzu::testing::FakeDesktop;
 using tenzu::testing::FindNode;
 using tenzu::testing::FileList;
 using tenzu::testing::Part;
+using tenzu::testing::Settle;
+using tenzu::testing::StepGate;
 
 namespace {
 
@@ -112,6 +116,14 @@ class MainWindowTest : public QObject {
   }
 
   void ClickNode(MainWindow& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
+
+  static FolderTreeController* TreeScan(MainWindow& form) { return form.findChild<FolderTreeController*>(); }
+  static FileListController* FileLister(MainWindow& form) { return form.findChild<FileListController*>(); }
+  static void ShowActive(MainWindow& form) {
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+  }
 
   static QTreeWidget* Tree(MainWindow& form) { return Part<QTreeWidget>(form, "folderTree"); }
   static QComboBox* Filter(MainWindow& form) { return Part<QComboBox>(form, "fileTypeCombo"); }
@@ -226,7 +238,6 @@ class MainWindowTest : public QObject {
          {root + "a/a1/deep/none/", root + "b/b2", root + "a/.hid/", root + "link/", std::string()})
       QCOMPARE(form.FolderNode(none), nullptr);
     QVERIFY(Tree(form)->isEnabled());
-    QCOMPARE(desktop.escReported, 0);
 
     // A folder without subfolders: the root alone.
     desktop.folderAnswer = tree_ + "/a/a1/deep";
@@ -265,33 +276,50 @@ class MainWindowTest : public QObject {
   }
 
   void EscStopsTheScanWithinOneEntry() {
-    // A chain x1/x2/x3/x4/x5: one entry per folder, so the only polls are the
-    // one before each node: the third poll stops before x3 is scanned.
+    // A chain x1/x2/x3/x4/x5: one entry per folder, so the only steps are the
+    // one before each node: Esc at the third step stops before x3 is scanned.
     const QString chain = dir_.path() + "/chain";
     MakeDir(chain + "/x1/x2/x3/x4/x5");
     FakeDesktop desktop;
     MainWindow form(desktop);
-    form.show();
-    desktop.folderAnswer = chain;
-    desktop.escAfterPolls = 2;
-    Choose(form, "chooseSearchFolderAction");
+    ShowActive(form);
+    // The focus is in the search folder box, as after choosing a folder.
+    const auto pressEsc = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    {
+      StepGate gate(3);
+      TreeScan(form)->OnStep = gate.Hook();
+      desktop.folderAnswer = chain;
+      Part<QAction>(form, "chooseSearchFolderAction")->trigger();
+      QVERIFY(gate.HoldAndRun(pressEsc));
+      Settle(form);
+      QCOMPARE(gate.Steps(), 3);  // nothing asked after the stop
+    }
     QVERIFY(form.ScanAborted());
     QVERIFY(form.FolderReady());
     QCOMPARE(form.StatusText(), QStringLiteral("フォルダ検索を中断しました。"));
     QCOMPARE(PreOrder(Tree(form)), (QStringList{QDir::toNativeSeparators(chain + "/"), "x1", "x2", "x3"}));
-    QCOMPARE(desktop.escReported, 1);  // nothing polled after the stop
 
     // Among the entries of one folder: the fourth entry sees Esc (the first
-    // entry is not polled), so three of six subfolders are in the tree.
+    // entry is not asked), so three of six subfolders are in the tree. The
+    // Cancel button stops it as Esc does.
     const QString wide = dir_.path() + "/wide";
     for (int i = 0; i < 6; ++i) MakeDir(wide + "/w" + QString::number(i));
-    desktop.Reset();
-    desktop.folderAnswer = wide;
-    desktop.escAfterPolls = 2;
-    Choose(form, "chooseSearchFolderAction");
+    {
+      StepGate gate(3);
+      TreeScan(form)->OnStep = gate.Hook();
+      desktop.folderAnswer = wide;
+      Part<QAction>(form, "chooseSearchFolderAction")->trigger();
+      QVERIFY(gate.HoldAndRun([&] {
+        QVERIFY(Part<QPushButton>(form, "cancelButton")->isVisible());
+        Click(form, "cancelButton");
+      }));
+      Settle(form);
+      QCOMPARE(gate.Steps(), 3);
+    }
+    TreeScan(form)->OnStep = {};
     QVERIFY(form.ScanAborted());
+    QVERIFY(Part<QPushButton>(form, "cancelButton")->isHidden());
     QCOMPARE(Tree(form)->topLevelItem(0)->childCount(), 3);
-    QCOMPARE(desktop.escReported, 1);
     // The partial tree is sorted and usable.
     QTreeWidgetItem* root = Tree(form)->topLevelItem(0);
     QVERIFY(root->child(0)->text(0) < root->child(1)->text(0));
@@ -307,22 +335,76 @@ class MainWindowTest : public QObject {
     QCOMPARE(Tree(form)->topLevelItem(0)->childCount(), 6);
   }
 
-  void NoSecondScanWhileOneRuns() {
+  void ANewScanReplacesTheRunningOne() {
     FakeDesktop desktop;
     MainWindow form(desktop);
     form.show();
-    int nested = 0;
-    desktop.onPoll = [&] {
-      // The user picks the menu command again while the scan processes events.
-      if (!form.Scanning()) return;
-      ++nested;
-      Choose(form, "chooseSearchFolderAction");
-      form.BuildFolderTree();
-    };
-    ChooseTree(form, desktop);
-    QVERIFY(nested > 0);
-    QCOMPARE(desktop.folderChoices, 1);
+    const QString wide = dir_.path() + "/replaced";
+    for (int i = 0; i < 4; ++i) MakeDir(wide + "/r" + QString::number(i));
+    int trees = 0;
+    connect(TreeScan(form), &FolderTreeController::scanned, this, [&] { ++trees; });
+    {
+      // The first scan is held while the user chooses another folder.
+      StepGate gate(1);
+      TreeScan(form)->OnStep = gate.Hook();
+      desktop.folderAnswer = wide;
+      Part<QAction>(form, "chooseSearchFolderAction")->trigger();
+      QVERIFY(gate.HoldAndRun([&] {
+        QVERIFY(form.Scanning());
+        desktop.folderAnswer = tree_;
+        Choose(form, "chooseSearchFolderAction");  // given while busy: returns at once
+      }));
+      Settle(form);
+    }
+    TreeScan(form)->OnStep = {};
+    QCOMPARE(desktop.folderChoices, 2);
+    QCOMPARE(trees, 1);  // the replaced scan's tree is never shown
+    QCOMPARE(form.SearchFolder(), tree_ + "/");
     QCOMPARE(PreOrder(Tree(form)), (QStringList{QDir::toNativeSeparators(tree_ + "/"), "a", "a1", "deep", "b", "b2", "c", "empty"}));
+    QCOMPARE(Tree(form)->currentItem(), Tree(form)->topLevelItem(0));
+    QVERIFY(!form.ScanAborted());
+  }
+
+  // The window stays usable while a tree of ten thousand folders loads: the
+  // menus open, and a click on a folder of the tree shown lists it.
+  void ListsAnotherFolderWhileALargeTreeLoads() {
+    const QString large = dir_.path() + "/large";
+    for (int i = 0; i < 100; ++i)
+      for (int j = 0; j < 100; ++j) MakeDir(large + QStringLiteral("/p%1/q%2").arg(i).arg(j));
+    FakeDesktop desktop;
+    MainWindow form(desktop);
+    ShowActive(form);
+    ChooseTree(form, desktop);
+    StepGate gate(2000);  // well inside the large tree
+    TreeScan(form)->OnStep = gate.Hook();
+    desktop.folderAnswer = large;
+    Part<QAction>(form, "chooseSearchFolderAction")->trigger();
+    QVERIFY(gate.HoldAndRun([&] {
+      QVERIFY(form.Scanning());
+      QVERIFY2(form.StatusText().startsWith(QStringLiteral("フォルダ検索中です。（ESC:中断）")), qPrintable(form.StatusText()));
+      // The file menu opens from the menu bar and closes with Esc.
+      auto* bar = form.menuBar();
+      QMenu* fileMenu = Part<QMenu>(form, "fileMenu");
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu->menuAction()).center());
+      QTRY_VERIFY(fileMenu->isVisible());
+      QTest::keyClick(fileMenu, Qt::Key_Escape);
+      QTRY_VERIFY(!fileMenu->isVisible());
+      QVERIFY(form.Scanning());  // Esc in the menu closed the menu only
+      // A folder of the tree shown is listed while the scan goes on.
+      ClickNode(form, "c");
+      QTRY_COMPARE(FileList(form)->FileRowCount(), 8);
+      QCOMPARE(form.StatusText(), QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
+      QVERIFY(form.Scanning());
+    }));
+    Settle(form);
+    TreeScan(form)->OnStep = {};
+    QVERIFY(!form.ScanAborted());
+    QCOMPARE(Tree(form)->topLevelItem(0)->childCount(), 100);
+    QCOMPARE(Tree(form)->topLevelItem(0)->child(99)->childCount(), 100);
+    // The files listed during the scan stay listed.
+    QCOMPARE(FileList(form)->FileRowCount(), 8);
+    QVERIFY(form.ListShown());
+    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
   }
 
   void ClickingNodesListsFilesWithMemos() {
@@ -377,7 +459,7 @@ class MainWindowTest : public QObject {
       n.sort();
       return n;
     };
-    QTest::keyClick(Filter(form), Qt::Key_Down);  // a change of the box lists again
+    tenzu::testing::KeyClick(form, Filter(form), Qt::Key_Down);  // a change of the box lists again
     QCOMPARE(Filter(form)->currentIndex(), 1);
     QCOMPARE(names(), (QStringList{"c.jwc", "d.jww", "k.jwk", "plan.jws"}));
     Choose(form, "fileTypeJwwAction");
@@ -396,9 +478,16 @@ class MainWindowTest : public QObject {
     FakeDesktop desktop;
     MainWindow form(desktop);
     form.show();
+    ShowActive(form);
     ChooseTree(form, desktop);
-    desktop.escAfterPolls = desktop.polls + 3;
-    ClickNode(form, "c");
+    StepGate gate(4);  // Esc before the fourth file
+    FileLister(form)->OnStep = gate.Hook();
+    QTreeWidget* tree = Tree(form);
+    QTreeWidgetItem* node = FindNode(tree, "c");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    QVERIFY(gate.HoldAndRun([&] { QTest::keyClick(&form, Qt::Key_Escape); }));
+    Settle(form);
+    QCOMPARE(gate.Steps(), 4);
     QCOMPARE(form.StatusText(), QStringLiteral("検索を中断しました。"));
     QCOMPARE(FileList(form)->FileRowCount(), 3);
     QVERIFY(form.ListShown());
@@ -573,7 +662,7 @@ class MainWindowTest : public QObject {
       box->setFocus();
       box->selectAll();
       QTest::keyClicks(box, c.typed);
-      QTest::keyClick(box, Qt::Key_Return);
+      tenzu::testing::KeyClick(form, box, Qt::Key_Return);
       const QString expected = c.saveFolder.isEmpty() ? before : c.saveFolder;
       QVERIFY2(form.SaveFolder() == expected, c.what);
       QVERIFY2(box->text() == QDir::toNativeSeparators(expected), c.what);

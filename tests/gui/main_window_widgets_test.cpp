@@ -108,7 +108,7 @@ class MainWindowWidgetsTest : public QObject {
         {w.saveFolderLabel, "saveFolderLabel", QStringLiteral("保存先フォルダ")},
         {w.saveFolderEdit, "saveFolderEdit", QString()},
         {w.chooseSaveFolderButton, "chooseSaveFolderButton", QStringLiteral("参照")},
-        {w.cancelBatchButton, "cancelBatchButton", QStringLiteral("キャンセル")},
+        {w.cancelButton, "cancelButton", QStringLiteral("キャンセル")},
         {w.leftPanel, "leftPanel", QString()},
         {w.searchFolderBar, "searchFolderBar", QString()},
         {w.rightPanel, "rightPanel", QString()},
@@ -153,8 +153,8 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(w.splitter->widget(0), w.leftPanel);
     QCOMPARE(w.splitter->widget(1), w.rightPanel);
     QVERIFY(w.batchProgressBar->isHidden());
-    QVERIFY(w.cancelBatchButton->isHidden());
-    QCOMPARE(w.cancelBatchButton->shortcut(), QKeySequence(Qt::Key_Escape));
+    QVERIFY(w.cancelButton->isHidden());
+    QCOMPARE(w.cancelAction->shortcut(), QKeySequence(Qt::Key_Escape));
   }
 
   void MenusInOrder() {
@@ -236,19 +236,19 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(w.StatusTextRoom(), bar - 16);
 
     w.batchProgressBar->setValue(3);
-    w.cancelBatchButton->setEnabled(false);  // as a cancelled earlier batch leaves it
+    w.cancelButton->setEnabled(false);  // as a cancelled earlier batch leaves it
     w.BeginBatchProgress(7);
     QCOMPARE(w.batchProgressBar->minimum(), 0);
     QCOMPARE(w.batchProgressBar->maximum(), 7);
     QCOMPARE(w.batchProgressBar->value(), 0);
     QVERIFY(w.batchProgressBar->isVisible());
-    QVERIFY(w.cancelBatchButton->isVisible() && w.cancelBatchButton->isEnabled());
+    QVERIFY(w.cancelButton->isVisible() && w.cancelButton->isEnabled());
     QVERIFY(!w.splitter->isEnabled() && !w.mainMenu->isEnabled());
     QVERIFY(w.statusLine->isEnabled());
-    QCOMPARE(w.StatusTextRoom(), bar - 16 - (w.batchProgressBar->width() + 6) - (w.cancelBatchButton->width() + 6));
+    QCOMPARE(w.StatusTextRoom(), bar - 16 - (w.batchProgressBar->width() + 6) - (w.cancelButton->width() + 6));
 
     w.EndBatchProgress();
-    QVERIFY(w.batchProgressBar->isHidden() && w.cancelBatchButton->isHidden());
+    QVERIFY(w.batchProgressBar->isHidden() && w.cancelButton->isHidden());
     QVERIFY(w.splitter->isEnabled() && w.mainMenu->isEnabled());
     QCOMPARE(w.StatusTextRoom(), bar - 16);
 

@@ -44,12 +44,7 @@ void DropPath(QWidget& form, const std::string& path) {
   QMimeData data;
   data.setData(QStringLiteral("text/uri-list"),
                "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
-  const QPoint at = form.rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&form, &enter);
-  QVERIFY(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&form, &drop);
+  tenzu::testing::DropData(form, data);
 }
 
 QString BoxText(const QWidget& form, const char* box) { return Part<QLineEdit>(form, box)->text(); }
@@ -134,7 +129,7 @@ class PathBytesTest : public QObject {
     QGuiApplication::clipboard()->setText(shownBase + shown + "/" + shown);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box->text(), shownBase + shown + "/" + shown);
-    QTest::keyClick(box, Qt::Key_Return);
+    tenzu::testing::KeyClick(again, box, Qt::Key_Return);
     QVERIFY2(desktop.boxes.size() == boxes, qPrintable(desktop.boxes.back().text));
     QCOMPARE(PathBytes(again.SearchFolder()), listed + "/");
     // Dropped: a folder, then a drawing in a folder outside the tree.

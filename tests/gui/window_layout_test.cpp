@@ -122,7 +122,7 @@ class WindowLayoutTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* progress = Part<QProgressBar>(form, "batchProgressBar");
-    auto* cancel = Part<QPushButton>(form, "cancelBatchButton");
+    auto* cancel = Part<QPushButton>(form, "cancelButton");
     const int statusHeight = form.statusBar()->height();
     const QSize least = form.minimumSizeHint();
     const struct {
