@@ -104,7 +104,7 @@ class BackgroundJobsTest : public QObject {
     QSemaphore working;
     struct Partial {
       int steps = 0;
-      bool stopped = false;
+      bool current = false;
     };
     std::unique_ptr<Partial> got;
     jobs.Start<Partial>(
@@ -114,7 +114,7 @@ class BackgroundJobsTest : public QObject {
             if (++made.steps == 3) working.release();
             QThread::usleep(100);
           }
-          made.stopped = token.Current();
+          made.current = token.Current();
           return made;
         },
         [&](Partial result) { got = std::make_unique<Partial>(result); });
@@ -123,7 +123,7 @@ class BackgroundJobsTest : public QObject {
     QVERIFY(jobs.Running());
     QTRY_VERIFY(got != nullptr);
     QVERIFY(got->steps >= 3);
-    QVERIFY(got->stopped);
+    QVERIFY(got->current);
     QVERIFY(!jobs.Running());
   }
 
