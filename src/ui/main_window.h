@@ -36,9 +36,9 @@ namespace tenzu {
 class BatchController;
 class FileListController;
 class FolderTreeController;
-class PreviewLoader;
+class PreviewController;
 class ConversionSettingsDialog;
-class ThumbnailGenerator;
+class ThumbnailUpdater;
 
 class MainWindow : public QMainWindow, private MainWindowWidgets {
   Q_OBJECT
@@ -123,9 +123,7 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void onFileMenuRequested(const QPoint& at);
   // A path typed or pasted into the search folder box, confirmed with Enter.
   void onSearchFolderEntered();
-  // The preview pane shown or hidden from the menu.
-  void onPreviewToggled(bool shown);
-  // The list's current file changed: the pane shows it.
+  // The list's current file changed: the preview shows it.
   void onCurrentFileChanged();
   // The file list menu's commands, on the file the menu was opened on.
   void onOpenFileChosen();
@@ -188,24 +186,20 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   static QString ChooserStart(const QString& folder);
 
   // The thumbnail grid (main_window_thumbnails.cpp): the view menu switches
-  // between the list and the grid; the grid asks for the pictures of the
-  // listed files, those in view first.
+  // between the list and the grid; a ThumbnailUpdater brings the pictures
+  // of the listed files while the grid shows, those in view first.
   void SetUpThumbnailView();
   void ShowFileView(int view);
   void onDetailViewChosen();
   void onThumbnailViewChosen();
   void onFileListReset();
-  void onFileListReordered();
+  // Tells the updater the rows the grid shows.
   void onThumbnailViewScrolled();
-  void onThumbnailReady(const std::string& path, const QImage& picture);
   void onThumbnailMenuRequested(const QPoint& at);
   // True for the grid's viewport, whose double clicks open files as the list's do.
   bool IsThumbnailViewport(const QObject* watched) const;
-  // Asks for the pictures of the listed files that have none yet.
-  void StartThumbnails();
   int fileView_ = kFileViewDetails;
-  ThumbnailGenerator* thumbnails_ = nullptr;  // made when the grid is first shown
-  std::vector<int> thumbnailRows_;  // the rows whose pictures were asked for, in view order
+  ThumbnailUpdater* thumbnails_ = nullptr;
 
   // The background work.
   FolderTreeController* treeScan_ = nullptr;
@@ -227,8 +221,7 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   bool startScanPending_ = false;   // the saved search folder is scanned once shown
   std::string startFolder_;         // the folder listed last time, reopened at start
   int menuRow_ = -1;                // the row the file list menu acts on
-  PreviewLoader* previewLoader_ = nullptr;
-  QString previewPath_;             // the file the preview pane shows or loads
+  PreviewController* preview_ = nullptr;  // what the preview pane shows
   bool scanAborted_ = false;
   QString iniPath_;
   IniDocument ini_;          // the settings file's text as read at start

@@ -1,39 +1,37 @@
 #include "ui/preview_loader.h"
 
-#include <QPointer>
 #include <new>
 
-#include "convert/convert.h"
 #include "browse/drawing_file.h"
+#include "convert/convert.h"
 #include "convert/failure_text.h"
 #include "ui/path_names.h"
 
 namespace tenzu {
 
+namespace {
+
+// What a read hands back: the drawing, or why there is none.
+struct PreviewRead {
+  QString path;
+  std::shared_ptr<const Drawing> drawing;
+  QString reason;
+  bool cancelled = false;
+};
+
+}  // namespace
+
 PreviewLoader::PreviewLoader(QObject* parent, DrawingLimits limits) : QObject(parent), limits_(std::move(limits)) {
-  worker_.setMaxThreadCount(1);
   qRegisterMetaType<std::shared_ptr<const tenzu::Drawing>>();
 }
 
-PreviewLoader::~PreviewLoader() {
-  Cancel();
-  worker_.waitForDone();
-}
+PreviewLoader::~PreviewLoader() = default;
 
-void PreviewLoader::Cancel() {
-  ++*generation_;
-  worker_.clear();
-}
+void PreviewLoader::Cancel() { reads_.Drop(); }
 
 void PreviewLoader::Request(const std::string& path) {
-  Cancel();
-  const int generation = *generation_;
-  const std::shared_ptr<std::atomic<int>> current = generation_;
-  QPointer<PreviewLoader> self(this);
-  DrawingLimits limits = limits_;
-  limits.cancelled = [current, generation] { return *current != generation; };
-  worker_.start([=, started = OnReadStarted, ended = OnReadEnded] {
-    if (*current != generation) return;
+  auto read = [path, limits = limits_, started = OnReadStarted, ended = OnReadEnded](const JobToken& token) mutable {
+    limits.cancelled = [&token] { return token.StopRequested(); };
     auto drawing = std::make_shared<Drawing>();
     std::string reason;
     bool ok = false;
@@ -45,19 +43,19 @@ void PreviewLoader::Request(const std::string& path) {
       drawing.reset();
       reason = kOutOfMemoryText;
     }
-    const bool cancelled = (drawing && drawing->cancelled) || *current != generation;
-    if (ended) ended(path, cancelled);
-    if (cancelled) return;
-    const QString shown = PathText(path);
-    std::shared_ptr<const Drawing> result = ok ? std::move(drawing) : nullptr;
-    // The cause in the window's words, not the reader's English.
-    const QString why = ok ? QString() : QString::fromStdString(ReadFailureText(reason));
-    QMetaObject::invokeMethod(
-        self.data(),
-        [self, current, generation, shown, result, why] {
-          if (self && *current == generation) emit self->loaded(shown, result, why);
-        },
-        Qt::QueuedConnection);
+    PreviewRead result;
+    result.cancelled = (drawing && drawing->cancelled) || token.StopRequested();
+    if (ended) ended(path, result.cancelled);
+    if (result.cancelled) return result;
+    result.path = PathText(path);
+    if (ok)
+      result.drawing = std::move(drawing);
+    else
+      result.reason = QString::fromStdString(ReadFailureText(reason));  // the window's words, not the reader's English
+    return result;
+  };
+  reads_.Start<PreviewRead>(std::move(read), [this](PreviewRead result) {
+    if (!result.cancelled) emit loaded(result.path, std::move(result.drawing), result.reason);
   });
 }
 

@@ -6,13 +6,12 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "drawing/drawing.h"
+#include "ui/background_jobs.h"
 
 namespace tenzu {
 
@@ -42,8 +41,7 @@ class PreviewLoader : public QObject {
 
  private:
   DrawingLimits limits_;
-  std::shared_ptr<std::atomic<int>> generation_ = std::make_shared<std::atomic<int>>(0);
-  QThreadPool worker_;
+  BackgroundJobs reads_{this};  // last, so that it stops and waits before the rest goes
 };
 
 }  // namespace tenzu

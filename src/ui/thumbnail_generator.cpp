@@ -1,7 +1,7 @@
 #include "ui/thumbnail_generator.h"
 
 #include <QPainter>
-#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -19,11 +19,12 @@ namespace tenzu {
 
 struct ThumbnailGenerator::Shared {
   ThumbnailQueue queue;
-  // Qt's own threads, not std::thread: Qt then frees what it keeps per
-  // thread (such as its regular expressions' JIT stacks) as each ends. On
-  // Windows a thread Qt only adopts has that freed later by a watcher,
-  // which crashed now and then once the thread was gone.
-  std::vector<std::unique_ptr<QThread>> threads;
+  // The workers, each running Work until the generator goes, on a pool of
+  // the generator's own. Qt's own threads, not std::thread: Qt then frees
+  // what it keeps per thread (such as its regular expressions' JIT stacks)
+  // as each ends. On Windows a thread Qt only adopts has that freed later by
+  // a watcher, which crashed now and then once the thread was gone.
+  QThreadPool workers;
   std::atomic<bool> stopping{false};  // the generator is being destroyed
   // Files (URI, time and size) that failed in this session: not tried again.
   std::mutex failedMutex;
@@ -48,19 +49,17 @@ ThumbnailGenerator::ThumbnailGenerator(ThumbnailCache cache, ThumbnailSize size,
     : QObject(parent), cache_(std::move(cache)), size_(size), shared_(std::make_shared<Shared>()) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int count = std::clamp(workers, 1, cores);
-  for (int i = 0; i < count; ++i) {
-    shared_->threads.emplace_back(QThread::create([this] { Work(); }));
-    shared_->threads.back()->start();
-  }
+  shared_->workers.setMaxThreadCount(count);
+  for (int i = 0; i < count; ++i) shared_->workers.start([this] { Work(); });
 }
 
 ThumbnailGenerator::~ThumbnailGenerator() {
   shared_->stopping = true;
   shared_->queue.Stop();
-  for (const std::unique_ptr<QThread>& thread : shared_->threads) thread->wait();
+  shared_->workers.waitForDone();
 }
 
-int ThumbnailGenerator::Workers() const { return static_cast<int>(shared_->threads.size()); }
+int ThumbnailGenerator::Workers() const { return shared_->workers.maxThreadCount(); }
 
 void ThumbnailGenerator::Start(const std::vector<std::string>& paths, size_t visibleFirst, size_t visibleCount) {
   shared_->delivered.clear();
