@@ -16,7 +16,7 @@ BatchController::~BatchController() {
   *cancel_ = true;
 }
 
-void BatchController::cancel() {
+void BatchController::Cancel() {
   if (Running()) *cancel_ = true;
 }
 

@@ -38,7 +38,7 @@ class BatchController : public QObject {
 
  public slots:
   // Stops the running batch after the files being converted.
-  void cancel();
+  void Cancel();
 
  signals:
   // `done` of `total` files are converted. `statusText` names the file being

@@ -450,7 +450,7 @@ void MainWindow::CancelJobs() {
   treeScan_->Stop();
   fileLister_->Stop();
   if (batch_->Running()) {
-    batch_->cancel();
+    batch_->Cancel();
     cancelButton->setEnabled(false);
   }
 }

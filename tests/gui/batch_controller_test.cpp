@@ -107,13 +107,13 @@ class BatchControllerTest : public QObject {
     const std::vector<BatchItem> items = Items(source, save.Folder(), 6);
     BatchController batch;
     batch.Jobs = 1;
-    batch.cancel();  // not running: no effect on the next batch
+    batch.Cancel();  // not running: no effect on the next batch
     std::vector<Report> reports;
     std::atomic<bool> cancelled{false};
     connect(&batch, &BatchController::progress, this, [&](int done, int total, const QString& text) {
       reports.push_back({done, total, text});
       if (done == 1) {
-        batch.cancel();
+        batch.Cancel();
         cancelled = true;
       }
     });
@@ -151,7 +151,7 @@ class BatchControllerTest : public QObject {
       connect(&batch, &BatchController::waitingForFolder, this, [&] {
         if (++waits > 1) return;
         if (cancel)
-          batch.cancel();
+          batch.Cancel();
         else
           other.Release();
       });
