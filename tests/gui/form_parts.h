@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QSemaphore>
 #include <QHeaderView>
 #include <QTableView>
 #include <QStringList>
@@ -20,6 +19,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "gui/step_gate.h"
 #include "ui/file_list_model.h"
 #include "ui/main_window.h"
 
@@ -62,37 +62,6 @@ void AndWait(const QWidget& window, Command command) {
   command();
   if (wasIdle) Settle(window);
 }
-
-// Holds background work at its `at`-th step (a job's OnStep hook) until the
-// test has acted on the window, then lets it go on.
-class StepGate {
- public:
-  explicit StepGate(int at) : at_(at) {}
-  ~StepGate() { go_.release(1000); }  // never leaves a worker held
-  // The hook to give the job; it runs on the worker.
-  std::function<void()> Hook() {
-    return [this] {
-      if (++steps_ == at_) {
-        reached_.release();
-        go_.acquire();
-      }
-    };
-  }
-  // Waits until the work is held, runs `act` on this thread, lets it go on.
-  bool HoldAndRun(const std::function<void()>& act) {
-    if (!QTest::qWaitFor([&] { return reached_.available() > 0; }, 60000)) return false;
-    reached_.acquire();
-    act();
-    go_.release();
-    return true;
-  }
-  int Steps() const { return steps_; }
-
- private:
-  const int at_;
-  std::atomic<int> steps_{0};
-  QSemaphore reached_, go_;
-};
 
 // The menu command named `name` chosen, as a click on its menu entry does.
 inline void Choose(const QWidget& window, const char* name) {

@@ -21,6 +21,7 @@
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "support/jww_fixtures.h"
+#include "ui/folder_tree_controller.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "ui/ui_fonts.h"
@@ -111,5 +112,20 @@ int main(int argc, char** argv) {
     form.grab().save(previewOut);
     std::printf("%s\n", qPrintable(previewOut));
   }
+  // A scan under way (F5), held at its first step: the tree and the list
+  // stay, the status bar tells of the scan and offers キャンセル.
+  auto* scan = form.findChild<tenzu::FolderTreeController*>();
+  tenzu::testing::StepGate gate(1);
+  scan->OnStep = gate.Hook();
+  tenzu::testing::Part<QAction>(form, "refreshAction")->trigger();
+  QString scanOut = output;
+  scanOut.replace(QStringLiteral(".png"), QStringLiteral("-scanning.png"));
+  gate.HoldAndRun([&] {
+    QApplication::processEvents();
+    form.grab().save(scanOut);
+  });
+  tenzu::testing::Settle(form);
+  scan->OnStep = {};
+  std::printf("%s\n", qPrintable(scanOut));
   return 0;
 }
