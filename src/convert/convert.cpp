@@ -26,10 +26,6 @@ void ZeroSxfParts(EntityList& list) {
 
 }  // namespace
 
-std::string ConvertingStatusText(const std::string& source, const std::string& target) {
-  return "ファイル「" + source + "」→「" + target + "」変換中です。";
-}
-
 std::string BackupPathOf(const std::string& target) { return ReplaceExtension(target, ".BAK"); }
 
 ConvertOutcome BuildJwwDrawing(JwsDocument& jws, const ConvertSettings& settings, JwwDocument& jww) {

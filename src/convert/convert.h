@@ -38,9 +38,6 @@ struct ConvertOutcome {
   bool ReferenceUsed = false;
 };
 
-// The status text shown while one file converts.
-std::string ConvertingStatusText(const std::string& source, const std::string& target);
-
 // Converts `source` into `target` with the given settings, using the two
 // documents passed in (both are left empty on return). A caller that has not tested the
 // source with IsJwsFile passes `probeSignature`: the signature is then tested

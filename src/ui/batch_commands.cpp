@@ -1,10 +1,17 @@
 #include "ui/batch_commands.h"
 
+#include "ui/path_names.h"
+
 #include <algorithm>
 
 #include "io/path_info.h"
 
 namespace tenzu {
+
+QString ConvertingStatusText(const std::string& source, const std::string& target) {
+  return QStringLiteral("ファイル「") + PathDisplay(source) + QStringLiteral("」→「") + PathDisplay(target) +
+         QStringLiteral("」変換中です。");
+}
 
 BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
                               const std::string& listFolder) {

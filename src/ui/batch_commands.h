@@ -3,6 +3,7 @@
 // being converted while workers finish files out of order.
 #pragma once
 
+#include <QString>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -36,6 +37,10 @@ RefusalMessage BatchRefusalMessage(BatchRefusal refusal);
 
 // The selected rows in list order, each once: a selection made with Ctrl
 // need not be one range, and the rows between are not part of it.
+// The status text shown while one file converts, its paths (bytes) as the
+// window shows paths.
+QString ConvertingStatusText(const std::string& source, const std::string& target);
+
 std::vector<int> SelectedRowsInListOrder(const std::vector<int>& selectedRows);
 
 // The names of the files a batch converts: those of the selected rows, in

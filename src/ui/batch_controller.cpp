@@ -24,7 +24,7 @@ void BatchController::Start(const std::vector<BatchItem>& items, const ConvertSe
   // Shared, not copied, by the reports of each file.
   const auto list = std::make_shared<const std::vector<BatchItem>>(items);
   const auto statusOf = [list](size_t i) {
-    return QString::fromStdString(ConvertingStatusText((*list)[i].Source, (*list)[i].Target));
+    return ConvertingStatusText((*list)[i].Source, (*list)[i].Target);
   };
   const int total = static_cast<int>(items.size());
   cancel_ = std::make_shared<std::atomic<bool>>(false);

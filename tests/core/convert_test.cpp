@@ -168,7 +168,6 @@ TEST(Convert, EntitiesAndBlockDefinitionsArriveUnchanged) {
   JwwDocument wd;
   auto r = ConvertJwsToJww(jws, f.out + "a.jww", ConvertSettings{}, jd, wd);
   ASSERT_EQ(r.Result, ConvertResult::Converted);
-  EXPECT_EQ(ConvertingStatusText(jws, f.out + "a.jww"), "ファイル「" + jws + "」→「" + f.out + "a.jww」変換中です。");
   // Both documents are left empty.
   EXPECT_EQ(jd, JwsDocument{});
   EXPECT_EQ(wd, JwwDocument{});

@@ -11,6 +11,7 @@
 #include "convert/convert.h"
 #include "io/folder_lock.h"
 #include "support/scratchdir.h"
+#include "ui/batch_commands.h"
 #include "ui/batch_controller.h"
 
 using namespace tenzu;
@@ -52,7 +53,7 @@ BatchResult RunToEnd(BatchController& batch, const std::vector<BatchItem>& items
   return result;
 }
 
-QString Naming(const BatchItem& item) { return QString::fromStdString(ConvertingStatusText(item.Source, item.Target)); }
+QString Naming(const BatchItem& item) { return ConvertingStatusText(item.Source, item.Target); }
 
 }  // namespace
 
@@ -60,6 +61,20 @@ class BatchControllerTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The file being converted is named as the window shows paths: with the
+  // system's separators, and a name in code page 932 read as such.
+  void TheStatusNamesFilesAsTheWindowShowsThem() {
+#ifdef _WIN32
+    const std::string source = "C:/図面/a.jws", target = "D:/保存/a.jww";
+    const QString shownSource = QStringLiteral("C:\\図面\\a.jws"), shownTarget = QStringLiteral("D:\\保存\\a.jww");
+#else
+    const std::string source = "/data/\x90\x7d\x96\xca.jws", target = "/save/\x90\x7d\x96\xca.jww";
+    const QString shownSource = QStringLiteral("/data/図面.jws"), shownTarget = QStringLiteral("/save/図面.jww");
+#endif
+    QCOMPARE(ConvertingStatusText(source, target),
+             QStringLiteral("ファイル「") + shownSource + QStringLiteral("」→「") + shownTarget + QStringLiteral("」変換中です。"));
+  }
+
   void ReportsEachFileThenTheEnd() {
     ScratchDir source, save;
     const std::vector<BatchItem> items = Items(source, save.Folder(), 3);
