@@ -486,7 +486,9 @@ PaperPoint PointOnArc(const DrawnArc& arc, double t) {
 }
 
 Drawing BuildDrawing(const JwwDocument& jww, const DrawingLimits& limits) {
-  return Build(jww, jww.Header.Version, jww.BlockDefinitions, jww, jww.LayerGroups, jww.Layers, limits);
+  Drawing drawing = Build(jww, jww.Header.Version, jww.BlockDefinitions, jww, jww.LayerGroups, jww.Layers, limits);
+  drawing.paperCode = jww.Header.PaperSize;
+  return drawing;
 }
 
 Drawing BuildDrawing(const JwsDocument& jws, const JwwDocument& tables, const DrawingLimits& limits) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,9 @@ struct Drawing {
   // Every line type number (0 to 255) looks up its pattern here.
   std::array<LinePattern, 256> lineTypes;
   uint32_t background = 0xFFFFFF;  // 0x00BBGGRR: pen 0's screen colour
+  // The JWW header's paper code (PaperSheetOf tells the sheet); a JWS
+  // figure has none.
+  std::optional<int32_t> paperCode;
   PaperBox bounds;                 // around everything drawn, and only that
   // What was left out, and why.
   size_t insertionsTooDeep = 0;     // insertions beyond maxBlockDepth

@@ -91,8 +91,12 @@ class StrokePens {
     // Widths follow the paper but stay between one pixel and a few, as on a
     // CAD screen: a small part zoomed up keeps thin lines.
     double width = stroke.widthMm * scale_;
-    width = width > 1.0 ? std::min(width, kWidestLinePixels) : 1.0;  // not a number: 1
-    QPen pen(ScreenColor(stroke.color, options_.paper), width <= 1.0 ? 0.0 : width);
+    if (options_.widthsOnPaper)  // on paper as the pen says, at least a hairline
+      width = std::max(static_cast<double>(stroke.widthMm), options_.thinnestLineMm) * scale_;
+    else
+      width = width > 1.0 ? std::min(width, kWidestLinePixels) : 1.0;  // not a number: 1
+    if (!std::isfinite(width)) width = 1.0;
+    QPen pen(InkColor(stroke.color, options_), width <= 1.0 && !options_.widthsOnPaper ? 0.0 : width);
     pen.setCapStyle(Qt::FlatCap);
     const LinePattern& pattern = drawing_.lineTypes[stroke.lineType];
     if (!pattern.dashes.empty()) {
@@ -125,7 +129,7 @@ void PaintSolids(QPainter& p, const Drawing& d, const QTransform& t, const QRect
     if (!std::all_of(corners.begin(), corners.end(), Finite)) continue;
     const QRectF box = corners.boundingRect();
     if (!box.intersects(view) && !box.isEmpty()) continue;
-    p.setBrush(ScreenColor(solid.color, o.paper));
+    p.setBrush(InkColor(solid.color, o));
     if (box.width() < 1 && box.height() < 1)
       p.drawRect(QRectF(box.topLeft(), QSizeF(1, 1)));
     else
@@ -279,21 +283,26 @@ void PaintArcs(QPainter& p, const Drawing& d, const QTransform& t, const QRectF&
   }
 }
 
-void PaintPoints(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, const PaintOptions& o,
-                 StopCheck& stop) {
+// The width of a hairline: one device pixel (a cosmetic pen), or on paper
+// the thinnest line.
+double Hairline(double scale, const PaintOptions& o) { return o.widthsOnPaper ? o.thinnestLineMm * scale : 0.0; }
+
+void PaintPoints(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
+                 const PaintOptions& o, StopCheck& stop) {
+  const double px = o.screenPixel > 0 && std::isfinite(o.screenPixel) ? o.screenPixel : 1.0;
   for (const DrawnPoint& point : d.points) {
     if (stop()) return;
     const QPointF at = t.map(QPointF(point.at.x, point.at.y));
-    if (!Finite(at) || !view.adjusted(-4, -4, 4, 4).contains(at)) continue;
-    const QColor color = ScreenColor(point.stroke.color, o.paper);
+    if (!Finite(at) || !view.adjusted(-4 * px, -4 * px, 4 * px, 4 * px).contains(at)) continue;
+    const QColor color = InkColor(point.stroke.color, o);
     if (point.marked) {
-      p.setPen(QPen(color, 0));
+      p.setPen(QPen(color, Hairline(scale, o)));
       p.setBrush(Qt::NoBrush);
-      p.drawEllipse(at, 3, 3);
-      p.drawLine(at - QPointF(3, 0), at + QPointF(3, 0));
-      p.drawLine(at - QPointF(0, 3), at + QPointF(0, 3));
+      p.drawEllipse(at, 3 * px, 3 * px);
+      p.drawLine(at - QPointF(3 * px, 0), at + QPointF(3 * px, 0));
+      p.drawLine(at - QPointF(0, 3 * px), at + QPointF(0, 3 * px));
     } else {
-      p.fillRect(QRectF(at.x() - 1, at.y() - 1, 2, 2), color);
+      p.fillRect(QRectF(at.x() - px, at.y() - px, 2 * px, 2 * px), color);
     }
   }
 }
@@ -325,10 +334,10 @@ void PaintTexts(QPainter& p, const Drawing& d, const QTransform& t, const QRectF
     if (!reach.intersects(view) || text.content >= d.textContents.size() || !std::isfinite(text.angle)) continue;
     const TextContent& content = d.textContents[text.content];
     if (DrawsNothing(text, content)) continue;
-    const QColor color = ScreenColor(text.stroke.color, o.paper);
+    const QColor color = InkColor(text.stroke.color, o);
     if (!o.texts || heightPx < kSmallestTextPixels) {
       if (QLineF(origin, end).length() >= 1) {
-        p.setPen(QPen(color, 0));
+        p.setPen(QPen(color, Hairline(scale, o)));
         p.drawLine(origin, end);
       }
       continue;
@@ -386,6 +395,10 @@ QColor ScreenColor(uint32_t bgr, const QColor& paper) {
   return color.rgb() == paper.rgb() ? QColor(Qt::black) : color;
 }
 
+QColor InkColor(uint32_t bgr, const PaintOptions& options) {
+  return options.monochrome ? QColor(Qt::black) : ScreenColor(bgr, options.paper);
+}
+
 QTransform FitPaper(const PaperBox& box, const QRectF& target, double margin) {
   const QRectF inner = target.adjusted(margin, margin, -margin, -margin);
   double width = box.empty ? 0 : box.maxX - box.minX;
@@ -419,7 +432,7 @@ bool PaintDrawing(QPainter& painter, const Drawing& drawing, const QTransform& p
   PaintSolids(painter, drawing, t, view, options, stop);
   if (!stop.Stopped()) PaintSegments(painter, drawing, t, view, pens, stop);
   if (!stop.Stopped()) PaintArcs(painter, drawing, t, view, scale, pens, options, stop);
-  if (!stop.Stopped()) PaintPoints(painter, drawing, t, view, options, stop);
+  if (!stop.Stopped()) PaintPoints(painter, drawing, t, view, scale, options, stop);
   if (!stop.Stopped()) PaintTexts(painter, drawing, t, view, scale, options, stop);
   painter.restore();
   return !stop.Stopped();

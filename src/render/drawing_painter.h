@@ -30,6 +30,18 @@ struct PaintOptions {
   // with fewer corners each, so that painting stays within the drawing's
   // budget (DrawingLimits) however the view is zoomed.
   size_t arcCorners = DrawingLimits::kDefaultParts;
+  // Lines as wide as their pens on paper (Stroke::widthMm), and never
+  // thinner than thinnestLineMm, instead of between one pixel and a few as
+  // on a screen: for pages printed at their size. Hairlines (the baselines
+  // of tiny texts, point marks) are then thinnestLineMm wide too.
+  bool widthsOnPaper = false;
+  double thinnestLineMm = 0.1;
+  // Everything (lines, texts, points and solids) in black, as drawings are
+  // usually printed; the paper stays options.paper.
+  bool monochrome = false;
+  // The device pixels of one screen pixel: the size of what is drawn at a
+  // screen's size, dots and point marks.
+  double screenPixel = 1;
   // Asked now and then while painting (every few thousand parts): true
   // when the picture is no longer wanted; painting then stops at once.
   std::function<bool()> cancelled;
@@ -58,5 +70,9 @@ QImage RenderDrawing(const Drawing& drawing, QSize size, const PaintOptions& opt
 // The colour of 0x00BBGGRR; a colour that would vanish on the paper (the
 // paper's own) is drawn black.
 QColor ScreenColor(uint32_t bgr, const QColor& paper);
+
+// The colour `bgr` is drawn in with `options`: black when monochrome, else
+// its ScreenColor on options.paper.
+QColor InkColor(uint32_t bgr, const PaintOptions& options);
 
 }  // namespace tenzu

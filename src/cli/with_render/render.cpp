@@ -1,5 +1,5 @@
-// `tenzu-cli render`: pictures of JWW and JWS drawings, PNG or SVG, painted
-// by the render unit. Texts are laid out by Qt, which needs a
+// `tenzu-cli render`: pictures of JWW and JWS drawings, PNG, SVG or PDF,
+// painted by the render unit. Texts are laid out by Qt, which needs a
 // QGuiApplication: this command makes one (on the off-screen platform unless
 // the user chose another), so it runs on machines without a display. The
 // other commands never start Qt.
@@ -22,6 +22,7 @@
 #include "io/path_info.h"
 #include "io/staged_file.h"
 #include "render/drawing_picture.h"
+#include "render/pdf_export.h"
 #include "util/display_text.h"
 #include "util/path_text.h"
 
@@ -40,6 +41,7 @@ struct RenderOptions {
   std::string OutputFile;
   std::string Format = "png";
   int Size = 1024;
+  bool Monochrome = false;
   bool Quiet = false;
   std::vector<std::string> Files;
 };
@@ -120,8 +122,29 @@ size_t TellRefusals(const BatchPlan& plan) {
   return refused;
 }
 
+void SayDrawnInPart(const std::string& source) {
+  Say(Shown(source) + ": drawn in part: the drawing is larger than can be drawn (its blocks expand to " +
+      "more than " + std::to_string(DrawingLimits::kDefaultParts) +
+      " lines, arc pieces, characters and dimension parts); the picture shows what fits");
+}
+
+// Reads, paints and writes one PDF document through the export's own
+// routine; false after saying why it failed.
+bool RenderPdf(const RenderOptions& o, const BatchItem& item) {
+  PdfOptions options;
+  options.monochrome = o.Monochrome;
+  PdfExportNotes notes;
+  std::string reason;
+  const bool written = ExportDrawingPdf(item.Source, item.Target, options, reason, &notes);
+  // Drawn in part is no failure: the page shows what fits.
+  if (notes.drawnInPart && !o.Quiet) SayDrawnInPart(item.Source);
+  if (!written) Say("failed, " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " + Shown(reason));
+  return written;
+}
+
 // Reads, paints and writes one picture; false after saying why it failed.
 bool RenderOne(const RenderOptions& o, const BatchItem& item) {
+  if (o.Format == "pdf") return RenderPdf(o, item);
   Drawing drawing;
   std::string reason;
   if (!ReadDrawingFile(item.Source, drawing, reason)) {
@@ -129,13 +152,12 @@ bool RenderOne(const RenderOptions& o, const BatchItem& item) {
     return false;
   }
   // Drawn in part is no failure: the picture shows what fits.
-  if (drawing.shownInPart && !o.Quiet)
-    Say(Shown(item.Source) + ": drawn in part: the drawing is larger than can be drawn (its blocks expand to " +
-        "more than " + std::to_string(DrawingLimits::kDefaultParts) +
-        " lines, arc pieces, characters and dimension parts); the picture shows what fits");
+  if (drawing.shownInPart && !o.Quiet) SayDrawnInPart(item.Source);
+  PaintOptions paint;
+  paint.monochrome = o.Monochrome;
   QByteArray picture;
-  const bool painted = o.Format == "svg" ? DrawingSvg(drawing, o.Size, picture, reason)
-                                         : DrawingPng(drawing, o.Size, picture, reason);
+  const bool painted = o.Format == "svg" ? DrawingSvg(drawing, o.Size, picture, reason, paint)
+                                         : DrawingPng(drawing, o.Size, picture, reason, paint);
   if (!painted) {
     Say("failed, cannot draw " + Shown(item.Source) + ": " + Shown(reason));
     return false;
@@ -179,7 +201,7 @@ int RunRender(const RenderOptions& o) {
 
 void AddRenderCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<RenderOptions>();
-  CLI::App* sub = app.add_subcommand("render", "Draw JWW and JWS drawings as PNG or SVG pictures");
+  CLI::App* sub = app.add_subcommand("render", "Draw JWW and JWS drawings as PNG or SVG pictures or PDF pages");
   CLI::Option* folder =
       sub->add_option("-o,--output", o->OutputFolder,
                       "Folder for the pictures (must exist); each is named after its drawing, "
@@ -187,12 +209,15 @@ void AddRenderCommand(CLI::App& app, int& exitCode) {
   sub->add_option("--output-file", o->OutputFile,
                   "The picture's file, for one drawing (as thumbnailers call it); replaced when it exists")
       ->excludes(folder);
-  sub->add_option("--format", o->Format, "Picture format: png (default) or svg")
-      ->check(CLI::IsMember({"png", "svg"}));
+  sub->add_option("--format", o->Format,
+                  "Picture format: png (default), svg, or pdf (one page: a JWW drawing's sheet at its size, "
+                  "a JWS figure's box with a margin)")
+      ->check(CLI::IsMember({"png", "svg", "pdf"}));
   sub->add_option("--size", o->Size,
                   "Pixels of the picture's longer side (default 1024, at most 8192); the other side "
-                  "follows the drawing's proportions")
+                  "follows the drawing's proportions. PDF pages have the drawing's own size")
       ->check(CLI::Range(1, kLargestSize));
+  sub->add_flag("--monochrome", o->Monochrome, "Everything black on white, as drawings are usually printed");
   sub->add_flag("-q,--quiet", o->Quiet, "No summary");
   sub->add_option("FILE", o->Files, "JWW or JWS drawings")->required();
   sub->callback([o, &exitCode] { exitCode = RunRender(*o); });
