@@ -93,6 +93,11 @@ pdftoppm -r 30 -singlefile -png "$tmp/all/サンプル.pdf" "$tmp/colour"
 saturation=$(convert "$tmp/colour.png" -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:)
 awk -v s="$saturation" 'BEGIN { exit !(s > 0.3) }' || fail "サンプル.pdf in colour has none ($saturation)"
 
+# --monochrome makes PNG pictures black on white too.
+"$CLI" render -q --monochrome --size 300 --output-file "$tmp/mono.png" "$SAMPLES/jww/サンプル.jww" || fail "monochrome PNG"
+saturation=$(convert "$tmp/mono.png" -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:)
+awk -v s="$saturation" 'BEGIN { exit !(s < 0.05) }' || fail "monochrome PNG has colour ($saturation)"
+
 # The sample's Japanese texts are text.
 for words in パントリー 空調機械室; do
   pdftotext "$tmp/all/サンプル.pdf" - | grep -q "$words" || fail "pdftotext does not find $words"
