@@ -39,13 +39,19 @@ QString Run(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QImage Raster(const QString& pdf) {
+// The page rasterised by pdftoppm at `dpi`; only the pixels of `crop`
+// when it is given.
+QImage Raster(const QString& pdf, int dpi = kRasterDpi, const QRect& crop = {}) {
   const QString stem = pdf + QStringLiteral(".raster");
-  if (Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-png"),
-                                        QStringLiteral("-singlefile"), pdf, stem})
-          .isNull() &&
-      !QFile::exists(stem + QStringLiteral(".png")))
-    return {};
+  QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
+  if (!crop.isNull())
+    arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y") << QString::number(crop.y())
+              << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H")
+              << QString::number(crop.height());
+  QFile::remove(stem + QStringLiteral(".png"));
+  QProcess process;
+  process.start(QStringLiteral("pdftoppm"), arguments << pdf << stem);
+  if (!process.waitForFinished(60'000) || process.exitCode() != 0) return {};
   return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -257,10 +263,13 @@ class DrawingPdfTest : public QObject {
     QVERIFY2(qRed(red) > 200 && qGreen(red) < 60 && qBlue(red) < 60, qPrintable(QString::number(red, 16)));
     QVERIFY(Inked(page.pixel(OnA4(-49, 0))) && Inked(page.pixel(OnA4(49, 0))));
     QVERIFY(!Inked(page.pixel(OnA4(-52, 0))) && !Inked(page.pixel(OnA4(52, 0))));
-    // The pen of width 0: a hairline that shows, no wider than a few tenths.
-    const QPoint hair = OnA4(80, 0);
-    const int hairWidth = InkedInRow(page, hair.y(), hair.x() - 20, hair.x() + 20);
-    QVERIFY2(hairWidth >= 1 && hairWidth <= 3, qPrintable(QString::number(hairWidth)));
+    // The pen of width 0: a line of the thinnest width, 0.1 mm (4 pixels
+    // at 1016 per inch; not a device's hairline of one pixel).
+    const QPoint hair = OnA4(80, 0) * 4;
+    const QImage fine = Raster(file, 4 * kRasterDpi, QRect(hair - QPoint(40, 40), QSize(81, 81)));
+    QVERIFY(!fine.isNull());
+    const int hairWidth = InkedInRow(fine, 40, 0, 80);
+    QVERIFY2(hairWidth >= 3 && hairWidth <= 5, qPrintable(QString::number(hairWidth)));
     // The solid, filled in its colour.
     const QRgb green = page.pixel(OnA4(-110, 50));
     QVERIFY2(qGreen(green) > 150 && qRed(green) < 60 && qBlue(green) < 60, qPrintable(QString::number(green, 16)));
