@@ -257,8 +257,37 @@ ArcInView Look(const DrawnArc& arc, const QTransform& t, const QRectF& view, dou
   return a;
 }
 
+// Each arc as a path of curves: the unit circle's arc scaled to the
+// ellipse, turned by its tilt and moved to its centre on paper, then mapped
+// to the device (an affine map keeps Bézier curves exact).
+void PaintArcCurves(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
+                    const StrokePens& pens, StopCheck& stop) {
+  constexpr double kDegrees = 180 / std::numbers::pi;
+  const QRectF unitCircle(-1, -1, 2, 2);
+  for (const DrawnArc& arc : d.arcs) {
+    if (stop()) return;
+    const ArcInView a = Look(arc, t, view, scale);
+    if (a.corners == 0) continue;
+    // Qt's angles run counter-clockwise on a y-down device; on paper, y
+    // upwards, they are negated.
+    QPainterPath path;
+    path.arcMoveTo(unitCircle, -a.start * kDegrees);
+    path.arcTo(unitCircle, -a.start * kDegrees, -a.sweep * kDegrees);
+    QTransform turn;
+    turn.rotateRadians(arc.tilt);
+    const QTransform place = QTransform::fromScale(arc.radius, arc.radius * arc.flatness) * turn *
+                             QTransform::fromTranslate(arc.center.x, arc.center.y) * t;
+    p.setPen(pens.Pen(arc.stroke));
+    p.drawPath(place.map(path));
+  }
+}
+
 void PaintArcs(QPainter& p, const Drawing& d, const QTransform& t, const QRectF& view, double scale,
                const StrokePens& pens, const PaintOptions& o, StopCheck& stop) {
+  if (o.arcsAsCurves) {
+    PaintArcCurves(p, d, t, view, scale, pens, stop);
+    return;
+  }
   // The arcs in view share options.arcCorners: when they would take more,
   // each takes its share (never fewer than kFewestArcCorners).
   double wanted = 0;

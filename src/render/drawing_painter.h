@@ -30,6 +30,10 @@ struct PaintOptions {
   // with fewer corners each, so that painting stays within the drawing's
   // budget (DrawingLimits) however the view is zoomed.
   size_t arcCorners = DrawingLimits::kDefaultParts;
+  // Arcs as curves the device keeps (pieces of Bézier curves) rather than
+  // as corners: for vector documents, whose readers draw curves smoothly at
+  // any zoom. options.arcCorners does not apply to them.
+  bool arcsAsCurves = false;
   // Lines as wide as their pens on paper (Stroke::widthMm), and never
   // thinner than thinnestLineMm, instead of between one pixel and a few as
   // on a screen: for pages printed at their size. Hairlines (the baselines

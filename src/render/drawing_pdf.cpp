@@ -95,6 +95,7 @@ bool DrawingPdf(const Drawing& drawing, const PdfOptions& options, QByteArray& p
     paint.paper = Qt::white;
     paint.monochrome = options.monochrome;
     paint.widthsOnPaper = true;
+    paint.arcsAsCurves = true;
     paint.thinnestLineMm = kThinnestLineMm;
     paint.screenPixel = kScreenPixelMm * pixelsPerMm;
     paint.pixelsPerPatternBit = kScreenPixelMm * pixelsPerMm;

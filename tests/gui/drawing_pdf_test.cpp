@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "browse/drawing_file.h"
@@ -56,6 +57,13 @@ QImage Raster(const QString& pdf, int dpi = kRasterDpi, const QRect& crop = {}) 
 }
 
 bool Inked(QRgb p) { return std::min({qRed(p), qGreen(p), qBlue(p)}) < 160; }
+// Whether a pixel within 3 of `at` is inked.
+bool InkedNear(const QImage& image, QPoint at) {
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx)
+      if (image.rect().contains(at + QPoint(dx, dy)) && Inked(image.pixel(at + QPoint(dx, dy)))) return true;
+  return false;
+}
 // A colour, not a grey: its channels far apart.
 bool Coloured(QRgb p) {
   return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 60;
@@ -83,7 +91,9 @@ Stroke Pen(uint32_t bgr, float widthMm) {
 // On an A4 sheet (297 x 210 mm, the paper's origin at its centre): a red
 // line of 0.5 mm along y = 0 from x = -50 to 50, a blue line of pen width 0
 // along x = 80 from y = -50 to 50, a green solid from (-120, 40) to
-// (-100, 60) and a text below.
+// (-100, 60), a text below, a quarter arc of radius 20 around (110, -70)
+// from 0 to 90 degrees and a whole ellipse around (40, -70), 15 by 7.5 mm,
+// turned upright.
 constexpr char kText[] = "図面テスト";
 Drawing SheetDrawing() {
   Drawing d;
@@ -102,7 +112,21 @@ Drawing SheetDrawing() {
   const double length = LaidOutLength(text, d.textContents[0]);
   text.end = {text.origin.x + length, text.origin.y};
   d.texts.push_back(text);
-  for (PaperPoint p : {PaperPoint{-120, -60}, PaperPoint{80, 60}}) d.bounds.Add(p);
+  DrawnArc quarter;
+  quarter.center = {110, -70};
+  quarter.radius = 20;
+  quarter.sweep = std::numbers::pi / 2;
+  quarter.stroke = Pen(0x000000, 0.3F);
+  d.arcs.push_back(quarter);
+  DrawnArc ellipse;
+  ellipse.center = {40, -70};
+  ellipse.radius = 15;
+  ellipse.flatness = 0.5;
+  ellipse.tilt = std::numbers::pi / 2;
+  ellipse.fullCircle = true;
+  ellipse.stroke = Pen(0x000000, 0.3F);
+  d.arcs.push_back(ellipse);
+  for (PaperPoint p : {PaperPoint{-120, -90}, PaperPoint{130, 60}}) d.bounds.Add(p);
   return d;
 }
 
@@ -274,6 +298,18 @@ class DrawingPdfTest : public QObject {
     const QRgb green = page.pixel(OnA4(-110, 50));
     QVERIFY2(qGreen(green) > 150 && qRed(green) < 60 && qBlue(green) < 60, qPrintable(QString::number(green, 16)));
     QVERIFY(!Inked(page.pixel(OnA4(-95, 50))));
+    // The arcs where their ellipses run, and nowhere else.
+    const struct {
+      double x, y;
+      bool inked;
+    } arcPoints[] = {
+        {130, -70, true}, {110 + 20 * std::numbers::sqrt2 / 2, -70 + 20 * std::numbers::sqrt2 / 2, true},
+        {110, -50, true}, {90, -70, false}, {110, -90, false},  // the quarter arc
+        {40, -55, true},  {32.5, -70, true}, {47.5, -70, true}, {40, -85, true},
+        {25, -70, false}, {55, -70, false},  // the upright ellipse, not the lying one
+    };
+    for (const auto& a : arcPoints)
+      QVERIFY2(InkedNear(page, OnA4(a.x, a.y)) == a.inked, qPrintable(QStringLiteral("%1, %2").arg(a.x).arg(a.y)));
     // The text is inked below its baseline's start...
     const QPoint textAt = OnA4(-100, -60);
     int textInk = 0;
