@@ -3,7 +3,8 @@
 # page, read by poppler and ImageMagick: a JWW drawing's page is its sheet
 # (the paper code's A size, lying), a JWS figure's its box with 10 mm around
 # the ink; no page is blank; texts are in embedded fonts and found as text;
-# --monochrome leaves no coloured pixel. A read-only or full output folder
+# --monochrome leaves no coloured pixel; a drawing larger than can be drawn
+# is a page of what fits. A read-only or full output folder
 # fails with its cause, exit status 1 and no file. Mounts need the
 # superuser and are skipped without it.
 set -uo pipefail
@@ -102,6 +103,13 @@ awk -v s="$saturation" 'BEGIN { exit !(s < 0.05) }' || fail "monochrome PNG has 
 for words in パントリー 空調機械室; do
   pdftotext "$tmp/all/サンプル.pdf" - | grep -q "$words" || fail "pdftotext does not find $words"
 done
+
+# --- A drawing larger than can be drawn: a page of what fits, status 0 ------
+mkdir -p "$tmp/h"
+"$CLI" render --format pdf -o "$tmp/h" "$DATA/hostile/nested-line.jws" >"$tmp/out" 2>"$tmp/err" ||
+  fail "drawn in part: exit status $?: $(cat "$tmp/err")"
+grep -q "^tenzu-cli: $DATA/hostile/nested-line.jws: drawn in part: " "$tmp/err" || fail "drawn in part not said: $(cat "$tmp/err")"
+page_points "$tmp/h/nested-line.pdf" >/dev/null || fail "drawn in part: not one page"
 
 # --- A read-only and a full output folder ------------------------------------
 # Tmpfs mounts in a mount namespace of their own, gone with the command: the
