@@ -319,6 +319,8 @@ class Exporter {
   }
 
   void Add(const Text& r, const Target& t) {
+    // A text without length shows nothing (Jw_cad keeps its print settings so).
+    if (r.StartX == r.EndX && r.StartY == r.EndY) return;
     const double s = ScaleOf(r, t);
     DxfText e;
     double length = 0;

@@ -411,6 +411,21 @@ TEST(DxfExport, TextsCannotBreakTheFile) {
   EXPECT_EQ(texts[0].Get(1), "a    0 EOF b");
 }
 
+// Jw_cad keeps its print settings as texts without length; they show nothing.
+TEST(DxfExport, TextsWithoutLengthAreLeftOut) {
+  JwwDocument j = Drawing();
+  Text t;
+  t.SizeX = t.SizeY = 3;
+  t.StartY = t.EndY = -1000;
+  t.Content = "Printer_Orientation = 0";
+  Append(j, t);
+  t.EndX = 5;
+  Append(j, t);
+  const DxfExport dxf = JwwToDxf(j);
+  EXPECT_EQ(OfType(ModelSpace(dxf.text), "TEXT").size(), 1u);
+  EXPECT_TRUE(dxf.warnings.empty());
+}
+
 TEST(DxfExport, NonFiniteEntitiesAreLeftOutAndCounted) {
   JwwDocument j = Drawing();
   Line l;
