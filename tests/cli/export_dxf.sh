@@ -109,7 +109,7 @@ print(checked)
 if checked < int(sys.argv[1]):
     sys.exit(f"only {checked} dimensions checked")
 PY
-checked=$($PY "$tmp/dimensions.py" 20 "$tmp"/out/jww/*.dxf "$tmp"/out/jws/*.dxf) || fail "dimensions: $checked"
+checked=$($PY "$tmp/dimensions.py" 20 "$tmp"/out/jww/*.dxf "$tmp"/out/jws/*.dxf 2>&1) || fail "dimensions: $checked"
 echo "dimensions checked: $checked"
 
 # --- LibreCAD prints the JWW samples' DXF --------------------------------------
