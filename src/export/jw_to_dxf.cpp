@@ -340,22 +340,28 @@ class Exporter {
     block.record = doc_.NewHandle();
     DxfGroups parts;
     const Target inside{&parts, block.record, false};
-    const Target scaled{&parts, block.record, false};
+    // The parts lie on layer "0" (the DIMENSION's layer shows them), their
+    // line types at the paper length of the dimension's group.
+    auto look = [&](const EntityAttributes& a) {
+      DxfLook l = LookOf(a, inside);
+      l.lineTypeScale = s;
+      return l;
+    };
     auto line = [&](const Line& l) {
       if (!Finite({l.StartX * s, l.StartY * s, l.EndX * s, l.EndY * s})) return;
-      Write(inside, LookOf(l, scaled), DxfLine{{l.StartX * s, l.StartY * s}, {l.EndX * s, l.EndY * s}}, {});
+      Write(inside, look(l), DxfLine{{l.StartX * s, l.StartY * s}, {l.EndX * s, l.EndY * s}}, {});
     };
     line(m);
     DxfText text;
     double length = 0;
     const bool hasText = TextOf(r.ValueText, s, text, length);
-    if (hasText) Write(inside, LookOf(r.ValueText, scaled), text, {});
+    if (hasText) Write(inside, look(r.ValueText), text, {});
     if (version_ >= kExtVersion && r.SxfMode != 0) {
       line(r.SxfLine1);
       line(r.SxfLine2);
       for (const Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4})
         if (p->Temporary == 0 && Finite({p->X * s, p->Y * s}))
-          Write(inside, LookOf(*p, scaled), DxfPointEntity{{p->X * s, p->Y * s}}, {});
+          Write(inside, look(*p), DxfPointEntity{{p->X * s, p->Y * s}}, {});
     }
     block.entities = std::move(parts);
 
