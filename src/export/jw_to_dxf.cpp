@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "drawing/drawing.h"
 #include "drawing/text_layout.h"
@@ -137,6 +138,7 @@ class Exporter {
     const BlockGraph graph = AnalyseBlocks(definitions_);
     for (const size_t i : graph.cyclic) {
       const BlockDefinition& d = definitions_[i];
+      cyclicNumbers_.insert(d.Number);
       Warn("block definition " + std::to_string(d.Number) + " \"" + Utf8Of(d.Name) +
                               "\" inserts itself (directly or through other blocks); it and its insertions "
                               "are left out");
@@ -287,9 +289,9 @@ class Exporter {
     if (it != styleNames_.end()) return it->second;
     const std::string utf8 = Utf8Of(font);
     std::string name = utf8.empty() ? std::string("Standard") : TableName(utf8);
-    if (!utf8.empty() && std::none_of(doc_.styles.begin(), doc_.styles.end(),
-                                      [&](const DxfTextStyle& s) { return s.name == name; }))
-      doc_.styles.push_back(DxfTextStyle{name, utf8});
+    // Two fonts whose names differ only in characters a table name cannot
+    // hold share one style.
+    if (!utf8.empty() && styleTaken_.insert(name).second) doc_.styles.push_back(DxfTextStyle{name, utf8});
     return styleNames_.emplace(font, name).first->second;
   }
 
@@ -405,8 +407,7 @@ class Exporter {
     if (name == blockNames_.end()) {
       char at[96];
       std::snprintf(at, sizeof at, "(%.6g, %.6g)", r.X, r.Y);
-      const bool cyclic = std::any_of(definitions_.begin(), definitions_.end(),
-                                      [&](const BlockDefinition& d) { return d.Number == r.BlockNumber; });
+      const bool cyclic = cyclicNumbers_.count(r.BlockNumber) != 0;
       Warn("insertion of block " + std::to_string(r.BlockNumber) + " at " + at +
                               (t.topLevel ? " in the drawing" : " in a block definition") +
                               (cyclic ? " left out: that block inserts itself" : " left out: no such block is defined"));
@@ -438,6 +439,8 @@ class Exporter {
   std::unordered_map<size_t, std::string> lineTypeNames_;
   std::unordered_map<uint32_t, std::string> blockNames_;
   std::unordered_map<std::string, std::string> styleNames_;
+  std::unordered_set<std::string> styleTaken_;
+  std::unordered_set<uint32_t> cyclicNumbers_;
   size_t dimensionBlocks_ = 0;
   size_t skipped_ = 0;
   size_t unsaidWarnings_ = 0;

@@ -317,11 +317,15 @@ TEST(DxfExport, DamagedBlockReferencesAreLeftOutAndTold) {
     size_t warnings;
   };
   const std::vector<Case> cases = {
+      // The insertion of block 99.
       {"an insertion of an undefined block", {Definition(1, {})}, {1}, 1},
-      {"a block inserting itself", {Definition(1, {1}), Definition(2, {})}, {2}, 1 + 1},
-      {"two blocks inserting each other", {Definition(1, {2}), Definition(2, {1})}, {2}, 1 + 1},
+      // Block 1, and the drawing's insertion of it.
+      {"a block inserting itself", {Definition(1, {1}), Definition(2, {})}, {2}, 2},
+      // Block 1 (where the cycle was entered), its insertion in block 2 and in the drawing.
+      {"two blocks inserting each other", {Definition(1, {2}), Definition(2, {1})}, {2}, 3},
+      // Block 2, its insertions in blocks 1 and 3.
       {"a cycle reached through a sound block", {Definition(1, {2}), Definition(2, {3}), Definition(3, {2})},
-       {1, 3}, 1 + 1},
+       {1, 3}, 3},
   };
   for (const Case& c : cases) {
     JwwDocument j = Drawing();
@@ -336,8 +340,7 @@ TEST(DxfExport, DamagedBlockReferencesAreLeftOutAndTold) {
     EXPECT_EQ(BlockNames(dxf.text), expected) << c.what;
     // Every insertion written names a block that is written.
     for (const Entity& e : OfType(EntitiesOf(dxf.text), "INSERT")) EXPECT_TRUE(expected.count(e.Get(2))) << c.what;
-    EXPECT_GE(dxf.warnings.size(), c.warnings > 1 ? 1u : c.warnings) << c.what;
-    EXPECT_FALSE(dxf.warnings.empty()) << c.what;
+    EXPECT_EQ(dxf.warnings.size(), c.warnings) << c.what;
   }
 }
 
