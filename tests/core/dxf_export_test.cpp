@@ -244,6 +244,40 @@ TEST(DxfExport, EachEntityKind) {
   EXPECT_EQ(s.Get(420), std::to_string(0xFF0000));
 }
 
+// The ends of elliptic arcs, taller or wider than their first radius, are
+// where JW puts them: center + turned by tilt (r cos t, r flatness sin t).
+TEST(DxfExport, EllipticArcsEndWhereJwEndsThem) {
+  for (const double flatness : {0.25, 2.0}) {
+    for (const double tilt : {0.0, 0.7}) {
+      JwwDocument j = Drawing();
+      Arc a;
+      a.CenterX = 3, a.CenterY = -2, a.Radius = 5, a.Flatness = flatness, a.TiltAngle = tilt;
+      a.StartAngle = 0.3, a.ArcAngle = 1.9;
+      Append(j, a);
+      const std::vector<Entity> all = ModelSpace(JwwToDxf(j).text);
+      ASSERT_EQ(all.size(), 1u);
+      const Entity& e = all[0];
+      ASSERT_EQ(e.type, "ELLIPSE");
+      const double mx = e.Real(11), my = e.Real(21), ratio = e.Real(40);
+      auto dxfPoint = [&](double t) {
+        return std::pair{e.Real(10) + mx * std::cos(t) - ratio * my * std::sin(t),
+                         e.Real(20) + my * std::cos(t) + ratio * mx * std::sin(t)};
+      };
+      auto jwPoint = [&](double t) {
+        const double x = a.Radius * std::cos(t), y = a.Radius * flatness * std::sin(t);
+        return std::pair{a.CenterX + x * std::cos(tilt) - y * std::sin(tilt),
+                         a.CenterY + x * std::sin(tilt) + y * std::cos(tilt)};
+      };
+      for (const auto& [dxf, jw] : {std::pair{dxfPoint(e.Real(41)), jwPoint(a.StartAngle)},
+                                    std::pair{dxfPoint(e.Real(42)), jwPoint(a.StartAngle + a.ArcAngle)}}) {
+        EXPECT_NEAR(dxf.first, jw.first, 1e-9) << flatness << " " << tilt;
+        EXPECT_NEAR(dxf.second, jw.second, 1e-9) << flatness << " " << tilt;
+      }
+      EXPECT_LE(ratio, 1.0);
+    }
+  }
+}
+
 TEST(DxfExport, DimensionMeasuresItsLineAndDrawsItsBlock) {
   JwwDocument j = Drawing();
   j.LayerGroups[0].Scale = 50;
