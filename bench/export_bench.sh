@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # DXF export against rendering, in one run: the benchmarks' 500 parts
-# (bench/gen_parts) exported by `tenzu-cli export --format dxf` and drawn by
+# (bench/gen_bench_folder) exported by `tenzu-cli export --format dxf` and drawn by
 # `tenzu-cli render` (PNG, its default size, and SVG), each command once per
 # run over the whole folder into a fresh output folder, in turn, RUNS times.
 # Prints the median wall time of each and its ratio to render's PNG.
@@ -12,7 +12,7 @@ RUNS=${2:-5}
 CLI=$BUILD/tenzu-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$BUILD/bench/gen_parts" "$work/in" >/dev/null
+"$BUILD/bench/gen_bench_folder" "$work/in" >/dev/null
 echo "$(ls "$work/in" | wc -l) parts, $(du -sh "$work/in" | cut -f1), $RUNS runs each"
 
 declare -A times

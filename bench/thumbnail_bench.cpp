@@ -14,7 +14,7 @@
 // window does; times are wall-clock times of the whole folder.
 #include <benchmark/benchmark.h>
 
-#include "bench_parts.h"
+#include "bench_folder.h"
 
 #include <QDir>
 #include <QEventLoop>

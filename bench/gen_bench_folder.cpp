@@ -1,10 +1,10 @@
-// Writes the benchmarks' 500 parts (bench_parts.h) into a folder, for the
+// Writes the benchmarks' 500 parts (bench_folder.h) into a folder, for the
 // command-line benchmarks:
-//   gen_parts FOLDER
+//   gen_bench_folder FOLDER
 #include <cstdio>
 #include <filesystem>
 
-#include "bench_parts.h"
+#include "bench_folder.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -2,7 +2,7 @@
 // half JWW drawings (versions 351 to 600), each of 200 to 400 entities: an
 // outline, inner edges, holes and arcs, centre lines, a few dimensions and
 // texts, at part sizes of 50 mm to 1 m. The same parts in every run, for
-// the thumbnail benchmark and for the command-line ones (gen_parts).
+// the thumbnail benchmark and for the command-line ones (gen_bench_folder).
 #pragma once
 
 #include <cmath>
