@@ -90,10 +90,13 @@ void ViewportTable(DxfGroups& g, const DxfDocument& doc) {
   const DxfBox& b = doc.extents;
   const double width = b.empty ? 1000 : std::max(b.maxX - b.minX, 1e-6);
   const double height = b.empty ? 1000 : std::max(b.maxY - b.minY, 1e-6);
-  g.Real(12, b.empty ? 0 : (b.minX + b.maxX) / 2);
-  g.Real(22, b.empty ? 0 : (b.minY + b.maxY) / 2);
-  g.Real(40, height * 1.1);
-  g.Real(41, width / height);
+  // Extents far apart can overflow the view's sums and ratios: such a view
+  // shows the standard square instead.
+  auto finiteOr = [](double value, double otherwise) { return std::isfinite(value) ? value : otherwise; };
+  g.Real(12, b.empty ? 0 : finiteOr(b.minX / 2 + b.maxX / 2, 0));
+  g.Real(22, b.empty ? 0 : finiteOr(b.minY / 2 + b.maxY / 2, 0));
+  g.Real(40, finiteOr(height * 1.1, 1000));
+  g.Real(41, finiteOr(width / height, 1));
   g.Start("ENDTAB");
 }
 

@@ -115,7 +115,9 @@ class Exporter {
   void AddLineTypes() {
     for (size_t n = 0; n < lineTypes_.size(); ++n) {
       const LinePattern& p = lineTypes_[n];
-      if (p.dashes.empty()) continue;
+      // A pattern of lengths that are not numbers draws as a continuous line.
+      if (p.dashes.empty() || !std::all_of(p.dashes.begin(), p.dashes.end(), [](float d) { return std::isfinite(d); }))
+        continue;
       const double unit = p.unit == LinePattern::Unit::Millimetres ? 1.0 : kMillimetresPerPatternBit;
       DxfLineType t;
       t.name = "JW" + std::to_string(n);
@@ -453,7 +455,9 @@ DxfExport JwwToDxf(const JwwDocument& jww) {
   const size_t g = jww.Header.WriteGroup >= 0 && static_cast<size_t>(jww.Header.WriteGroup) < jww.LayerGroups.size()
                        ? static_cast<size_t>(jww.Header.WriteGroup)
                        : 0;
-  const double scale = g < jww.LayerGroups.size() && jww.LayerGroups[g].Scale > 0 ? jww.LayerGroups[g].Scale : 1;
+  const double groupScale = g < jww.LayerGroups.size() ? jww.LayerGroups[g].Scale : 1;
+  // A scale that would put the sheet's corners beyond any number leaves them in paper millimetres.
+  const double scale = std::isfinite(groupScale) && groupScale > 0 && groupScale < 1e100 ? groupScale : 1;
   out.text = Exporter(jww, jww.LayerGroups, jww.Header.Version, jww.BlockDefinitions, out)
                  .Run(jww, PaperOf(jww.Header.PaperSize), scale);
   return out;

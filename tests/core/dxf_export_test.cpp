@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -476,6 +477,26 @@ TEST(DxfExport, NonFiniteEntitiesAreLeftOutAndCounted) {
   ASSERT_EQ(dxf.warnings.size(), 1u);
   EXPECT_EQ(dxf.warnings[0].rfind("2 entities", 0), 0u) << dxf.warnings[0];
   EXPECT_EQ(dxf.text.find("nan"), std::string::npos);
+}
+
+// Hostile tables: line type lengths and scales that are no numbers never
+// reach the file as "nan" or "inf".
+TEST(DxfExport, HostileTablesWriteOnlyNumbers) {
+  JwwDocument j = Drawing();
+  j.ExtendedLineTypes[1].SegmentCount = 2;
+  j.ExtendedLineTypes[1].Segments = {std::nan(""), 1};
+  j.ExtendedLineTypes[2].SegmentCount = 2;
+  j.ExtendedLineTypes[2].Segments = {std::numeric_limits<double>::infinity(), 1};
+  j.Header.PaperSize = 3;
+  j.Header.WriteGroup = 0;
+  j.LayerGroups[0].Scale = 1e308;
+  Line l;
+  l.EndX = 1;
+  l.PenStyle = 31;
+  Append(j, l);
+  const std::string text = JwwToDxf(j).text;
+  for (const char* word : {"nan", "inf"}) EXPECT_EQ(text.find(word), std::string::npos) << word;
+  EXPECT_NE(text.find("$PLIMMAX"), std::string::npos);
 }
 
 TEST(DxfExport, FigureUsesItsOwnScalesAndTheTablesLayers) {
