@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/folder_walk.h"
 #include "convert/batch_plan.h"
 #include "convert/convert.h"
 #include "convert/defaults.h"
@@ -20,7 +21,6 @@
 #include "formats/jww.h"
 #include "formats/not_a_drawing.h"
 #include "io/file_read.h"
-#include "io/folder_entries.h"
 #include "io/path_info.h"
 #include "io/system_error.h"
 #include "util/display_text.h"
@@ -114,35 +114,22 @@ bool CollectSources(const ExportOptions& o, const ExportFormat& format, std::vec
       candidates.push_back(BatchItem{src, out + ReplaceExtension(FileNameOf(src), format.extension)});
       continue;
     }
-    std::vector<std::pair<std::string, std::string>> folders = {{WithTrailingSeparator(src), ""}};
-    for (size_t k = 0; k < folders.size(); ++k) {
-      const std::string folder = folders[k].first;
-      const std::string relative = folders[k].second;
-      std::vector<std::string> names, subfolders;
-      int error = 0;
-      const bool listed = ForEachFolderEntry(
-          folder,
-          [&](const FolderEntry& entry) {
-            const std::string path = folder + entry.Name;
-            const PathKind kind = entry.Kind == PathKind::Missing ? QueryPathNoFollow(path).Kind : entry.Kind;
-            if (kind == PathKind::Folder && o.Recursive) subfolders.push_back(entry.Name);
-            else if ((kind == PathKind::File || (kind == PathKind::Link && QueryPath(path).Kind == PathKind::File)) &&
-                     IsDrawingName(entry.Name))
-              names.push_back(entry.Name);
-            return true;
-          },
-          &error);
-      if (!listed) {
-        ++failed;
-        Say("failed, cannot read folder " + Shown(folder) + ": " + SystemErrorText(error));
-        continue;
-      }
-      std::sort(names.begin(), names.end());
-      std::sort(subfolders.begin(), subfolders.end());
-      for (const std::string& n : names)
-        candidates.push_back(BatchItem{folder + n, out + relative + ReplaceExtension(n, format.extension)});
-      for (const std::string& d : subfolders) folders.emplace_back(folder + d + "/", relative + d + "/");
+    FolderWalk walk;
+    walk.Recursive = o.Recursive;
+    walk.Wanted = IsDrawingName;
+    walk.OnUnreadableSubfolder = [&](const std::string& folder, int error) {
+      ++failed;
+      Say("failed, cannot read folder " + Shown(folder) + ": " + SystemErrorText(error));
+    };
+    std::vector<FoundFile> found;
+    int error = 0;
+    if (!WalkFolder(src, walk, found, error)) {
+      ++failed;
+      Say("failed, cannot read folder " + Shown(src) + ": " + SystemErrorText(error));
+      continue;
     }
+    for (const FoundFile& f : found)
+      candidates.push_back(BatchItem{f.Path, out + ReplaceExtension(f.Relative, format.extension)});
   }
   return true;
 }
