@@ -14,7 +14,6 @@
 #include "convert/batch_run.h"
 #include "convert/convert.h"
 #include "convert/convert_settings.h"
-#include "io/folder_entries.h"
 #include "io/path_info.h"
 #include "io/system_error.h"
 #include "util/display_text.h"
