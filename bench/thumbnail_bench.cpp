@@ -14,14 +14,20 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/jww.h"
 #include "io/file_read.h"
+#include "support/jws_writer.h"
+#include "support/jww_fixtures.h"
 #include "ui/thumbnail_cache.h"
 #include "ui/thumbnail_generator.h"
 
@@ -30,6 +36,7 @@ namespace {
 using namespace tenzu;
 
 using tenzu::bench::kParts;
+
 using tenzu::bench::Parts;
 using tenzu::bench::PartsFolder;
 

@@ -21,4 +21,8 @@ void AddListCommand(CLI::App& app, int& exitCode);
 // built, from without_render/ (a command that says it is missing) elsewhere.
 void AddRenderCommand(CLI::App& app, int& exitCode);
 
+// `export --format dxf (-o OUT_FOLDER | --output-file FILE) [-r] FILE|FOLDER...`:
+// drawings in other formats.
+void AddExportCommand(CLI::App& app, int& exitCode);
+
 }  // namespace tenzu::cli

@@ -8,12 +8,12 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/folder_walk.h"
 #include "convert/batch_plan.h"
 #include "convert/batch_report.h"
 #include "convert/batch_run.h"
 #include "convert/convert.h"
 #include "convert/convert_settings.h"
-#include "io/folder_entries.h"
 #include "io/path_info.h"
 #include "io/system_error.h"
 #include "util/display_text.h"
@@ -112,49 +112,24 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
         Say("the save folder must differ from the source folder: " + Shown(src));
         return false;
       }
-      std::vector<std::pair<std::string, std::string>> folders = {{WithTrailingSeparator(src), ""}};
-      for (size_t k = 0; k < folders.size(); ++k) {
-        // Copies: the list grows below. Plain names, not a structured
-        // binding, which the lambda below could not capture before C++20's
-        // last revisions (clang 14 refuses it).
-        const std::string folder = folders[k].first;
-        const std::string relative = folders[k].second;
-        std::vector<std::string> names, subfolders;
-        int error = 0;
-        const bool listed = ForEachFolderEntry(
-            folder,
-            [&](const FolderEntry& entry) {
-              const std::string path = folder + entry.Name;
-              PathKind kind = entry.Kind == PathKind::Missing ? QueryPathNoFollow(path).Kind : entry.Kind;
-              if (kind == PathKind::Link) {
-                kind = QueryPath(path).Kind;
-                if (kind == PathKind::Folder) return true;  // never entered
-              }
-              if (kind == PathKind::Folder) {
-                if (o.Recursive && !SameFolder(path, o.SaveFolder)) subfolders.push_back(entry.Name);
-              } else if (kind == PathKind::File && HasJwsExtension(entry.Name)) {
-                names.push_back(entry.Name);
-              }
-              return true;
-            },
-            &error);
-        if (!listed) {
-          if (k == 0) {
-            Say("cannot read folder " + Shown(src) + ": " + SystemErrorText(error));
-            return false;
-          }
-          // A sub-folder that cannot be read is a failure of the batch, not its end.
-          ++unreadableFolders;
-          Say("failed, cannot read folder " + Shown(folder) + ": " + SystemErrorText(error));
-          continue;
-        }
-        std::sort(names.begin(), names.end());
-        std::sort(subfolders.begin(), subfolders.end());
-        // The signature is tested by the conversion on the bytes it reads.
-        for (auto& n : names)
-          candidates.push_back(BatchItem{folder + n, save + relative + JwwTargetName(n), true});
-        for (auto& d : subfolders) folders.emplace_back(folder + d + "/", relative + d + "/");
+      FolderWalk walk;
+      walk.Recursive = o.Recursive;
+      // The signature is tested by the conversion on the bytes it reads.
+      walk.Wanted = [](const std::string& name) { return HasJwsExtension(name); };
+      walk.Enter = [&](const std::string& path) { return !SameFolder(path, o.SaveFolder); };
+      walk.OnUnreadableSubfolder = [&](const std::string& folder, int error) {
+        // A sub-folder that cannot be read is a failure of the batch, not its end.
+        ++unreadableFolders;
+        Say("failed, cannot read folder " + Shown(folder) + ": " + SystemErrorText(error));
+      };
+      std::vector<FoundFile> found;
+      int error = 0;
+      if (!WalkFolder(src, walk, found, error)) {
+        Say("cannot read folder " + Shown(src) + ": " + SystemErrorText(error));
+        return false;
       }
+      for (const FoundFile& f : found)
+        candidates.push_back(BatchItem{f.Path, save + JwwTargetName(f.Relative), true});
     } else if (const PathInfo info = QueryPathNoFollow(src); info.Kind == PathKind::Missing) {
       ++missing;
       Say("failed, cannot read " + Shown(src) + ": " + SystemErrorText(info.Error));

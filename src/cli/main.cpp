@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   tenzu::cli::AddConvertCommand(app, exitCode);
   tenzu::cli::AddListCommand(app, exitCode);
   tenzu::cli::AddRenderCommand(app, exitCode);
+  tenzu::cli::AddExportCommand(app, exitCode);
   try {
     app.parse(static_cast<int>(args.size()), argp.data());
   } catch (const CLI::ParseError& e) {

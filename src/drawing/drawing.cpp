@@ -124,29 +124,6 @@ struct Tables {
   const std::vector<LayerEntry>& layers;
 };
 
-std::array<LinePattern, 256> LineTypesOf(const JwwDocument& t) {
-  std::array<LinePattern, 256> out;
-  for (int n = 0; n < 256; ++n) {
-    LinePattern& p = out[static_cast<size_t>(n)];
-    auto entry = [&](const auto& table, int first) -> const auto* {
-      const size_t i = static_cast<size_t>(n - first);
-      return i < table.size() ? &table[i] : nullptr;
-    };
-    if (n >= kFirstPatternLineType && n <= kLastPatternLineType) {
-      if (const auto* e = entry(t.LineTypes, kFirstPatternLineType)) p = PatternOfBits(e->Pattern, e->PatternBits);
-    } else if (n >= kFirstRandomLineType && n <= kLastRandomLineType) {
-      if (const auto* e = entry(t.RandomLines, kFirstRandomLineType)) p = PatternOfBits(e->Pattern, 32);
-    } else if (n >= kFirstDoubleLineType && n <= kLastDoubleLineType) {
-      if (const auto* e = entry(t.DoubleLineTypes, kFirstDoubleLineType))
-        p = PatternOfBits(e->Pattern, e->PatternBits);
-    } else if (n >= kFirstExtendedLineType && n <= kLastExtendedLineType) {
-      if (const auto* e = entry(t.ExtendedLineTypes, kExtendedLineTypeBase))
-        p = e->SegmentCount > 0 ? PatternOfSegments(*e) : PatternOfBits(e->Pattern, e->PatternBits);
-    }
-  }
-  return out;
-}
-
 class Builder {
  public:
   Builder(const Tables& tables, int32_t version, const std::vector<BlockDefinition>& definitions,
@@ -460,6 +437,29 @@ Drawing Build(const EntityList& drawing, int32_t version, const std::vector<Bloc
 }
 
 }  // namespace
+
+std::array<LinePattern, 256> LineTypesOf(const JwwDocument& t) {
+  std::array<LinePattern, 256> out;
+  for (int n = 0; n < 256; ++n) {
+    LinePattern& p = out[static_cast<size_t>(n)];
+    auto entry = [&](const auto& table, int first) -> const auto* {
+      const size_t i = static_cast<size_t>(n - first);
+      return i < table.size() ? &table[i] : nullptr;
+    };
+    if (n >= kFirstPatternLineType && n <= kLastPatternLineType) {
+      if (const auto* e = entry(t.LineTypes, kFirstPatternLineType)) p = PatternOfBits(e->Pattern, e->PatternBits);
+    } else if (n >= kFirstRandomLineType && n <= kLastRandomLineType) {
+      if (const auto* e = entry(t.RandomLines, kFirstRandomLineType)) p = PatternOfBits(e->Pattern, 32);
+    } else if (n >= kFirstDoubleLineType && n <= kLastDoubleLineType) {
+      if (const auto* e = entry(t.DoubleLineTypes, kFirstDoubleLineType))
+        p = PatternOfBits(e->Pattern, e->PatternBits);
+    } else if (n >= kFirstExtendedLineType && n <= kLastExtendedLineType) {
+      if (const auto* e = entry(t.ExtendedLineTypes, kExtendedLineTypeBase))
+        p = e->SegmentCount > 0 ? PatternOfSegments(*e) : PatternOfBits(e->Pattern, e->PatternBits);
+    }
+  }
+  return out;
+}
 
 void PaperBox::Add(PaperPoint p) {
   if (!Finite(p)) return;

@@ -179,6 +179,10 @@ struct Drawing {
   bool cancelled = false;           // DrawingLimits::cancelled said stop: the lists end anywhere
 };
 
+// The look of every line type number (0 to 255) under the tables' line
+// types, as Drawing::lineTypes holds it.
+std::array<LinePattern, 256> LineTypesOf(const JwwDocument& tables);
+
 // The drawing of a JWW document, drawn with its own header tables: pens,
 // extended colours, line types and the states of its layers and groups.
 Drawing BuildDrawing(const JwwDocument& jww, const DrawingLimits& limits = {});
