@@ -13,6 +13,8 @@
 //   /usr/bin/time -v tenzu-cli render -q --size 256 --output-file out.png -- FILE
 #include <benchmark/benchmark.h>
 
+#include "qt_benchmark_main.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 
@@ -67,12 +69,4 @@ BENCHMARK(BM_RenderNested)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Ite
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Texts need the fonts of a GUI application; no display is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInQtApplication(argc, argv); }

@@ -9,6 +9,8 @@
 // Times are wall-clock times of the whole folder.
 #include <benchmark/benchmark.h>
 
+#include "qt_benchmark_main.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -90,13 +92,4 @@ BENCHMARK(BM_ExportPdf)->Arg(kParts)->Unit(benchmark::kMillisecond)->UseRealTime
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Texts need the fonts of a GUI application; no display is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInQtApplication(argc, argv); }

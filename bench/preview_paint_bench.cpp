@@ -11,6 +11,8 @@
 //                 large enough to be drawn character by character
 #include <benchmark/benchmark.h>
 
+#include "qt_benchmark_main.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -94,12 +96,4 @@ BENCHMARK(BM_PaintTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Texts need the fonts of a GUI application; no display is needed.
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInQtApplication(argc, argv); }

@@ -10,6 +10,8 @@
 // window does; times are wall-clock times of the whole folder.
 #include <benchmark/benchmark.h>
 
+#include "qt_benchmark_main.h"
+
 #include "parts_folder.h"
 
 #include <QDir>
@@ -121,13 +123,4 @@ BENCHMARK(BM_WarmThumbnails)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Use
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Pictures need a Qt application for fonts; no screen is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInQtApplication(argc, argv); }

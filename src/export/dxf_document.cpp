@@ -247,20 +247,6 @@ void Objects(DxfGroups& g) {
 
 }  // namespace
 
-void DxfBox::Add(DxfPoint p) {
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  if (empty) {
-    minX = maxX = p.x;
-    minY = maxY = p.y;
-    empty = false;
-    return;
-  }
-  minX = std::min(minX, p.x);
-  maxX = std::max(maxX, p.x);
-  minY = std::min(minY, p.y);
-  maxY = std::max(maxY, p.y);
-}
-
 std::string AssembleDxf(DxfDocument& doc) {
   DxfGroups body;
   body.Start("SECTION");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawing.h"
 #include "export/dxf_groups.h"
 
 namespace tenzu {
@@ -34,11 +35,8 @@ struct DxfBlock {
   DxfGroups entities;
 };
 
-struct DxfBox {
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
-  bool empty = true;
-  void Add(DxfPoint p);
-};
+// A box in drawing units: the drawing's own box type, whatever the unit.
+using DxfBox = PaperBox;
 
 struct DxfDocument {
   DxfHandle nextHandle = 0x30;  // handles below are the fixed ones of AssembleDxf

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "drawing/drawing.h"
+#include "drawing/paper_sheet.h"
 #include "drawing/text_layout.h"
 #include "export/block_graph.h"
 #include "export/dxf_colors.h"
@@ -50,18 +51,11 @@ bool Finite(std::initializer_list<double> values) {
 
 char HexDigit(size_t n) { return "0123456789ABCDEF"[n & 0xF]; }
 
-// Sheet sizes (landscape, millimetres) of the paper size numbers.
+// The sheet of a paper code, centred on the origin, in paper millimetres.
 std::optional<DxfBox> PaperOf(int32_t size) {
-  struct Sheet {
-    int32_t number;
-    double width, height;
-  };
-  static constexpr Sheet kSheets[] = {{0, 1189, 841}, {1, 841, 594},   {2, 594, 420},   {3, 420, 297},
-                                      {4, 297, 210},  {8, 1682, 1189}, {9, 2378, 1682}, {10, 3364, 2378},
-                                      {11, 4756, 3364}};
-  for (const Sheet& s : kSheets)
-    if (s.number == size) return DxfBox{-s.width / 2, -s.height / 2, s.width / 2, s.height / 2, false};
-  return std::nullopt;
+  const std::optional<PaperSheet> sheet = PaperSheetOf(size);
+  if (!sheet) return std::nullopt;
+  return DxfBox{-sheet->widthMm / 2, -sheet->heightMm / 2, sheet->widthMm / 2, sheet->heightMm / 2, false};
 }
 
 // Where an entity is written: model space (scaled, on its own layer) or a
@@ -230,7 +224,7 @@ class Exporter {
   void Write(const Target& t, const DxfLook& look, const Entity& e, std::initializer_list<DxfPoint> places) {
     WriteEntity(*t.groups, doc_.NewHandle(), t.owner, look, e);
     if (t.topLevel)
-      for (const DxfPoint& p : places) doc_.extents.Add(p);
+      for (const DxfPoint& p : places) doc_.extents.Add({p.x, p.y});
   }
 
   void Add(const Line& r, const Target& t) {

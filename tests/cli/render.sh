@@ -16,8 +16,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 skip() { echo "skip: $*"; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-root=0
-[ "$(id -u)" = 0 ] && root=1
 export PYTHONUTF8=1
 # No display and no platform chosen: render must pick the off-screen one itself.
 unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
@@ -181,21 +179,10 @@ grep -qx "tenzu-cli: failed, cannot write $tmp/none/thumb.png (from $SAMPLES/jws
 # A read-only output folder and a full one (tmpfs mounts in a mount namespace
 # of their own, gone with the command): the failure in the system's words
 # and an untouched, empty folder.
-mkdir -p "$tmp/m"
 # in_mount OPTIONS ARGUMENTS...: tenzu-cli with ARGUMENTS, with a tmpfs of
 # OPTIONS on $tmp/m; what the tmpfs holds afterwards goes to $tmp/left.
-in_mount() {
-  local options=$1
-  shift
-  unshare -m sh -c 'mount --make-rprivate / && mount -t tmpfs -o "$1" tmpfs "$2" || exit 99
-    folder=$2 left=$3
-    shift 3
-    "$@"
-    status=$?
-    ls -A "$folder" >"$left"
-    exit $status' sh "$options" "$tmp/m" "$tmp/left" "$CLI" "$@"
-}
-if [ $root = 1 ] && unshare -m sh -c 'mount --make-rprivate / && mount -t tmpfs -o ro tmpfs "$1"' sh "$tmp/m" 2>/dev/null; then
+. "$(dirname "$0")/lib/tmpfs_mount.sh"
+if can_mount; then
   for case in "ro|Read-only file system" "size=4k|No space left on device"; do
     options=${case%%|*}
     reason=${case#*|}

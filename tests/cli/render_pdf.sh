@@ -114,19 +114,8 @@ page_points "$tmp/h/nested-line.pdf" >/dev/null || fail "drawn in part: not one 
 # --- A read-only and a full output folder ------------------------------------
 # Tmpfs mounts in a mount namespace of their own, gone with the command: the
 # failure in the system's words, an untouched, empty folder.
-mkdir -p "$tmp/m"
-in_mount() {
-  local options=$1
-  shift
-  unshare -m sh -c 'mount --make-rprivate / && mount -t tmpfs -o "$1" tmpfs "$2" || exit 99
-    folder=$2 left=$3
-    shift 3
-    "$@"
-    status=$?
-    ls -A "$folder" >"$left"
-    exit $status' sh "$options" "$tmp/m" "$tmp/left" "$CLI" "$@"
-}
-if [ "$(id -u)" = 0 ] && unshare -m sh -c 'mount --make-rprivate / && mount -t tmpfs -o ro tmpfs "$1"' sh "$tmp/m" 2>/dev/null; then
+. "$(dirname "$0")/lib/tmpfs_mount.sh"
+if can_mount; then
   for case in "ro|Read-only file system" "size=4k|No space left on device"; do
     options=${case%%|*}
     reason=${case#*|}
