@@ -5,7 +5,7 @@
 //
 //   ReadBytes/500   every file's bytes read into memory (the floor)
 //   RenderPng/500   every part as a PNG of 1024 pixels (render's default)
-//   ExportPdf/500   every part as a PDF page (ExportDrawingPdf), in colour
+//   ExportPdf/500   every part as a PDF page (ExportPdfFile), in colour
 // Times are wall-clock times of the whole folder.
 #include <benchmark/benchmark.h>
 
@@ -77,9 +77,9 @@ void BM_ExportPdf(benchmark::State& state) {
   const QTemporaryDir out;
   for (auto _ : state)
     for (const std::string& path : Parts().Paths()) {
-      std::string reason;
-      if (!ExportDrawingPdf(path, OutputOf(out, path, ".pdf"), {}, reason)) {
-        state.SkipWithError(reason.c_str());
+      const ExportResult exported = ExportPdfFile(path, OutputOf(out, path, ".pdf"), {});
+      if (!exported.Written) {
+        state.SkipWithError(exported.Reason.c_str());
         return;
       }
     }

@@ -1,26 +1,17 @@
-// `tenzu-cli export`: JWW drawings and JWS figures written in other formats.
-// Each format is a row of kFormats: its name, its extension and the function
-// that turns a read document into the file's bytes.
+// `tenzu-cli export`: JWW drawings and JWS figures written in other formats,
+// each a row of ExportFormats() that exports one file to another.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <new>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/export_formats.h"
 #include "cli/folder_walk.h"
 #include "convert/batch_plan.h"
 #include "convert/convert.h"
-#include "convert/defaults.h"
-#include "export/jw_to_dxf.h"
-#include "export/output_file.h"
-#include "formats/jws.h"
-#include "formats/jww.h"
-#include "formats/not_a_drawing.h"
-#include "io/file_read.h"
 #include "io/path_info.h"
 #include "io/system_error.h"
 #include "util/display_text.h"
@@ -32,44 +23,17 @@ namespace {
 constexpr int kSomeFailed = 1;
 constexpr int kCannotStart = 2;
 
-// What a format makes of a document: the output's bytes and the warnings
-// on what it left out.
-struct Exported {
-  std::string bytes;
-  std::vector<std::string> warnings;
-};
-
-struct ExportFormat {
-  const char* name;
-  const char* extension;
-  Exported (*fromJww)(const JwwDocument&);
-  Exported (*fromJws)(const JwsDocument&, const JwwDocument& tables);
-};
-
-Exported DxfOfJww(const JwwDocument& jww) {
-  DxfExport dxf = JwwToDxf(jww);
-  return {std::move(dxf.text), std::move(dxf.warnings)};
-}
-
-Exported DxfOfJws(const JwsDocument& jws, const JwwDocument& tables) {
-  DxfExport dxf = JwsToDxf(jws, tables);
-  return {std::move(dxf.text), std::move(dxf.warnings)};
-}
-
-constexpr ExportFormat kFormats[] = {
-    {"dxf", ".dxf", DxfOfJww, DxfOfJws},
-};
-
 const ExportFormat* FormatNamed(const std::string& name) {
-  for (const ExportFormat& f : kFormats)
-    if (name == f.name) return &f;
+  for (const ExportFormat& f : ExportFormats())
+    if (name == f.Name) return &f;
   return nullptr;
 }
 
-struct ExportOptions {
+struct ExportCommand {
   std::string Format;
   std::string OutputFolder;
   std::string OutputFile;
+  bool Monochrome = false;
   bool Quiet = false;
   bool Recursive = false;
   std::vector<std::string> Sources;
@@ -92,7 +56,7 @@ bool IsDrawingName(const std::string& name) { return HasExtension(name, ".jww") 
 // its JWW and JWS files, and with -r those of its sub-folders (not entered
 // through symbolic links), each written into the same sub-folder of the
 // output folder. A source that cannot be read counts as failed.
-bool CollectSources(const ExportOptions& o, const ExportFormat& format, std::vector<BatchItem>& candidates,
+bool CollectSources(const ExportCommand& o, const ExportFormat& format, std::vector<BatchItem>& candidates,
                     size_t& failed) {
   if (!o.OutputFile.empty()) {
     if (o.Sources.size() != 1 || QueryPath(o.Sources[0]).Kind == PathKind::Folder) {
@@ -111,7 +75,7 @@ bool CollectSources(const ExportOptions& o, const ExportFormat& format, std::vec
         Say("failed, cannot read " + Shown(src) + ": " + SystemErrorText(info.Error));
         continue;
       }
-      candidates.push_back(BatchItem{src, out + ReplaceExtension(FileNameOf(src), format.extension)});
+      candidates.push_back(BatchItem{src, out + ReplaceExtension(FileNameOf(src), format.Extension)});
       continue;
     }
     FolderWalk walk;
@@ -129,7 +93,7 @@ bool CollectSources(const ExportOptions& o, const ExportFormat& format, std::vec
       continue;
     }
     for (const FoundFile& f : found)
-      candidates.push_back(BatchItem{f.Path, out + ReplaceExtension(f.Relative, format.extension)});
+      candidates.push_back(BatchItem{f.Path, out + ReplaceExtension(f.Relative, format.Extension)});
   }
   return true;
 }
@@ -149,51 +113,25 @@ size_t TellRefusals(const BatchPlan& plan) {
   return refused;
 }
 
-bool StartsWith(std::span<const uint8_t> bytes, const char* signature) {
-  const size_t n = std::char_traits<char>::length(signature);
-  return bytes.size() >= n && std::equal(signature, signature + n, bytes.begin());
+// Exports one drawing; false after saying why it failed.
+bool ExportOne(const ExportFormat& format, const ExportOptions& options, const BatchItem& item, bool quiet) {
+  const ExportResult result = format.Export(item.Source, item.Target, options);
+  if (!quiet) {
+    for (const std::string& w : result.Warnings) Say(Shown(item.Source) + ": " + EscapeControls(w));
+    if (result.DrawnInPart)
+      Say(Shown(item.Source) + ": drawn in part: the drawing is larger than can be drawn; the page shows what fits");
+  }
+  if (result.Written) return true;
+  if (result.FailedAt == ExportStep::Write)
+    Say("failed, cannot write " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " + Shown(result.Reason));
+  else if (result.FailedAt == ExportStep::Draw)
+    Say("failed, cannot draw " + Shown(item.Source) + ": " + Shown(result.Reason));
+  else
+    Say("failed, cannot read " + Shown(item.Source) + ": " + Shown(result.Reason));
+  return false;
 }
 
-// Reads the drawing (told by its signature) and makes the output's bytes.
-bool ExportOne(const ExportFormat& format, const BatchItem& item, bool quiet) {
-  FileBytes file;
-  std::string reason;
-  if (!ReadFileBytes(item.Source, file, &reason)) {
-    Say("failed, cannot read " + Shown(item.Source) + ": " + Shown(reason));
-    return false;
-  }
-  const std::span<const uint8_t> bytes = file.Span();
-  Exported out;
-  if (StartsWith(bytes, "JwwData.")) {
-    JwwDocument jww;
-    if (!ParseJwwFile(bytes, jww, &reason)) {
-      Say("failed, cannot read " + Shown(item.Source) + " as a JWW drawing: " + Shown(reason));
-      return false;
-    }
-    out = format.fromJww(jww);
-  } else if (StartsWith(bytes, "JwsData")) {
-    JwsDocument jws;
-    if (!ParseJws(bytes, jws, &reason)) {
-      Say("failed, cannot read " + Shown(item.Source) + " as a JWS figure: " + Shown(reason));
-      return false;
-    }
-    JwwDocument tables;
-    SetNewDrawing(tables);
-    out = format.fromJws(jws, tables);
-  } else {
-    Say("failed, cannot read " + Shown(item.Source) + ": " + kNotADrawingText);
-    return false;
-  }
-  if (!quiet)
-    for (const std::string& w : out.warnings) Say(Shown(item.Source) + ": " + EscapeControls(w));
-  if (!WriteOutputFile(item.Target, out.bytes, reason)) {
-    Say("failed, cannot write " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " + Shown(reason));
-    return false;
-  }
-  return true;
-}
-
-int RunExport(const ExportOptions& o) {
+int RunExport(const ExportCommand& o) {
   const ExportFormat* format = FormatNamed(o.Format);
   if (!format) return kCannotStart;  // refused by the option's check already
   if (o.OutputFolder.empty() == o.OutputFile.empty()) {
@@ -220,15 +158,13 @@ int RunExport(const ExportOptions& o) {
         if (MakeFolder(folder.substr(0, pos))) made.push_back(folder.substr(0, pos));
     }
   }
+  ExportOptions options;
+  options.Monochrome = o.Monochrome;
+  const std::shared_ptr<void> running = plan.Items.empty() ? nullptr : StartFormat(*format);
   size_t exported = 0;
   for (const BatchItem& item : plan.Items) {
-    try {
-      if (ExportOne(*format, item, o.Quiet)) ++exported;
-      else ++failed;
-    } catch (const std::bad_alloc&) {
-      ++failed;
-      Say("failed, cannot export " + Shown(item.Source) + ": " + kOutOfMemoryText);
-    }
+    if (ExportOne(*format, options, item, o.Quiet)) ++exported;
+    else ++failed;
   }
   for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveEmptyFolder(*it);
   if (!o.Quiet)
@@ -240,16 +176,21 @@ int RunExport(const ExportOptions& o) {
 }  // namespace
 
 void AddExportCommand(CLI::App& app, int& exitCode) {
-  auto o = std::make_shared<ExportOptions>();
+  auto o = std::make_shared<ExportCommand>();
   std::vector<std::string> names;
-  for (const ExportFormat& f : kFormats) names.push_back(f.name);
-  CLI::App* sub = app.add_subcommand("export", "Write JWW drawings and JWS figures in other formats (DXF)");
-  sub->add_option("--format", o->Format, "Output format: dxf")->required()->check(CLI::IsMember(names));
+  std::string shown;
+  for (const ExportFormat& f : ExportFormats()) {
+    names.push_back(f.Name);
+    shown += (shown.empty() ? "" : ", ") + std::string(f.Name);
+  }
+  CLI::App* sub = app.add_subcommand("export", "Write JWW drawings and JWS figures in other formats (" + shown + ")");
+  sub->add_option("--format", o->Format, "Output format: " + shown)->required()->check(CLI::IsMember(names));
   CLI::Option* folder = sub->add_option(
       "-o,--output", o->OutputFolder,
       "Folder for the outputs (must exist); each is named after its drawing, replacing an earlier file");
   sub->add_option("--output-file", o->OutputFile, "The output file, for one drawing; replaced when it exists")
       ->excludes(folder);
+  sub->add_flag("--monochrome", o->Monochrome, "PDF: black lines and texts on white, as drawings are printed");
   sub->add_flag("-q,--quiet", o->Quiet, "No warnings and no summary");
   sub->add_flag("-r,--recursive", o->Recursive,
                 "Also export the drawings of each folder's sub-folders, into the same sub-folders of the "

@@ -1,39 +1,42 @@
 #include "render/pdf_export.h"
 
 #include <QByteArray>
+#include <new>
 #include <string_view>
 
 #include "browse/drawing_file.h"
-#include "io/staged_file.h"
-#include "util/path_text.h"
+#include "convert/convert.h"
+#include "export/output_file.h"
+#include "render/drawing_pdf.h"
 
 namespace tenzu {
+namespace {
 
-bool ExportDrawingPdf(const std::string& drawingPath, const std::string& pdfPath, const PdfOptions& options,
-                      std::string& reason, PdfExportNotes* notes) {
+ExportResult Failed(ExportStep step, std::string reason) {
+  ExportResult r;
+  r.FailedAt = step;
+  r.Reason = std::move(reason);
+  return r;
+}
+
+}  // namespace
+
+ExportResult ExportPdfFile(const std::string& source, const std::string& target, const ExportOptions& options) try {
   Drawing drawing;
-  std::string why;
-  if (!ReadDrawingFile(drawingPath, drawing, why)) {
-    reason = "cannot read the drawing: " + why;
-    return false;
-  }
-  if (notes) notes->drawnInPart = drawing.shownInPart;
+  std::string reason;
+  if (!ReadDrawingFile(source, drawing, reason)) return Failed(ExportStep::Read, reason);
+  PdfOptions pdfOptions;
+  pdfOptions.monochrome = options.Monochrome;
   QByteArray pdf;
-  if (!DrawingPdf(drawing, options, pdf, why)) {
-    reason = "cannot draw the drawing: " + why;
-    return false;
-  }
-  // Written and synced under no name (or a temporary one), then named in
-  // one step: `pdfPath` is never a half-written document.
-  StagedFile file;
-  bool backedUp = false;
-  if (!file.Create(FolderOf(pdfPath), why) ||
-      !file.Write(std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), why) || !file.Sync(why) ||
-      !file.Commit(pdfPath, "", backedUp, why)) {
-    reason = "cannot write the PDF: " + why;
-    return false;
-  }
-  return true;
+  if (!DrawingPdf(drawing, pdfOptions, pdf, reason)) return Failed(ExportStep::Draw, reason);
+  if (!WriteOutputFile(target, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), reason))
+    return Failed(ExportStep::Write, reason);
+  ExportResult written;
+  written.Written = true;
+  written.DrawnInPart = drawing.shownInPart;
+  return written;
+} catch (const std::bad_alloc&) {
+  return Failed(ExportStep::Draw, kOutOfMemoryText);
 }
 
 }  // namespace tenzu

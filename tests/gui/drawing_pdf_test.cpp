@@ -354,8 +354,8 @@ class DrawingPdfTest : public QObject {
     QFile earlier(target);
     QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
     earlier.close();
-    std::string reason;
-    QVERIFY2(ExportDrawingPdf(sample, target.toStdString(), {}, reason), reason.c_str());
+    const ExportResult exported = ExportPdfFile(sample, target.toStdString(), {});
+    QVERIFY2(exported.Written, exported.Reason.c_str());
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().startsWith("%PDF-"));
@@ -373,8 +373,9 @@ class DrawingPdfTest : public QObject {
         {sample, out.filePath(QStringLiteral("none/c.pdf")).toStdString(), "cannot write the PDF: "},
     };
     for (const Case& c : cases) {
-      reason.clear();
-      QVERIFY(!ExportDrawingPdf(c.source, c.target, {}, reason));
+      const ExportResult failed = ExportPdfFile(c.source, c.target, {});
+      QVERIFY(!failed.Written);
+      const std::string reason = ExportFailureLine(failed, "PDF");
       // The step, then the cause.
       QVERIFY2(reason.starts_with(c.reasonStart) && reason.find(": ") + 2 < reason.size(), reason.c_str());
       QVERIFY(!QFile::exists(QString::fromStdString(c.target)));

@@ -5,7 +5,6 @@
 // other commands never start Qt.
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QtGlobal>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/with_render/qt_start.h"
 #include "convert/batch_plan.h"
 #include "convert/convert.h"
 #include "browse/drawing_file.h"
@@ -49,26 +49,6 @@ struct RenderOptions {
 std::string Shown(const std::string& path) { return EscapeControls(path); }
 
 void Say(const std::string& line) { std::cerr << "tenzu-cli: " << line << "\n"; }
-
-// Qt's own notes on the session it runs in (no runtime folder, no display)
-// are not the user's concern: every drawing's outcome is told by the
-// command. Only Qt's critical and fatal messages are passed on.
-void PassOnQtFailures(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) Say("Qt: " + EscapeControls(text.toStdString()));
-}
-
-// The application object Qt's text layout needs, on the off-screen platform
-// when QT_QPA_PLATFORM does not name one.
-std::unique_ptr<QGuiApplication> StartQt() {
-  qInstallMessageHandler(PassOnQtFailures);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Qt keeps references to these for the application's lifetime; only the
-  // program's name is passed, so no user argument is read as a Qt option.
-  static int argc = 1;
-  static char name[] = "tenzu-cli";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 // Writes `bytes` as `target`, replacing an earlier file of that name: the
 // picture is written and synced under no name (or a temporary one) and then
@@ -131,15 +111,15 @@ void SayDrawnInPart(const std::string& source) {
 // Reads, paints and writes one PDF document through the export's own
 // routine; false after saying why it failed.
 bool RenderPdf(const RenderOptions& o, const BatchItem& item) {
-  PdfOptions options;
-  options.monochrome = o.Monochrome;
-  PdfExportNotes notes;
-  std::string reason;
-  const bool written = ExportDrawingPdf(item.Source, item.Target, options, reason, &notes);
+  ExportOptions options;
+  options.Monochrome = o.Monochrome;
+  const ExportResult result = ExportPdfFile(item.Source, item.Target, options);
   // Drawn in part is no failure: the page shows what fits.
-  if (notes.drawnInPart && !o.Quiet) SayDrawnInPart(item.Source);
-  if (!written) Say("failed, " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " + Shown(reason));
-  return written;
+  if (result.DrawnInPart && !o.Quiet) SayDrawnInPart(item.Source);
+  if (!result.Written)
+    Say("failed, " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " +
+        Shown(ExportFailureLine(result, kPdfFormat.DisplayName)));
+  return result.Written;
 }
 
 // Reads, paints and writes one picture; false after saying why it failed.
