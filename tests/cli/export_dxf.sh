@@ -139,7 +139,7 @@ cp "$SAMPLES/jws/CLOCKSP.jws" "$tmp/tree/in/sub/"
 [ "$(cat "$tmp/out.txt")" = "exported 2 of 2 drawings (0 failed)" ] || fail "-r summary: $(cat "$tmp/out.txt")"
 
 # --- Usage errors ------------------------------------------------------------------
-"$CLI" export --format pdf -o "$tmp" "$SAMPLES/jww/Test2.jww" >/dev/null 2>&1
+"$CLI" export --format svg -o "$tmp" "$SAMPLES/jww/Test2.jww" >/dev/null 2>&1
 [ $? = 2 ] || fail "an unknown format: want exit 2"
 "$CLI" export --format dxf "$SAMPLES/jww/Test2.jww" >/dev/null 2>&1
 [ $? = 2 ] || fail "no output: want exit 2"
