@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# DXF export against rendering, in one run: the benchmarks' 500 parts
-# (bench/gen_bench_folder) exported by `tenzu-cli export --format dxf` and drawn by
+# DXF and PDF export against rendering, in one run: the benchmarks' 500 parts
+# (bench/gen_bench_folder) exported by `tenzu-cli export --format dxf|pdf` and drawn by
 # `tenzu-cli render` (PNG, its default size, and SVG), each command once per
 # run over the whole folder into a fresh output folder, in turn, RUNS times.
 # Prints the median wall time of each and its ratio to render's PNG.
@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 echo "$(ls "$work/in" | wc -l) parts, $(du -sh "$work/in" | cut -f1), $RUNS runs each"
 
 declare -A times
-commands=(render_png render_svg export_dxf)
+commands=(render_png render_svg export_dxf export_pdf)
 run_one() {
   rm -rf "$work/out"
   mkdir "$work/out"
@@ -26,6 +26,7 @@ run_one() {
     render_png) "$CLI" render -q -o "$work/out" "$work"/in/* ;;
     render_svg) "$CLI" render -q --format svg -o "$work/out" "$work"/in/* ;;
     export_dxf) "$CLI" export -q --format dxf -o "$work/out" "$work/in" ;;
+    export_pdf) "$CLI" export -q --format pdf -o "$work/out" "$work/in" ;;
   esac
   end=$(date +%s.%N)
   [ "$(ls "$work/out" | wc -l)" = "$(ls "$work/in" | wc -l)" ] || { echo "$1 wrote $(ls "$work/out" | wc -l) files" >&2; exit 1; }

@@ -153,11 +153,16 @@ void StyleEntry(DxfGroups& g, DxfHandle handle, const DxfTextStyle& style) {
   g.Real(42, 2.5);
   g.Text(3, style.font);
   g.Text(4, "");
+  if (!style.family.empty()) {
+    g.Text(1001, "ACAD");
+    g.Text(1000, style.family);
+    g.Int(1071, 0);
+  }
 }
 
 void StyleTable(DxfGroups& g, DxfDocument& doc) {
   TableStart(g, "STYLE", kStyleTable, 1 + doc.styles.size());
-  StyleEntry(g, kStandardStyle, DxfTextStyle{"Standard", "txt"});
+  StyleEntry(g, kStandardStyle, DxfTextStyle{"Standard", "txt", ""});
   for (const DxfTextStyle& style : doc.styles) StyleEntry(g, doc.NewHandle(), style);
   g.Start("ENDTAB");
 }

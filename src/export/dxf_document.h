@@ -25,8 +25,12 @@ struct DxfLineType {
   std::vector<double> pattern;  // dash (positive) and gap (negative) lengths in turn
 };
 
+// A text style of a TrueType font: `font` is its file as CAD programs
+// look it up ("msgothic.ttc"), `family` its family name ("ＭＳ ゴシック"),
+// written as the style's ACAD extended data, by which programs of the
+// AutoCAD kind choose the font. No family for the SHX font "txt".
 struct DxfTextStyle {
-  std::string name, font;
+  std::string name, font, family;
 };
 
 struct DxfBlock {

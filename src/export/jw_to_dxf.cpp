@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,6 +46,22 @@ std::string TableName(const std::string& utf8) {
   std::string out;
   for (const char ch : utf8) out += std::string_view("<>/\\\":;?*|=`").find(ch) == std::string_view::npos ? ch : '_';
   return out;
+}
+
+// The file of a Windows font by its family name, as CAD programs look up a
+// style's font; the family itself for a font of no known file (they then
+// go by the family in the style's extended data).
+std::string TrueTypeFileOf(const std::string& family) {
+  static constexpr std::pair<std::string_view, std::string_view> kFiles[] = {
+      {"ＭＳ ゴシック", "msgothic.ttc"}, {"ＭＳ Ｐゴシック", "msgothic.ttc"}, {"MS Gothic", "msgothic.ttc"},
+      {"MS PGothic", "msgothic.ttc"},    {"MS UI Gothic", "msgothic.ttc"},   {"ＭＳ 明朝", "msmincho.ttc"},
+      {"ＭＳ Ｐ明朝", "msmincho.ttc"},   {"MS Mincho", "msmincho.ttc"},      {"MS PMincho", "msmincho.ttc"},
+      {"メイリオ", "meiryo.ttc"},        {"Meiryo", "meiryo.ttc"},           {"游ゴシック", "YuGothR.ttc"},
+      {"Yu Gothic", "YuGothR.ttc"},      {"游明朝", "yumin.ttf"},            {"Yu Mincho", "yumin.ttf"},
+  };
+  for (const auto& [name, file] : kFiles)
+    if (family == name) return std::string(file);
+  return family;
 }
 
 bool Finite(std::initializer_list<double> values) {
@@ -287,7 +306,8 @@ class Exporter {
     std::string name = utf8.empty() ? std::string("Standard") : TableName(utf8);
     // Two fonts whose names differ only in characters a table name cannot
     // hold share one style.
-    if (!utf8.empty() && styleTaken_.insert(name).second) doc_.styles.push_back(DxfTextStyle{name, utf8});
+    if (!utf8.empty() && styleTaken_.insert(name).second)
+      doc_.styles.push_back(DxfTextStyle{name, TrueTypeFileOf(utf8), utf8});
     return styleNames_.emplace(font, name).first->second;
   }
 

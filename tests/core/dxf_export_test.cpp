@@ -5,6 +5,7 @@
 // written files independently in tests/cli/export_dxf.sh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -243,6 +244,51 @@ TEST(DxfExport, EachEntityKind) {
   EXPECT_DOUBLE_EQ(s.Real(22), 1);
   EXPECT_DOUBLE_EQ(s.Real(13), 1);
   EXPECT_EQ(s.Get(420), std::to_string(0xFF0000));
+}
+
+// A text's font is its style: named after the JW font, the Windows font's
+// file as the primary font and its family as ACAD extended data, by which
+// AutoCAD-like programs choose a TrueType font. A font of no known file
+// keeps its family as the file.
+TEST(DxfExport, TextStylesNameTheFontFileAndFamily) {
+  struct Case {
+    const char* cp932;
+    const char* family;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", "ＭＳ ゴシック", "msgothic.ttc"},
+      {"\x82\x6c\x82\x72 \x96\xbe\x92\xa9", "ＭＳ 明朝", "msmincho.ttc"},
+      {"\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", "ＭＳ Ｐゴシック", "msgothic.ttc"},
+      {"Arial", "Arial", "Arial"},
+  };
+  JwwDocument j = Drawing();
+  for (const Case& c : cases) {
+    Text text;
+    text.EndX = 4, text.SizeX = 4, text.SizeY = 4;
+    text.Content = "A";
+    text.FontName = c.cp932;
+    Append(j, On(text, 1, 0));
+  }
+  const std::vector<Entity> all = EntitiesOf(JwwToDxf(j).text);
+  const std::vector<Entity> styles = OfType(all, "STYLE");
+  const std::vector<Entity> texts = OfType(all, "TEXT");
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].family);
+    EXPECT_EQ(texts[i].Get(7), cases[i].family);
+    const auto style = std::find_if(styles.begin(), styles.end(),
+                                     [&](const Entity& e) { return e.Get(2) == cases[i].family; });
+    ASSERT_NE(style, styles.end());
+    EXPECT_EQ(style->Get(3), cases[i].file);
+    EXPECT_EQ(style->Get(1001), "ACAD");
+    EXPECT_EQ(style->Get(1000), cases[i].family);
+  }
+  // The SHX font of the Standard style has no family.
+  const auto standard =
+      std::find_if(styles.begin(), styles.end(), [](const Entity& e) { return e.Get(2) == "Standard"; });
+  ASSERT_NE(standard, styles.end());
+  EXPECT_FALSE(standard->Has(1001));
 }
 
 // The ends of elliptic arcs, taller or wider than their first radius, are
