@@ -97,6 +97,9 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
   connect(batch_, &BatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
   connect(batch_, &BatchController::finished, this, &MainWindow::onBatchFinished);
   exporter_ = new ExportController(this);
+  exporter_->OnStep = [this] {
+    if (OnExportStep) OnExportStep();
+  };
   connect(exporter_, &ExportController::progress, this, &MainWindow::ShowBatchProgress);
   connect(exporter_, &ExportController::finished, this, &MainWindow::onExportFinished);
   command(exportDxfAction, &MainWindow::onExportDxfChosen);

@@ -86,6 +86,9 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Called on a worker thread after each converted file of a batch with the
   // number of files done (serialised); lets a caller watch a batch as it runs.
   std::function<void(size_t done)> OnBatchFileDone;
+  // Called on the export's worker after each file, before it is reported;
+  // lets a caller hold an export between two files.
+  std::function<void()> OnExportStep;
 
   void setVisible(bool visible) override;
 

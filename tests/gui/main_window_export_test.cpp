@@ -17,6 +17,7 @@
 
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
+#include "gui/step_gate.h"
 #include "support/scratchdir.h"
 #include "ui/export_report.h"
 #include "ui/main_window.h"
@@ -191,6 +192,72 @@ class MainWindowExportTest : public QObject {
       // The window is usable again.
       QVERIFY(Part<QAction>(form, "exportDxfAction")->isEnabled());
       QVERIFY(Part<QMenuBar>(form, "mainMenu")->isEnabled());
+    }
+  }
+
+  // Cancel while the export is held after its first file, by the status
+  // bar's button or by Esc: that file is whole, the others are not written,
+  // and the end says so.
+  void CancelStopsAfterTheFileBeingWritten() {
+    for (const bool byEsc : {false, true}) {
+      ScratchDir out;
+      const QString outFolder = Q(out.Folder());
+      FakeDesktop desktop;
+      MainWindow form(desktop);
+      form.show();
+      form.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      desktop.folderAnswer = search_;
+      Choose(form, "chooseSearchFolderAction");
+      QVERIFY(testing::ClickNode(form, QStringLiteral("図面")));
+      SortByName(form);
+      Select(form, Part<QTableView>(form, "fileTable"), {"a.jww", "b.jws", "c.jww"});
+      if (QTest::currentTestFailed()) return;
+      testing::StepGate gate(1);
+      form.OnExportStep = gate.Hook();
+      desktop.folderAnswer = outFolder;
+      QMenuBar* bar = form.menuBar();
+      QMenu* menu = Part<QMenu>(form, "exportMenu");
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+      QTRY_VERIFY(menu->isVisible());
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, "exportDxfAction")).center());
+      // The menu closes and the window is active again, as on a desktop.
+      QTRY_VERIFY(!menu->isVisible());
+      form.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      struct Seen {
+        bool blocked = false, cancelOffered = false;
+        QString status;
+      } seen;
+      QVERIFY(gate.HoldAndRun([&] {
+        // While it runs, no other batch can start and Cancel is offered.
+        seen.blocked = !Part<QMenuBar>(form, "mainMenu")->isEnabled() &&
+                       !Part<QAction>(form, "exportPdfAction")->isEnabled() &&
+                       !Part<QWidget>(form, "convertButton")->isEnabled();
+        seen.cancelOffered = Part<QWidget>(form, "cancelButton")->isVisible();
+        seen.status = form.StatusText();
+        if (byEsc) {
+          QWidget* focus = QApplication::focusWidget();
+          QTest::keyClick(focus ? focus : &form, Qt::Key_Escape);
+        } else {
+          testing::Click(form, "cancelButton");
+        }
+      }));
+      testing::Settle(form);
+      QVERIFY(seen.blocked);
+      QVERIFY(seen.cancelOffered);
+      QVERIFY2(seen.status.contains(QStringLiteral("a.jww")) && seen.status.endsWith(QStringLiteral("を DXF に書き出し中です。")),
+               qPrintable(seen.status));
+      QVERIFY2(QDir(outFolder).entryList(QDir::Files | QDir::Hidden) == QStringList{"a.dxf"},
+               byEsc ? "cancelled by Esc" : "cancelled by the button");
+      QVERIFY(Head(outFolder + "a.dxf", 12) == "  0\nSECTION\n");
+      const QString cancelled =
+          QStringLiteral("DXF への書き出しをキャンセルしました。（書き出し 1 件、失敗 0 件、スキップ 0 件、未処理 2 件）");
+      QCOMPARE(form.StatusText(), cancelled);
+      QCOMPARE(desktop.reports.size(), size_t(1));
+      QVERIFY(desktop.reports[0].summary.startsWith(cancelled));
+      QCOMPARE(desktop.reports[0].details.count(QStringLiteral("【未処理】")), 2);
+      QVERIFY(Part<QAction>(form, "exportPdfAction")->isEnabled());
     }
   }
 
