@@ -24,6 +24,7 @@ enum class Question {
   MakeSaveFolder,     // make the typed save folder, which does not exist
   UseSettingsAnyway,  // convert although the settings cannot be used as they are
   StartBatch,         // convert the files the question counts
+  ReplaceOutputs,     // export although earlier files of the outputs' names would be replaced
 };
 
 class DesktopServices {

@@ -33,6 +33,7 @@
 #include "settings/window_settings.h"
 #include "ui/conversion_settings_dialog.h"
 #include "ui/drawing_view.h"
+#include "ui/export_controller.h"
 #include "ui/file_list_controller.h"
 #include "ui/folder_tree_controller.h"
 #include "browse/folder_tree.h"
@@ -95,6 +96,14 @@ MainWindow::MainWindow(DesktopServices& desktop, QWidget* parent) : QMainWindow(
   connect(batch_, &BatchController::progress, this, &MainWindow::ShowBatchProgress);
   connect(batch_, &BatchController::waitingForFolder, this, [this] { SetStatusText(kWaitingForFolder); });
   connect(batch_, &BatchController::finished, this, &MainWindow::onBatchFinished);
+  exporter_ = new ExportController(this);
+  exporter_->OnStep = [this] {
+    if (OnExportStep) OnExportStep();
+  };
+  connect(exporter_, &ExportController::progress, this, &MainWindow::ShowBatchProgress);
+  connect(exporter_, &ExportController::finished, this, &MainWindow::onExportFinished);
+  command(exportDxfAction, &MainWindow::onExportDxfChosen);
+  command(exportPdfAction, &MainWindow::onExportPdfChosen);
   SetUpThumbnailView();
 }
 
@@ -108,7 +117,7 @@ void MainWindow::SetStatusText(const QString& text) {
     statusLine->clearMessage();
     return;
   }
-  if (!batch_->Running()) {
+  if (!batch_->Running() && !exporter_->Running()) {
     statusLine->showMessage(text);
     return;
   }
@@ -128,7 +137,7 @@ void MainWindow::setVisible(bool visible) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (batch_->Running()) {
+  if (batch_->Running() || exporter_->Running()) {
     // The batch stops after its current files; the window closes then.
     closeAfterBatch_ = true;
     CancelJobs();
@@ -378,7 +387,8 @@ void MainWindow::onSaveFolderEntered() {
 }
 
 void MainWindow::onConvertClicked() {
-  if (batch_->Running()) return;  // one batch at a time; its button is disabled meanwhile
+  // One batch at a time, conversion or export; the commands are disabled meanwhile.
+  if (batch_->Running() || exporter_->Running()) return;
   const std::string listFolder = SelectedFolderPath();
   const std::string saveFolder = PathBytes(saveFolder_);
   const BatchRefusal refusal = CheckBatchStart(folderReady_, listShown_, saveFolder, listFolder);
@@ -423,11 +433,13 @@ void MainWindow::onConvertClicked() {
   BeginBatchProgress(static_cast<int>(items.size()));
   batch_->Start(items, SettingsForBatch(settings_, problems));
   ShowJobState();
+  ShowBatchCommands();
 }
 
 void MainWindow::onBatchFinished(const BatchResult& result) {
   EndBatchProgress();
   ShowJobState();
+  ShowBatchCommands();
   const BatchPlan plan = std::move(runningPlan_);
   runningPlan_ = BatchPlan{};
   FinishBatch(plan, result);
@@ -446,11 +458,13 @@ void MainWindow::FinishBatch(const BatchPlan& plan, const BatchResult& result) {
 
 void MainWindow::CancelJobs() {
   // Esc or the Cancel button: the tree scan and the listing show what they
-  // read; the batch stops after the files being converted.
+  // read; the batch stops after the files being converted, the export
+  // after the file being written.
   treeScan_->Stop();
   fileLister_->Stop();
-  if (batch_->Running()) {
+  if (batch_->Running() || exporter_->Running()) {
     batch_->Cancel();
+    exporter_->Cancel();
     cancelButton->setEnabled(false);
   }
 }
@@ -467,7 +481,18 @@ bool MainWindow::Scanning() const { return treeScan_->Running(); }
 
 bool MainWindow::Converting() const { return batch_->Running(); }
 
-bool MainWindow::Busy() const { return treeScan_->Running() || fileLister_->Running() || batch_->Running(); }
+bool MainWindow::Exporting() const { return exporter_->Running(); }
+
+bool MainWindow::Busy() const {
+  return treeScan_->Running() || fileLister_->Running() || batch_->Running() || exporter_->Running();
+}
+
+void MainWindow::ShowBatchCommands() {
+  const bool idle = !batch_->Running() && !exporter_->Running();
+  convertButton->setEnabled(idle);
+  exportDxfAction->setEnabled(idle);
+  exportPdfAction->setEnabled(idle);
+}
 
 void MainWindow::ShowBatchProgress(int done, int total, const QString& statusText) {
   batchProgressBar->setValue(done);

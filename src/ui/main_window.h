@@ -24,6 +24,7 @@
 #include "ui/main_window_widgets.h"
 #include "ui/desktop_services.h"
 #include "ui/dropped_paths.h"
+#include "ui/export_report.h"
 #include "settings/ini_file.h"
 #include "settings/window_settings.h"
 
@@ -34,6 +35,7 @@ class QTreeWidgetItem;
 namespace tenzu {
 
 class BatchController;
+class ExportController;
 class FileListController;
 class FolderTreeController;
 class PreviewController;
@@ -59,7 +61,10 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   bool Scanning() const;
   // True while a batch conversion runs.
   bool Converting() const;
-  // True while any work runs in the background: a scan, a listing, a batch.
+  // True while an export batch runs.
+  bool Exporting() const;
+  // True while any work runs in the background: a scan, a listing, a batch,
+  // an export.
   bool Busy() const;
 
   // Rebuilds the folder tree from the search folder in the background; the
@@ -81,6 +86,9 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Called on a worker thread after each converted file of a batch with the
   // number of files done (serialised); lets a caller watch a batch as it runs.
   std::function<void(size_t done)> OnBatchFileDone;
+  // Called on the export's worker after each file, before it is reported;
+  // lets a caller hold an export between two files.
+  std::function<void()> OnExportStep;
 
   void setVisible(bool visible) override;
 
@@ -136,6 +144,10 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void onTreeScanned(const tenzu::FolderTree& tree);
   void onFilesListed(const std::string& folder, int files, bool complete, const std::vector<int>& keptRows);
   void onBatchFinished(const tenzu::BatchResult& result);
+  // The export commands (main_window_export.cpp), on the selected files.
+  void onExportDxfChosen();
+  void onExportPdfChosen();
+  void onExportFinished(const tenzu::ExportBatchResult& result);
 
  private:
   // The window's values as the settings file keeps them.
@@ -155,6 +167,12 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   void ShowJobState();
   // The status bar and the report of a batch that ended (or had nothing to start).
   void FinishBatch(const BatchPlan& plan, const BatchResult& result);
+  // Asks for the output folder and exports the selected drawings as `format`.
+  void ExportSelected(const ExportFormat& format);
+  // The status bar and the report of an export that ended (or had nothing to start).
+  void FinishExport(const ExportPlan& plan, const ExportFormat& format, const ExportBatchResult& result);
+  // The commands that start a batch, enabled only while none runs.
+  void ShowBatchCommands();
   // Selects a tree node, its parents opened, and brings it into view.
   void SelectNode(QTreeWidgetItem* node);
   // A batch reports files done and the file it converts now.
@@ -213,6 +231,10 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   std::optional<FolderToOpen> openAfterScan_;
   bool listedDuringScan_ = false;  // the user listed a folder of the old tree during the scan
   BatchPlan runningPlan_;          // the plan of the batch running
+  ExportController* exporter_ = nullptr;
+  ExportPlan runningExport_;                         // the plan of the export running
+  const ExportFormat* runningFormat_ = &kDxfFormat;  // and its format
+  QString exportFolder_;  // the folder chosen for the last export, where the chooser opens next
 
   // Window state.
   bool folderReady_ = false;

@@ -168,6 +168,10 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.chooseSaveFolderAction = action(w.fileMenu, "chooseSaveFolderAction", QStringLiteral("保存先フォルダの指定 (&H)"));
   w.fileMenu->addSeparator()->setObjectName(QStringLiteral("fileMenuSeparator"));
   w.exitAction = action(w.fileMenu, "exitAction", QStringLiteral("終了 (&X)"));
+  w.exportMenu = w.mainMenu->addMenu(QStringLiteral("書き出し (&E)"));
+  w.exportMenu->setObjectName(QStringLiteral("exportMenu"));
+  w.exportDxfAction = action(w.exportMenu, "exportDxfAction", QStringLiteral("DXF に書き出し… (&D)"));
+  w.exportPdfAction = action(w.exportMenu, "exportPdfAction", QStringLiteral("PDF に書き出し… (&P)"));
   w.viewMenu = w.mainMenu->addMenu(QStringLiteral("表示 (&V)"));
   w.viewMenu->setObjectName(QStringLiteral("viewMenu"));
   w.previewAction = action(w.viewMenu, "previewAction", QStringLiteral("プレビュー (&P)"));
@@ -268,6 +272,9 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.openFileAction = action(w.fileContextMenu, "openFileAction", QStringLiteral("開く (&O)"));
   w.showFolderAction = action(w.fileContextMenu, "showFolderAction", QStringLiteral("ファイルの場所を開く (&I)"));
   w.copyPathAction = action(w.fileContextMenu, "copyPathAction", QStringLiteral("パスをコピー (&A)"));
+  w.fileContextMenu->addSeparator()->setObjectName(QStringLiteral("fileContextMenuSeparator"));
+  w.fileContextMenu->addAction(w.exportDxfAction);
+  w.fileContextMenu->addAction(w.exportPdfAction);
   w.fileTable->viewport()->installEventFilter(watcher);
   // The preview pane beside the file list, on a splitter of its own.
   w.listSplitter = new QSplitter(Qt::Horizontal, w.rightPanel);

@@ -80,6 +80,11 @@ struct MainWindowWidgets {
   QAction* chooseSaveFolderAction = nullptr;
   QAction* exitAction = nullptr;
   QAction* cancelAction = nullptr;  // Esc: stops the work running, as the Cancel button does
+  // The selected drawings written as DXF or PDF files into a folder asked
+  // for; the same commands are in the file list's right-click menu.
+  QMenu* exportMenu = nullptr;
+  QAction* exportDxfAction = nullptr;
+  QAction* exportPdfAction = nullptr;
   QMenu* viewMenu = nullptr;
   QAction* previewAction = nullptr;  // shows or hides the preview pane
   QMenu* settingsMenu = nullptr;

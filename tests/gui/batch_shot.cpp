@@ -20,35 +20,11 @@
 
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
-#include "gui/screen_shot.h"
+#include "gui/shot_desktop.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "ui/conversion_settings_dialog.h"
 #include "ui/ui_fonts.h"
-
-namespace {
-
-// Boxes are answered by script; the report is the real dialog, photographed
-// from the screen and then closed.
-class ShotDesktop : public tenzu::testing::FakeDesktop {
- public:
-  QString reportShot;
-  void ShowReport(QWidget* parent, const QString& title, const QString& summary,
-                  const QString& details) override {
-    FakeDesktop::ShowReport(parent, title, summary, details);
-    if (reportShot.isEmpty()) return;
-    QTimer::singleShot(800, [this] {
-      tenzu::testing::SaveScreen(reportShot);
-      if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
-    });
-    desktop_.ShowReport(parent, title, summary, details);
-  }
-
- private:
-  tenzu::SystemDesktop desktop_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -62,7 +38,7 @@ int main(int argc, char** argv) {
   const QString prefix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/tmp/tenzu-batch");
   QTemporaryDir save;
 
-  ShotDesktop desktop;
+  tenzu::testing::ShotDesktop desktop;
   desktop.iniFile = tenzu::PathBytes(save.path() + "/tenzu.ini");
   tenzu::MainWindow form(desktop);
   form.show();

@@ -35,12 +35,13 @@ class FakeDesktop : public DesktopServices {
   int fileChoices = 0;
   std::string iniFile;  // the settings file; empty: none is read or written
   std::string iniWriteFile;  // where the settings are written, when not to iniFile
-  // The answer to each kind of question unless a test sets one: a batch goes
-  // ahead, nothing else is agreed to.
+  // The answer to each kind of question unless a test sets one: a batch or
+  // an export goes ahead, nothing else is agreed to.
   std::map<Question, bool> answerFor = {{Question::Exit, false},
                                         {Question::MakeSaveFolder, false},
                                         {Question::UseSettingsAnyway, false},
-                                        {Question::StartBatch, true}};
+                                        {Question::StartBatch, true},
+                                        {Question::ReplaceOutputs, true}};
   std::optional<bool> answer;  // when set, the answer to every question
   std::deque<bool> answers;    // given in turn to the next questions; then `answer` or `answerFor`
   int folderChoices = 0;

@@ -168,7 +168,7 @@ class MainWindowTest : public QObject {
     // Menus with their accelerators, in order.
     QStringList top;
     for (QAction* a : form.menuBar()->actions()) top << a->text();
-    QCOMPARE(top, (QStringList{"ファイル (&F)", "表示 (&V)", "設定 (&S)"}));
+    QCOMPARE(top, (QStringList{"ファイル (&F)", "書き出し (&E)", "表示 (&V)", "設定 (&S)"}));
     QStringList file;
     for (QAction* a : Part<QMenu>(form, "fileMenu")->actions()) file << (a->isSeparator() ? "-" : a->text());
     QCOMPARE(file, (QStringList{"検索フォルダの指定 (&S)", "最新の情報に更新 (&R)", "ファイルの種類 (&T)",

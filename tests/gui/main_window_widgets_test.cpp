@@ -174,6 +174,8 @@ class MainWindowWidgetsTest : public QObject {
         {w.fileTypeMenu, "fileTypeMenu", QStringLiteral("ファイルの種類 (&T)"),
          {QStringLiteral("全てのファイル(*.*) (&0)"), QStringLiteral("(*.jw?) (&1)"),
           QStringLiteral("(*.jww) (&2)"), QStringLiteral("(*.jws) (&3)")}},
+        {w.exportMenu, "exportMenu", QStringLiteral("書き出し (&E)"),
+         {QStringLiteral("DXF に書き出し… (&D)"), QStringLiteral("PDF に書き出し… (&P)")}},
         {w.viewMenu, "viewMenu", QStringLiteral("表示 (&V)"),
          {QStringLiteral("プレビュー (&P)"), QStringLiteral("-"), QStringLiteral("詳細 (&D)"), QStringLiteral("縮小版 (&T)")}},
         {w.settingsMenu, "settingsMenu", QStringLiteral("設定 (&S)"), {QStringLiteral("変換設定 (&1)")}},
@@ -184,7 +186,8 @@ class MainWindowWidgetsTest : public QObject {
       QCOMPARE(ActionTexts(m.menu), m.entries);
     }
     QCOMPARE(w.mainMenu->actions(),
-             (QList<QAction*>{w.fileMenu->menuAction(), w.viewMenu->menuAction(), w.settingsMenu->menuAction()}));
+             (QList<QAction*>{w.fileMenu->menuAction(), w.exportMenu->menuAction(), w.viewMenu->menuAction(),
+                              w.settingsMenu->menuAction()}));
     QVERIFY(ActionTexts(w.viewMenu).contains(QStringLiteral("プレビュー (&P)")));
     QVERIFY(w.previewAction->isCheckable() && w.previewAction->isChecked());
     QCOMPARE(w.previewAction->shortcut(), QKeySequence(Qt::Key_F3));
@@ -194,7 +197,8 @@ class MainWindowWidgetsTest : public QObject {
         {w.exitAction, "exitAction"},               {w.conversionSettingsAction, "conversionSettingsAction"},
         {w.refreshAction, "refreshAction"},         {w.openFileAction, "openFileAction"},
         {w.showFolderAction, "showFolderAction"},   {w.copyPathAction, "copyPathAction"},
-        {w.detailViewAction, "detailViewAction"},   {w.thumbnailViewAction, "thumbnailViewAction"}};
+        {w.detailViewAction, "detailViewAction"},   {w.thumbnailViewAction, "thumbnailViewAction"},
+        {w.exportDxfAction, "exportDxfAction"},     {w.exportPdfAction, "exportPdfAction"}};
     for (const auto& [action, name] : named) QCOMPARE(action->objectName(), QString::fromLatin1(name));
     QCOMPARE(w.fileMenu->actions().value(2), w.fileTypeMenu->menuAction());
     QCOMPARE(w.fileMenu->actions().value(4)->objectName(), QStringLiteral("fileMenuSeparator"));
@@ -205,7 +209,10 @@ class MainWindowWidgetsTest : public QObject {
     QCOMPARE(w.detailViewAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     QCOMPARE(w.thumbnailViewAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
     QCOMPARE(ActionTexts(w.fileContextMenu),
-             (QStringList{QStringLiteral("開く (&O)"), QStringLiteral("ファイルの場所を開く (&I)"), QStringLiteral("パスをコピー (&A)")}));
+             (QStringList{QStringLiteral("開く (&O)"), QStringLiteral("ファイルの場所を開く (&I)"), QStringLiteral("パスをコピー (&A)"),
+                          QStringLiteral("-"), QStringLiteral("DXF に書き出し… (&D)"), QStringLiteral("PDF に書き出し… (&P)")}));
+    // The right-click menu gives the menu bar's own export commands.
+    QCOMPARE(w.fileContextMenu->actions().value(4), w.exportDxfAction);
   }
 
   void WatcherSeesTheWatchedWidgets() {

@@ -1,0 +1,90 @@
+// Not a test: shows the real main window exporting drawings and saves
+// pictures of the screen with the 書き出し menu open, with the file list's
+// right-click menu open, of the window in the middle of the export
+// (progress bar, Cancel, the file being written) and of the real report
+// dialog at the end, where one file fails. Run it under xvfb-run.
+// Usage: export_shot [OUTPUT_PREFIX]  (default /tmp/tenzu-export)
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "gui/form_parts.h"
+#include "gui/shot_desktop.h"
+#include "gui/step_gate.h"
+#include "ui/main_window.h"
+#include "ui/ui_fonts.h"
+
+using tenzu::testing::Part;
+using tenzu::testing::SaveScreen;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tenzu"));
+  tenzu::UseJapaneseApplicationFont();
+  const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tenzu-export");
+
+  QTemporaryDir temp;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(temp.path() + QStringLiteral("/cache")));
+  const QString root = temp.path() + QStringLiteral("/図面");
+  const QString list = root + QStringLiteral("/2024年 計画");
+  const QString out = temp.path() + QStringLiteral("/書き出し先");
+  QDir().mkpath(list);
+  QDir().mkpath(out);
+  const QString samples = QStringLiteral(TENZU_TEST_DATA "/samples/");
+  for (const char* name : {"jww/Test2.jww", "jww/サンプル.jww", "jws/31一本引.jws", "jws/女性-001.jws"})
+    QFile::copy(samples + QString::fromUtf8(name), list + "/" + QFileInfo(QString::fromUtf8(name)).fileName());
+  QFile fake(list + QStringLiteral("/壊れた図面.jww"));
+  if (fake.open(QIODevice::WriteOnly)) fake.write("not a drawing");
+  fake.close();
+
+  tenzu::testing::ShotDesktop desktop;
+  desktop.folderAnswer = root;
+  tenzu::MainWindow form(desktop);
+  form.move(0, 0);
+  form.show();
+  tenzu::testing::Choose(form, "chooseSearchFolderAction");
+  tenzu::testing::ClickNode(form, QStringLiteral("2024年 計画"));
+  auto* table = Part<QTableView>(form, "fileTable");
+  table->selectAll();
+  QApplication::processEvents();
+
+  // The 書き出し menu opened from the menu bar.
+  QMenuBar* bar = form.menuBar();
+  QMenu* menu = Part<QMenu>(form, "exportMenu");
+  menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
+  QTest::qWait(300);
+  SaveScreen(prefix + "-menu.png");
+  menu->hide();
+
+  // The file list's right-click menu on a selected file.
+  QMenu* fileMenu = Part<QMenu>(form, "fileContextMenu");
+  const QPoint at = table->visualRect(table->model()->index(1, 0)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(table->viewport(), &event);
+  QTest::qWait(300);
+  SaveScreen(prefix + "-context.png");
+  fileMenu->hide();
+
+  // The export held after its first file, then the report.
+  tenzu::testing::StepGate gate(1);
+  form.OnExportStep = gate.Hook();
+  desktop.folderAnswer = out;
+  desktop.reportShot = prefix + "-report.png";
+  Part<QAction>(form, "exportPdfAction")->trigger();
+  gate.HoldAndRun([&] {
+    QTest::qWait(100);
+    form.grab().save(prefix + "-during.png");
+    std::printf("%s-during.png\n", qPrintable(prefix));
+  });
+  tenzu::testing::Settle(form);
+  std::printf("%s\n", qPrintable(form.StatusText()));
+  if (!desktop.reports.empty())
+    std::printf("%s\n%s\n", qPrintable(desktop.reports.back().summary), qPrintable(desktop.reports.back().details));
+  return 0;
+}
