@@ -134,7 +134,7 @@ std::string ExportStatusText(const ExportTally& t, const ExportFormat& format) {
 
 std::string ExportReportSummary(const ExportPlan& plan, const ExportTally& tally, const ExportFormat& format) {
   std::string text = ExportStatusText(tally, format) + "\n書き出し先フォルダ：" + Shown(plan.Folder);
-  if (tally.Failed + tally.Skipped > 0) text += "\n書き出せなかったファイルとその理由：";
+  if (tally.Failed + tally.Skipped > 0) text += "\nファイルごとの結果（書き出せなかったものは理由とともに）：";
   return text;
 }
 

@@ -28,10 +28,10 @@
 // The sanitizers bring their own allocator; replacing operator new there
 // would bypass their checks, so under them the counting is left out: the
 // reads still run and their results are checked, the peaks are not.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TENZU_SANITIZED_HEAP 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
 #define TENZU_SANITIZED_HEAP 1
 #endif
 #endif

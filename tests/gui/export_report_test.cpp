@@ -59,7 +59,7 @@ class ExportReportTest : public QObject {
              details.c_str());
     QVERIFY2(Has(details, "【スキップ】" + list.File("notes.txt") + "　理由：JWW・JWS形式の図面ではありません"), details.c_str());
     QVERIFY2(Has(details, "【完了】" + list.File("c.jws") + " → /out/c.pdf"), details.c_str());
-    QVERIFY(Has(ExportReportSummary(plan, tally, kPdfFormat), "書き出せなかったファイルとその理由："));
+    QVERIFY(Has(ExportReportSummary(plan, tally, kPdfFormat), "ファイルごとの結果（書き出せなかったものは理由とともに）："));
 
     const ExportPlan none = PlanExport({list.File("notes.txt")}, "/out", kDxfFormat);
     QVERIFY(NothingToExport(none));
