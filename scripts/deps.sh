@@ -6,7 +6,7 @@ PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
       qt6-svg-dev qt6-translations-l10n fonts-ipafont-gothic fonts-ipafont-mincho python3 util-linux
       desktop-file-utils xdg-utils libfile-mimeinfo-perl shared-mime-info dpkg-dev
       g++-mingw-w64-x86-64-posix googletest wine64 wine nsis xz-utils
-      python3-ezdxf librecad poppler-utils imagemagick)
+      python3-ezdxf librecad poppler-utils imagemagick clang-format clang-tidy)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,11 +23,13 @@ bash scripts/deps.sh
 QT="$(bash scripts/windows_qt.sh | tail -n 1)"
 echo "windows: Qt for Windows in $QT"
 
+# The same settings as the "windows" preset, in a folder of the caller's
+# choice; TENZU_WERROR=ON makes warnings errors, as the test command does.
 # -O2 as the native build (at -O3 the MinGW GCC 12 warns falsely inside
 # std::string); no debug information, which would swell the programs.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTENZU_WINDOWS_QT="$QT" \
-  -DTENZU_BUILD_BENCH=OFF >/dev/null
+  -DTENZU_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR="${TENZU_WERROR:-OFF}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 # Wine's server for the test prefix is stopped when this script ends,
 # passed or not.
