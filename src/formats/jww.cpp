@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <algorithm>
 
 #include "formats/entity_section.h"
 #include "formats/jww_header_layout.h"
@@ -55,34 +56,63 @@ uint16_t OldPenColor(uint16_t c) {
   }
 }
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+constexpr bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// What the writer keeps of an attribute block, by record type: the line
+// types and colours a kind may carry (anything else becomes type 1 or
+// colour 2), and whether the newer line types are mapped to older ones for
+// versions before 4.20. A kind with colour rules has its extended colours
+// mapped for those versions too.
+struct AttributeRules {
+  bool oldStyles = false;
+  bool (*styleKept)(int style) = nullptr;  // null: every line type is kept
+  bool (*colorKept)(int color) = nullptr;  // null: every colour is kept
+};
+
+constexpr bool LineStyle(int s) { return In(s, 1, 9) || In(s, 11, 19) || In(s, 31, 62); }
+constexpr bool PointStyle(int s) { return s == 1 || s == kPointWithCodeStyle; }
+constexpr bool TextStyle(int s) { return In(s, 1, 9); }
+constexpr bool PenColor(int c) { return In(c, 1, 9) || In(c, 101, 356); }
+constexpr bool SolidColor(int c) { return In(c, 1, kSolidWithColor) || In(c, 101, 356); }
+
+// Insertions and block definitions keep their attributes as they are.
+template <class Rec>
+constexpr AttributeRules kRules{};
+template <>
+constexpr AttributeRules kRules<Line>{true, LineStyle, PenColor};
+template <>
+constexpr AttributeRules kRules<Arc>{true, LineStyle, PenColor};
+template <>
+constexpr AttributeRules kRules<Point>{false, PointStyle, PenColor};
+template <>
+constexpr AttributeRules kRules<Text>{false, TextStyle, PenColor};
+template <>
+constexpr AttributeRules kRules<Dimension>{false, nullptr, PenColor};
+template <>
+constexpr AttributeRules kRules<Solid>{false, nullptr, SolidColor};
+
+// The rules by class slot (kind), from the classes' record types; slot 0
+// and numbers no class has keep everything.
+constexpr std::array<AttributeRules, kClassSlotCount> kRulesBySlot = [] {
+  std::array<AttributeRules, kClassSlotCount> rules{};
+  ForEachArchiveClass([&]<class C>(C) { rules[C::kKind] = kRules<typename C::Record>; });
+  return rules;
+}();
+
+const AttributeRules& RulesOf(int kind) {
+  static constexpr AttributeRules kKeepAll{};
+  return kind >= 0 && kind < kClassSlotCount ? kRulesBySlot[static_cast<size_t>(kind)] : kKeepAll;
+}
 
 EntityAttributes RewriteAttributes(int32_t version, int kind, const EntityAttributes& src) {
+  const AttributeRules& rules = RulesOf(kind);
   EntityAttributes b = src;
   if (version < kJwwExtVersion) {
-    if (kind == kKindLine || kind == kKindArc) b.PenStyle = OldPenStyle(b.PenStyle);
-    if (In(kind, kKindLine, kKindSolid)) b.PenColor = OldPenColor(b.PenColor);
+    if (rules.oldStyles) b.PenStyle = OldPenStyle(b.PenStyle);
+    if (rules.colorKept) b.PenColor = OldPenColor(b.PenColor);
   }
-  const int s = b.PenStyle;
-  switch (kind) {
-    case kKindLine:
-    case kKindArc:
-      if (!(In(s, 1, 9) || In(s, 11, 19) || In(s, 31, 62))) b.PenStyle = 1;
-      break;
-    case kKindPoint:
-      if (s != 1 && s != kPointWithCodeStyle) b.PenStyle = 1;
-      break;
-    case kKindText:
-      if (!In(s, 1, 9)) b.PenStyle = 1;
-      break;
-    default: break;
-  }
-  const int c = b.PenColor;
-  if (In(kind, kKindLine, kKindDimension)) {
-    if (!(In(c, 1, 9) || In(c, 101, 356))) b.PenColor = 2;
-  } else if (kind == kKindSolid) {
-    if (!(In(c, 1, 10) || In(c, 101, 356))) b.PenColor = 2;
-  }
+  if (rules.styleKept && !rules.styleKept(b.PenStyle)) b.PenStyle = 1;
+  if (rules.colorKept && !rules.colorKept(b.PenColor)) b.PenColor = 2;
   if (b.Layer > 15) b.Layer = 0;
   if (b.LayerGroup > 15) b.LayerGroup = 0;
   if (b.PenWidth > 30000) b.PenWidth = 0;
@@ -128,7 +158,7 @@ EntityAttributes RewriteAttributesFast(int32_t version, int kind, const EntityAt
   b.PenStyle = t.style[old][kind][b.PenStyle];
   if (b.PenColor <= kLastColor) {
     b.PenColor = t.color[old][kind][b.PenColor];
-  } else if (kind <= kKindSolid) {
+  } else if (RulesOf(kind).colorKept) {
     b.PenColor = 2;
   }
   if (b.Layer > 15) b.Layer = 0;
@@ -268,7 +298,7 @@ class BodyWriter {
   void BlockDefinitions(const JwwDocument& jww) {
     Count(static_cast<uint32_t>(jww.BlockDefinitions.size()));
     for (const BlockDefinition& d : jww.BlockDefinitions) {
-      Tag(kKindBlockDefinition, kBlockDefinitionClassName);
+      Tag(BlockDefinitionClass::kKind, BlockDefinitionClass::kClassName);
       Cursor c{p_.Reserve(kMaxFixedRun)};
       Put(c, d);
       p_.Commit(c.p);
@@ -303,13 +333,7 @@ class BodyWriter {
     std::array<uint32_t, kLastEntityKind + 1> n{};
     explicit KindSizes(const EntityList& l) {
       auto cap = [](size_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); };
-      n[kKindLine] = cap(l.Lines.size());
-      n[kKindArc] = cap(l.Arcs.size());
-      n[kKindPoint] = cap(l.Points.size());
-      n[kKindText] = cap(l.Texts.size());
-      n[kKindDimension] = cap(l.Dimensions.size());
-      n[kKindSolid] = cap(l.Solids.size());
-      n[kKindBlockInsert] = cap(l.BlockInserts.size());
+      ForEachEntityKind([&]<class K>(K) { n[K::kKind] = cap(K::Records(l).size()); });
     }
     bool Valid(const EntityRef& r) const {
       // Negative kinds and indexes become large unsigned values and fail too.
@@ -349,9 +373,9 @@ class BodyWriter {
   void Put(Cursor& c, const Rec& r) {
     PutRecord(c, r, LayoutFor<Rec>{});
   }
-  template <class Rec, int Kind, class... Pieces>
-  void PutRecord(Cursor& c, const Rec& r, Record<Kind, Pieces...>) {
-    PutPieces<Kind>(c, r, PieceList<Pieces...>{});
+  template <class Rec, class... Pieces>
+  void PutRecord(Cursor& c, const Rec& r, Record<Pieces...>) {
+    PutPieces<ArchiveClassOf<Rec>::kKind>(c, r, PieceList<Pieces...>{});
   }
   template <int Kind, class Rec, class... Pieces>
   void PutPieces(Cursor& c, const Rec& r, PieceList<Pieces...>) {
@@ -387,21 +411,14 @@ class BodyWriter {
   }
 
   void Entity(const EntityList& l, const EntityRef& r) {
-    Tag(r.Kind, kEntityClassNames[static_cast<size_t>(r.Kind)]);
-    const auto i = static_cast<size_t>(r.Index);
-    Cursor c{p_.Reserve(kMaxFixedRun)};
-    switch (r.Kind) {
-      case kKindLine: Put(c, l.Lines[i]); break;
-      case kKindArc: Put(c, l.Arcs[i]); break;
-      case kKindPoint: Put(c, l.Points[i]); break;
-      case kKindText: Put(c, l.Texts[i]); break;
-      case kKindDimension: Put(c, l.Dimensions[i]); break;
-      case kKindSolid: Put(c, l.Solids[i]); break;
-      case kKindBlockInsert: Put(c, l.BlockInserts[i]); break;
-      default: break;
-    }
-    p_.Commit(c.p);
-    ++state_.NextIndex;
+    VisitEntity(l, r, [&]<class Rec>(const Rec& rec) {
+      using Kind = ArchiveClassOf<Rec>;
+      Tag(Kind::kKind, Kind::kClassName);
+      Cursor c{p_.Reserve(kMaxFixedRun)};
+      Put(c, rec);
+      p_.Commit(c.p);
+      ++state_.NextIndex;
+    });
   }
 
   Packer& p_;
@@ -454,28 +471,11 @@ void WriteJwwHeader(ByteWriter& out, int32_t version, const JwwDocument& jww) {
   // Tables short of the header's counts: the missing entries are written as
   // zero entries with empty names.
   JwwDocument padded;
-  padded.Header = jww.Header;
-  padded.LayerGroups = jww.LayerGroups;
-  padded.Layers = jww.Layers;
-  padded.Pens = jww.Pens;
-  padded.LineTypes = jww.LineTypes;
-  padded.RandomLines = jww.RandomLines;
-  padded.DoubleLineTypes = jww.DoubleLineTypes;
-  padded.TextKinds = jww.TextKinds;
-  padded.ExtendedColors = jww.ExtendedColors;
-  padded.ExtendedLineTypes = jww.ExtendedLineTypes;
-  auto grow = [](auto& v, size_t n) {
-    if (v.size() < n) v.resize(n);
-  };
-  grow(padded.LayerGroups, kLayerGroupCount);
-  grow(padded.Layers, kLayerCount);
-  grow(padded.Pens, kPenCount);
-  grow(padded.LineTypes, kLineTypeCount);
-  grow(padded.RandomLines, kRandomLineCount);
-  grow(padded.DoubleLineTypes, kDoubleLineTypeCount);
-  grow(padded.TextKinds, kTextKindCount);
-  grow(padded.ExtendedColors, kExtendedColorCount);
-  grow(padded.ExtendedLineTypes, kExtendedLineTypeCount);
+  CopyJwwHeader(jww, padded);
+  ForEachHeaderTable([&padded](const auto& table) {
+    auto& entries = padded.*table.Entries;
+    if (entries.size() < table.Count) entries.resize(table.Count);
+  });
   jwwlayout::WriteHeaderRows(out, version, padded);
 }
 
@@ -527,20 +527,22 @@ ObjectPool<HeaderCache>& HeaderCaches() {
 constexpr size_t kGroupStateBytes = 148;
 constexpr size_t kScaleInGroup = 8;
 
+// Groups alike but for their scales; the entries of the other tables alike.
+bool SameExceptScale(const LayerGroupEntry& x, const LayerGroupEntry& y) {
+  return x.State == y.State && x.WriteLayer == y.WriteLayer && x.Protect == y.Protect && x.Name == y.Name;
+}
+template <class Entry>
+bool SameExceptScale(const Entry& x, const Entry& y) {
+  return x == y;
+}
+
 bool SameExceptScales(const JwwDocument& a, const JwwDocument& b) {
-  if (!(a.Header == b.Header && a.Layers == b.Layers && a.Pens == b.Pens &&
-        a.LineTypes == b.LineTypes && a.RandomLines == b.RandomLines &&
-        a.DoubleLineTypes == b.DoubleLineTypes && a.TextKinds == b.TextKinds &&
-        a.ExtendedColors == b.ExtendedColors && a.ExtendedLineTypes == b.ExtendedLineTypes &&
-        a.LayerGroups.size() == b.LayerGroups.size()))
-    return false;
-  for (size_t g = 0; g < a.LayerGroups.size(); ++g) {
-    const LayerGroupEntry& x = a.LayerGroups[g];
-    const LayerGroupEntry& y = b.LayerGroups[g];
-    if (x.State != y.State || x.WriteLayer != y.WriteLayer || x.Protect != y.Protect || x.Name != y.Name)
-      return false;
-  }
-  return true;
+  bool same = a.Header == b.Header;
+  ForEachHeaderTable([&](const auto& table) {
+    same = same && std::ranges::equal(a.*table.Entries, b.*table.Entries,
+                                      [](const auto& x, const auto& y) { return SameExceptScale(x, y); });
+  });
+  return same;
 }
 
 const std::vector<uint8_t>& HeaderBytes(HeaderCache& c, int32_t version, const JwwDocument& jww) {
@@ -562,16 +564,7 @@ const std::vector<uint8_t>& HeaderBytes(HeaderCache& c, int32_t version, const J
     ByteWriter memo;
     WriteArchiveString(memo, jww.Header.Memo);
     c.groupsAt = 8 + 4 + memo.Buffer().size() + 4 + 4;
-    c.header.Header = jww.Header;
-    c.header.LayerGroups = jww.LayerGroups;
-    c.header.Layers = jww.Layers;
-    c.header.Pens = jww.Pens;
-    c.header.LineTypes = jww.LineTypes;
-    c.header.RandomLines = jww.RandomLines;
-    c.header.DoubleLineTypes = jww.DoubleLineTypes;
-    c.header.TextKinds = jww.TextKinds;
-    c.header.ExtendedColors = jww.ExtendedColors;
-    c.header.ExtendedLineTypes = jww.ExtendedLineTypes;
+    CopyJwwHeader(jww, c.header);
   }
   return c.bytes;
 }

@@ -368,12 +368,9 @@ size_t RowSizeWithEmptyStrings(const Row& row, int32_t version) {
 }
 
 bool TablesSizedForHeader(const JwwDocument& j) {
-  return j.LayerGroups.size() >= kLayerGroupCount && j.Layers.size() >= kLayerCount &&
-         j.Pens.size() >= kPenCount && j.LineTypes.size() >= kLineTypeCount &&
-         j.RandomLines.size() >= kRandomLineCount &&
-         j.DoubleLineTypes.size() >= kDoubleLineTypeCount &&
-         j.TextKinds.size() >= kTextKindCount && j.ExtendedColors.size() >= kExtendedColorCount &&
-         j.ExtendedLineTypes.size() >= kExtendedLineTypeCount;
+  bool sized = true;
+  ForEachHeaderTable([&](const auto& table) { sized = sized && (j.*table.Entries).size() >= table.Count; });
+  return sized;
 }
 
 void WriteHeaderRows(ByteWriter& out, int32_t version, const JwwDocument& jww) {
