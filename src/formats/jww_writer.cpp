@@ -407,15 +407,13 @@ class BodyWriter {
     c(r.*M);
   }
 
+  // An entry that names a record (KindSizes::Valid).
   void Entity(const EntityList& l, const EntityRef& r) {
-    VisitEntity(l, r, [&]<class Rec>(const Rec& rec) {
-      using Kind = ArchiveClassOf<Rec>;
-      Tag(Kind::kKind, Kind::kClassName);
-      Cursor c{p_.Reserve(kMaxFixedRun)};
-      Put(c, rec);
-      p_.Commit(c.p);
-      ++state_.NextIndex;
-    });
+    Tag(r.Kind, kEntityClassNames[static_cast<size_t>(r.Kind)]);
+    Cursor c{p_.Reserve(kMaxFixedRun)};
+    VisitEntity(l, r, [&](const auto& record) { Put(c, record); });
+    p_.Commit(c.p);
+    ++state_.NextIndex;
   }
 
   Packer& p_;
