@@ -287,6 +287,8 @@ static_assert(kLeastSize<Line> == 13 + 32 && kLeastSize<Arc> == 13 + 60 &&
               kLeastSize<BlockDefinition> == 13 + 8 + 4 + 1);
 static_assert(ExtentOf<Point>().run == 15 + 40 && ExtentOf<Solid>().run == 15 + 68);
 
+// The sizes over every kind are taken along model/entity_kinds.h, so a kind
+// listed there without a layout here does not compile.
 // Fewest bytes of any entity record.
 inline constexpr size_t kLeastEntitySize = [] {
   size_t least = SIZE_MAX;

@@ -1,6 +1,8 @@
 // The JWW header: written along its layout (formats/jww_header_layout.h),
 // read from bytes in memory and from the first bytes of a file.
 #include <cstring>
+#include <span>
+#include <string>
 
 #include "formats/jww.h"
 #include "formats/jww_header.h"
