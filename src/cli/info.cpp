@@ -1,4 +1,3 @@
-#include <array>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -22,45 +21,42 @@
 namespace tenzu::cli {
 namespace {
 
-// Keys of the per-kind counts, in EntityKind order.
-constexpr const char* kCountKeys[] = {"sen", "enko", "ten", "moji", "sunpo", "solid", "block"};
-
-std::array<int32_t, 7> CountsOf(const EntityList& l) {
-  auto n = [](const auto& v) { return static_cast<int32_t>(v.size()); };
-  return {n(l.Lines), n(l.Arcs), n(l.Points), n(l.Texts), n(l.Dimensions), n(l.Solids), n(l.BlockInserts)};
+// Calls f(key, count) for every entity kind, in the order of their numbers.
+template <class F>
+void ForEachCount(const EntityList& l, F&& f) {
+  ForEachEntityKind([&]<class K>(K) { f(K::kCountKey, static_cast<int32_t>(K::Records(l).size())); });
 }
 
 nlohmann::ordered_json Counts(const EntityList& l) {
-  const std::array<int32_t, 7> n = CountsOf(l);
   nlohmann::ordered_json c = nlohmann::ordered_json::object();
-  for (size_t k = 0; k < 7; ++k) c[kCountKeys[k]] = n[k];
+  ForEachCount(l, [&c](const char* key, int32_t n) { c[key] = n; });
   return c;
 }
 
 // "sen=1 enko=0 ..." for the text output.
 std::string CountsText(const EntityList& l) {
-  const std::array<int32_t, 7> n = CountsOf(l);
   std::string s;
-  for (size_t k = 0; k < 7; ++k) {
-    if (k) s += ' ';
-    s += kCountKeys[k];
+  ForEachCount(l, [&s](const char* key, int32_t n) {
+    if (!s.empty()) s += ' ';
+    s += key;
     s += '=';
-    s += std::to_string(n[k]);
-  }
+    s += std::to_string(n);
+  });
   return s;
 }
 
 // {"sen":1,...} as dump() writes the object Counts() makes, without making it.
 void AppendCountsJson(const EntityList& l, std::string& out) {
-  const std::array<int32_t, 7> n = CountsOf(l);
   out += '{';
-  for (size_t k = 0; k < 7; ++k) {
-    if (k) out += ',';
+  bool first = true;
+  ForEachCount(l, [&](const char* key, int32_t n) {
+    if (!first) out += ',';
+    first = false;
     out += '"';
-    out += kCountKeys[k];
+    out += key;
     out += "\":";
-    out += std::to_string(n[k]);
-  }
+    out += std::to_string(n);
+  });
   out += '}';
 }
 

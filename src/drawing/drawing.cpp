@@ -218,17 +218,7 @@ class Builder {
 
   void List(const EntityList& l, const Placement& m, int depth) {
     for (const EntityRef& r : l.Refs) {
-      const auto i = static_cast<size_t>(r.Index);
-      switch (r.Kind) {
-        case kKindLine: Draw(l.Lines, i, m, depth); break;
-        case kKindArc: Draw(l.Arcs, i, m, depth); break;
-        case kKindPoint: Draw(l.Points, i, m, depth); break;
-        case kKindText: Draw(l.Texts, i, m, depth); break;
-        case kKindDimension: Draw(l.Dimensions, i, m, depth); break;
-        case kKindSolid: Draw(l.Solids, i, m, depth); break;
-        case kKindBlockInsert: Draw(l.BlockInserts, i, m, depth); break;
-        default: break;
-      }
+      VisitEntity(l, r, [&](const auto& record) { Draw(record, m, depth); });
       // Past the budget a block's remaining contents are skipped; the
       // top-level entities are all drawn (unless the build was cancelled).
       if (Done(depth)) return;
@@ -236,9 +226,7 @@ class Builder {
   }
 
   template <class Rec>
-  void Draw(const std::vector<Rec>& records, size_t i, const Placement& m, int depth) {
-    if (i >= records.size()) return;
-    const Rec& r = records[i];
+  void Draw(const Rec& r, const Placement& m, int depth) {
     if (depth == 0 && !Shown(r)) return;
     if (!Spend(PartsOf(r), depth)) return;
     Add(r, m, depth);

@@ -179,24 +179,7 @@ class Exporter {
   }
 
   void List(const EntityList& l, const Target& t) {
-    for (const EntityRef& r : l.Refs) {
-      const auto i = static_cast<size_t>(r.Index);
-      switch (r.Kind) {
-        case kKindLine: Each(l.Lines, i, t); break;
-        case kKindArc: Each(l.Arcs, i, t); break;
-        case kKindPoint: Each(l.Points, i, t); break;
-        case kKindText: Each(l.Texts, i, t); break;
-        case kKindDimension: Each(l.Dimensions, i, t); break;
-        case kKindSolid: Each(l.Solids, i, t); break;
-        case kKindBlockInsert: Each(l.BlockInserts, i, t); break;
-        default: break;
-      }
-    }
-  }
-
-  template <class Rec>
-  void Each(const std::vector<Rec>& records, size_t i, const Target& t) {
-    if (i < records.size()) Add(records[i], t);
+    for (const EntityRef& r : l.Refs) VisitEntity(l, r, [&](const auto& record) { Add(record, t); });
   }
 
   double ScaleOf(const EntityAttributes& a, const Target& t) const {

@@ -3,7 +3,8 @@
 // Both formats store an entity the same way: its attribute block, then its
 // own fields back to back without padding, little-endian, with archive
 // strings in between and pieces that are present only under a condition.
-// Each record's layout is declared here once, as a list of pieces; the entity
+// Each record's layout is declared here once, as a list of pieces, for the
+// record types of the kinds in model/entity_kinds.h; the entity
 // section reader (formats/entity_section, used by the JWS and the JWW
 // readers) loads records by walking these lists and the JWW writer stores
 // them by walking the same lists.
@@ -27,6 +28,7 @@
 #include <type_traits>
 
 #include "model/entities.h"
+#include "model/entity_kinds.h"
 
 namespace tenzu {
 
@@ -112,11 +114,9 @@ struct BlockTime {
 template <class... Pieces>
 struct PieceList {};
 
-// A record: its kind (as the writer's attribute rewriting knows it) and pieces.
-template <int Kind, class... Pieces>
-struct Record {
-  static constexpr int kKind = Kind;
-};
+// A record: its pieces, in file order.
+template <class... Pieces>
+struct Record {};
 
 // Conditions of the conditional pieces.
 struct PointHasCode {
@@ -152,13 +152,13 @@ struct LayoutOf;
 
 template <>
 struct LayoutOf<Line> {
-  using Type = Record<kKindLine, Attr,
+  using Type = Record<Attr,
                       Fields<&Line::StartX, &Line::StartY, &Line::EndX, &Line::EndY>>;
 };
 
 template <>
 struct LayoutOf<Arc> {
-  using Type = Record<kKindArc, Attr,
+  using Type = Record<Attr,
                       Fields<&Arc::CenterX, &Arc::CenterY, &Arc::Radius,
                              &Arc::StartAngle, &Arc::ArcAngle, &Arc::TiltAngle,
                              &Arc::Flatness, &Arc::FullCircle>>;
@@ -167,13 +167,13 @@ struct LayoutOf<Arc> {
 template <>
 struct LayoutOf<Point> {
   using Code = Fields<&Point::Code, &Point::Angle, &Point::Scale>;
-  using Type = Record<kKindPoint, Attr, Fields<&Point::X, &Point::Y, &Point::Temporary>,
+  using Type = Record<Attr, Fields<&Point::X, &Point::Y, &Point::Temporary>,
                       When<PointHasCode, Code>>;
 };
 
 template <>
 struct LayoutOf<Text> {
-  using Type = Record<kKindText, Attr,
+  using Type = Record<Attr,
                       Fields<&Text::StartX, &Text::StartY, &Text::EndX,
                              &Text::EndY, &Text::TextKind, &Text::SizeX,
                              &Text::SizeY, &Text::Spacing, &Text::Angle>,
@@ -186,13 +186,13 @@ struct LayoutOf<Dimension> {
                    Nested<&Dimension::SxfLine2>, Nested<&Dimension::SxfPoint1>,
                    Nested<&Dimension::SxfPoint2>, Nested<&Dimension::SxfPoint3>,
                    Nested<&Dimension::SxfPoint4>>;
-  using Type = Record<kKindDimension, Attr, Nested<&Dimension::MeasureLine>, Nested<&Dimension::ValueText>, Sxf>;
+  using Type = Record<Attr, Nested<&Dimension::MeasureLine>, Nested<&Dimension::ValueText>, Sxf>;
 };
 
 template <>
 struct LayoutOf<Solid> {
   using Color = Fields<&Solid::SolidColor>;
-  using Type = Record<kKindSolid, Attr,
+  using Type = Record<Attr,
                       Fields<&Solid::X1, &Solid::Y1, &Solid::X2, &Solid::Y2,
                              &Solid::X3, &Solid::Y3, &Solid::X4, &Solid::Y4>,
                       When<SolidHasColor, Color>>;
@@ -200,7 +200,7 @@ struct LayoutOf<Solid> {
 
 template <>
 struct LayoutOf<BlockInsert> {
-  using Type = Record<kKindBlockInsert, Attr,
+  using Type = Record<Attr,
                       Fields<&BlockInsert::X, &BlockInsert::Y, &BlockInsert::ScaleX, &BlockInsert::ScaleY,
                              &BlockInsert::Angle, &BlockInsert::BlockNumber>>;
 };
@@ -208,7 +208,7 @@ struct LayoutOf<BlockInsert> {
 // The head of a block definition; its entity count and entities follow.
 template <>
 struct LayoutOf<BlockDefinition> {
-  using Type = Record<kKindBlockDefinition, Attr, Fields<&BlockDefinition::Number, &BlockDefinition::Referenced>,
+  using Type = Record<Attr, Fields<&BlockDefinition::Number, &BlockDefinition::Referenced>,
                       BlockTime<&BlockDefinition::Time>, Str<&BlockDefinition::Name>>;
 };
 
@@ -257,8 +257,8 @@ constexpr void Measure(Extent& e, When<Cond, Pieces...>) {
   (Measure(e, Pieces{}), ...);
   e.least = least;
 }
-template <int Kind, class... Pieces>
-constexpr void MeasurePieces(Extent& e, Record<Kind, Pieces...>) {
+template <class... Pieces>
+constexpr void MeasurePieces(Extent& e, Record<Pieces...>) {
   (Measure(e, Pieces{}), ...);
 }
 template <class Rec>
@@ -287,17 +287,21 @@ static_assert(kLeastSize<Line> == 13 + 32 && kLeastSize<Arc> == 13 + 60 &&
               kLeastSize<BlockDefinition> == 13 + 8 + 4 + 1);
 static_assert(ExtentOf<Point>().run == 15 + 40 && ExtentOf<Solid>().run == 15 + 68);
 
+// The sizes over every kind are taken along model/entity_kinds.h, so a kind
+// listed there without a layout here does not compile.
 // Fewest bytes of any entity record.
-inline constexpr size_t kLeastEntitySize =
-    std::min({kLeastSize<Line>, kLeastSize<Arc>, kLeastSize<Point>,
-              kLeastSize<Text>, kLeastSize<Dimension>, kLeastSize<Solid>,
-              kLeastSize<BlockInsert>});
+inline constexpr size_t kLeastEntitySize = [] {
+  size_t least = SIZE_MAX;
+  ForEachEntityKind([&]<class K>(K) { least = std::min(least, kLeastSize<typename K::Record>); });
+  return least;
+}();
 // Most bytes any record takes between two strings: a dimension's SXF part,
 // 2 + 2 x 47 + 4 x 55.
-inline constexpr size_t kLongestFixedRun =
-    std::max({kLongestRun<Line>, kLongestRun<Arc>, kLongestRun<Point>,
-              kLongestRun<Text>, kLongestRun<Dimension>, kLongestRun<Solid>,
-              kLongestRun<BlockInsert>, kLongestRun<BlockDefinition>});
+inline constexpr size_t kLongestFixedRun = [] {
+  size_t longest = 0;
+  ForEachArchiveClass([&]<class C>(C) { longest = std::max(longest, kLongestRun<typename C::Record>); });
+  return longest;
+}();
 static_assert(kLeastEntitySize == kLeastSize<Point>);
 static_assert(kLongestFixedRun == 2 + 2 * 47 + 4 * 55);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
 
 #include "formats/entity_layouts.h"
@@ -33,6 +34,16 @@ constexpr int kBlockDefSlot = kKindBlockDefinition;
 // when the read fails inside it.
 using KindCounts = std::array<int32_t, 8>;
 constexpr size_t kAllKinds = 0;
+static_assert(kLastEntityKind < std::tuple_size_v<KindCounts>);
+
+// A record of every entity kind.
+template <class Kinds>
+struct RecordsOf;
+template <class... K>
+struct RecordsOf<std::tuple<K...>> {
+  using Type = std::tuple<typename K::Record...>;
+};
+using EntityRecords = RecordsOf<EntityKinds>::Type;
 
 // What the counting pass found: the counts of every container it began (the
 // top-level list first, then each block definition) and how many block definitions
@@ -130,8 +141,8 @@ class SectionPass {
   bool Read(Rec& r) {
     return ReadRecord(r, LayoutFor<Rec>{});
   }
-  template <class Rec, int Kind, class... Pieces>
-  bool ReadRecord(Rec& r, Record<Kind, Pieces...>) {
+  template <class Rec, class... Pieces>
+  bool ReadRecord(Rec& r, Record<Pieces...>) {
     return ReadPieces(r, PieceList<Pieces...>{});
   }
 
@@ -195,8 +206,9 @@ class SectionPass {
     if (!ReadObjectTag(in_, tag_)) return Fail("file ends inside a class tag" + At(pos));
     if (tag_.NewClass) {
       kind = 0;
-      for (int k = kFirstEntityKind; k <= kLastEntityKind; ++k)
-        if (tag_.Name == kEntityClassNames[static_cast<size_t>(k)]) kind = k;
+      ForEachEntityKind([&]<class K>(K) {
+        if (tag_.Name == K::kClassName) kind = K::kKind;
+      });
       if (!kind) return Fail("unknown class \"" + tag_.Name + "\"" + At(pos));
       lastKind_ = 0;  // a class introduced again leaves its old number naming nothing
       state_.ClassIndex[static_cast<size_t>(kind)] = state_.NextIndex++;
@@ -219,7 +231,7 @@ class SectionPass {
   }
 
   template <class Rec>
-  void Keep(EntityList& list, int32_t position, int kind, Rec& r) {
+  void Keep(EntityList& list, int32_t position, Rec& r) {
     if constexpr (Fill) {
       // Refs is already sized to what the counting pass read; it grows only
       // should the passes ever disagree.
@@ -229,7 +241,7 @@ class SectionPass {
       list.EntityCount = position + 1;
     } else {
       KindCounts& c = counts_.back();
-      ++c[static_cast<size_t>(kind)];
+      ++c[static_cast<size_t>(ArchiveClassOf<Rec>::kKind)];
       ++c[kAllKinds];
     }
   }
@@ -245,19 +257,32 @@ class SectionPass {
         const KindCounts& c = counts_[container];
         ReserveForFill(list.Refs, static_cast<size_t>(c[kAllKinds]));
         list.Refs.resize(static_cast<size_t>(c[kAllKinds]));
-        ReserveForFill(list.Lines, static_cast<size_t>(c[kKindLine]));
-        ReserveForFill(list.Arcs, static_cast<size_t>(c[kKindArc]));
-        ReserveForFill(list.Points, static_cast<size_t>(c[kKindPoint]));
-        ReserveForFill(list.Texts, static_cast<size_t>(c[kKindText]));
-        ReserveForFill(list.Dimensions, static_cast<size_t>(c[kKindDimension]));
-        ReserveForFill(list.Solids, static_cast<size_t>(c[kKindSolid]));
-        ReserveForFill(list.BlockInserts, static_cast<size_t>(c[kKindBlockInsert]));
+        ForEachEntityKind([&]<class K>(K) {
+          ReserveForFill(K::Records(list), static_cast<size_t>(c[static_cast<size_t>(K::kKind)]));
+        });
       }
     } else {
       (void)list;
       (void)container;
       counts_.push_back(KindCounts{});
     }
+  }
+
+  // One entity of record type Rec at `position` of `list`. The filling pass
+  // reads into a fresh record and keeps it; the counting pass reads records
+  // that hold strings into one it reuses, whose strings keep their capacity.
+  template <class Rec>
+  bool ReadEntity(EntityList& list, int32_t position) {
+    if constexpr (Fill || std::is_trivially_copyable_v<Rec>) {
+      Rec r;
+      if (!Read(r)) return false;
+      Keep(list, position, r);
+    } else {
+      Rec& r = std::get<Rec>(scratch_);
+      if (!Read(r)) return false;
+      Keep(list, position, r);
+    }
+    return true;
   }
 
   // An entity list of `entCount` objects into `list` (a document or a block
@@ -269,50 +294,13 @@ class SectionPass {
       if (!ReadKind(kind)) return false;
       const size_t pos = in_.Pos();
       bool ok = false;
-      switch (kind) {
-        case kKindLine: {
-          Line r;
-          if ((ok = Read(r))) Keep(list, read, kind, r);
-          break;
-        }
-        case kKindArc: {
-          Arc r;
-          if ((ok = Read(r))) Keep(list, read, kind, r);
-          break;
-        }
-        case kKindPoint: {
-          Point r;
-          if ((ok = Read(r))) Keep(list, read, kind, r);
-          break;
-        }
-        case kKindText: {
-          Text& r = Fill ? freshText_ : scratchText_;
-          if constexpr (Fill) r = Text{};
-          if ((ok = Read(r))) Keep(list, read, kind, r);
-          break;
-        }
-        case kKindDimension: {
-          Dimension& r = Fill ? freshDimension_ : scratchDimension_;
-          if constexpr (Fill) r = Dimension{};
-          if ((ok = Read(r))) Keep(list, read, kind, r);
-          break;
-        }
-        case kKindSolid: {
-          Solid r;
-          if ((ok = Read(r))) Keep(list, read, kind, r);
-          break;
-        }
-        case kKindBlockInsert: {
-          BlockInsert r;
-          if ((ok = Read(r))) Keep(list, read, kind, r);
-          break;
-        }
-        default:
-          break;
-      }
+      const char* className = "";
+      WithEntityKind(kind, [&]<class K>(K) {
+        ok = ReadEntity<typename K::Record>(list, read);
+        className = K::kClassName;
+      });
       if (!ok)
-        return Fail(std::string("file ends inside a \"") + kEntityClassNames[static_cast<size_t>(kind)] +
-                    "\" object" + At(pos));
+        return Fail(std::string("file ends inside a \"") + className + "\" object" + At(pos));
       ++state_.NextIndex;
     }
     return true;
@@ -362,10 +350,8 @@ class SectionPass {
   int lastKind_ = 0;
   int32_t defNumber_ = 0;      // position of the block definition being read
   bool stringFailed_ = false;  // the last failed read was of a string
-  // Records reused by the counting pass (their strings keep their capacity)
-  // and the fresh records of the filling pass.
-  Text scratchText_, freshText_;
-  Dimension scratchDimension_, freshDimension_;
+  // Records reused by the counting pass (their strings keep their capacity).
+  EntityRecords scratch_;
   BlockDefinition scratchDef_;
 };
 

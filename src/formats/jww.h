@@ -1,4 +1,6 @@
-// JWW drawing files: writer, header readers and the reader of the whole drawing.
+// JWW drawing files: the header (formats/jww_header.cpp), the writer
+// (formats/jww_writer.cpp) and the reader of the whole drawing
+// (formats/jww_reader.cpp).
 #pragma once
 
 #include <cstdint>
@@ -35,13 +37,6 @@ void WriteAttributes(ByteWriter& out, int32_t version, int kind, const EntityAtt
 // Writes the header and the body to an open file. False on a write error,
 // with `error` in the system's words ("No space left on device").
 bool WriteJwwTo(FileHandle file, int32_t version, const JwwDocument& jww, std::string& error);
-
-// Writes the whole file crash-safely: unnamed (or under a short temporary
-// name) in the target's folder, synced, and given the target's name only
-// when complete, replacing an earlier file in one step. False (no file of
-// the target's name changed, no temporary file left) on any failure.
-bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww, std::string& error);
-bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww);
 
 // Test seam: when set, the writer of this thread reports a write error once
 // that many bytes have gone to the file.

@@ -368,24 +368,60 @@ size_t RowSizeWithEmptyStrings(const Row& row, int32_t version) {
 }
 
 bool TablesSizedForHeader(const JwwDocument& j) {
-  return j.LayerGroups.size() >= kLayerGroupCount && j.Layers.size() >= kLayerCount &&
-         j.Pens.size() >= kPenCount && j.LineTypes.size() >= kLineTypeCount &&
-         j.RandomLines.size() >= kRandomLineCount &&
-         j.DoubleLineTypes.size() >= kDoubleLineTypeCount &&
-         j.TextKinds.size() >= kTextKindCount && j.ExtendedColors.size() >= kExtendedColorCount &&
-         j.ExtendedLineTypes.size() >= kExtendedLineTypeCount;
+  bool sized = true;
+  ForEachHeaderTable([&](const auto& table) { sized = sized && (j.*table.Entries).size() >= table.Count; });
+  return sized;
 }
 
-void WriteHeaderRows(ByteWriter& out, int32_t version, const JwwDocument& jww) {
-  // The accessors hand out mutable pointers; the writer only reads through them.
-  auto& j = const_cast<JwwDocument&>(jww);
+namespace {
+
+// Calls visit(field, outer, inner) for every field of the rows present for
+// `version`, in file order, until it returns false.
+template <class Visit>
+void ForEachField(int32_t version, Visit&& visit) {
   for (const Row& row : kRows) {
     if (!RowPresent(row, version)) continue;
     for (size_t o = 0; o < row.outerCount; ++o)
       for (const Item& item : row.items)
         for (size_t i = 0; i < item.innerCount; ++i)
-          for (const Field& f : item.fields) WriteField(out, version, f, j, o, i);
+          for (const Field& f : item.fields)
+            if (!visit(f, o, i)) return;
   }
+}
+
+}  // namespace
+
+void WriteHeaderRows(ByteWriter& out, int32_t version, const JwwDocument& jww) {
+  // The accessors hand out mutable pointers; the writer only reads through them.
+  auto& j = const_cast<JwwDocument&>(jww);
+  ForEachField(version, [&](const Field& f, size_t o, size_t i) {
+    WriteField(out, version, f, j, o, i);
+    return true;
+  });
+}
+
+bool GroupScaleOffsets(int32_t version, const JwwDocument& jww,
+                       std::array<size_t, kLayerGroupCount>& offsets) {
+  if (!TablesSizedForHeader(jww)) return false;
+  auto& j = const_cast<JwwDocument&>(jww);
+  // The fields are written as the writer writes them, up to the last scale,
+  // so that each offset counts the strings before it as they are written.
+  ByteWriter written;
+  size_t found = 0;
+  ForEachField(version, [&](const Field& f, size_t o, size_t i) {
+    if (f.at) {
+      const Place place = f.at(j, o, i);
+      for (size_t g = 0; g < kLayerGroupCount; ++g)
+        if (place == Place(&j.LayerGroups[g].Scale)) {
+          offsets[g] = written.Buffer().size();
+          ++found;
+        }
+    }
+    if (found == kLayerGroupCount) return false;
+    WriteField(written, version, f, j, o, i);
+    return true;
+  });
+  return found == kLayerGroupCount;
 }
 
 namespace {

@@ -9,6 +9,8 @@
 // description, so what is written and what is read cannot drift apart.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -80,6 +82,13 @@ bool TablesSizedForHeader(const JwwDocument& jww);
 
 // Walkers. The writer reads the document only; the readers store into it.
 void WriteHeaderRows(ByteWriter& out, int32_t version, const JwwDocument& jww);
+
+// Where the header bytes that WriteHeaderRows writes for `version` from
+// `jww` hold each layer group's Scale: offsets[g] for group g, found by
+// walking the rows as the writer does. False when the tables are not sized
+// for the header.
+bool GroupScaleOffsets(int32_t version, const JwwDocument& jww,
+                       std::array<size_t, kLayerGroupCount>& offsets);
 
 // The field a header read stopped at because the data ended inside it.
 struct HeaderStop {

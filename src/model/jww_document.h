@@ -1,6 +1,10 @@
 // The JWW document: header record, header tables and the drawing.
 #pragma once
 
+#include <cstddef>
+#include <tuple>
+#include <vector>
+
 #include "model/entities.h"
 
 namespace tenzu {
@@ -116,6 +120,38 @@ struct JwwDocument : EntityList {
   std::vector<EmbeddedImage> Images;
   bool operator==(const JwwDocument&) const = default;
 };
+
+// A header table: the document's array of it and the number of entries
+// the header holds.
+template <class Entry>
+struct HeaderTable {
+  std::vector<Entry> JwwDocument::*Entries;
+  size_t Count;
+};
+
+// The header tables, listed once; what treats every table walks them
+// (ForEachHeaderTable).
+inline constexpr std::tuple kHeaderTables{
+    HeaderTable<LayerGroupEntry>{&JwwDocument::LayerGroups, kLayerGroupCount},
+    HeaderTable<LayerEntry>{&JwwDocument::Layers, kLayerCount},
+    HeaderTable<PenEntry>{&JwwDocument::Pens, kPenCount},
+    HeaderTable<LineTypeEntry>{&JwwDocument::LineTypes, kLineTypeCount},
+    HeaderTable<RandomLineEntry>{&JwwDocument::RandomLines, kRandomLineCount},
+    HeaderTable<LineTypeEntry>{&JwwDocument::DoubleLineTypes, kDoubleLineTypeCount},
+    HeaderTable<TextKindEntry>{&JwwDocument::TextKinds, kTextKindCount},
+    HeaderTable<ExtendedColorEntry>{&JwwDocument::ExtendedColors, kExtendedColorCount},
+    HeaderTable<ExtendedLineTypeEntry>{&JwwDocument::ExtendedLineTypes, kExtendedLineTypeCount},
+};
+
+// Calls f(table) for every header table, a HeaderTable<Entry> of its entry type.
+template <class F>
+constexpr void ForEachHeaderTable(F&& f) {
+  std::apply([&](const auto&... table) { (f(table), ...); }, kHeaderTables);
+}
+
+// Copies the header record and every header table from `from`; the drawing
+// is left as it is.
+void CopyJwwHeader(const JwwDocument& from, JwwDocument& to);
 
 // Empties every table and list and sets the header to its reset values.
 void ClearJwwDocument(JwwDocument& jww);

@@ -11,6 +11,7 @@
 #include "archive/archive.h"
 #include "convert/defaults.h"
 #include "formats/jww.h"
+#include "support/jww_file_write.h"
 #include "support/append.h"
 #include "model/jww_document.h"
 

@@ -24,6 +24,7 @@
 #include "io/system_error.h"
 #include "settings/ini_file.h"
 #include "support/append.h"
+#include "support/jww_file_write.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
 #include "util/path_text.h"

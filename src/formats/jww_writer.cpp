@@ -1,20 +1,18 @@
-#include "formats/jww.h"
-
-#include "util/object_pool.h"
-
+// The JWW writer: the entity section (attribute blocks rewritten for the
+// version, records along their layouts) and the whole file through an open
+// file, the header from a cache when it repeats.
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
-#include "formats/entity_section.h"
+#include "formats/jww.h"
 #include "formats/jww_header_layout.h"
 #include "io/block_sink.h"
-#include "io/file_read.h"
-#include "io/staged_file.h"
 #include "io/system_error.h"
-#include "util/path_text.h"
+#include "util/object_pool.h"
 #include "util/text.h"
 
 namespace tenzu {
@@ -55,34 +53,63 @@ uint16_t OldPenColor(uint16_t c) {
   }
 }
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+constexpr bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// What the writer keeps of an attribute block, by record type: the line
+// types and colours a kind may carry (anything else becomes type 1 or
+// colour 2), and whether the newer line types are mapped to older ones for
+// versions before 4.20. A kind with colour rules has its extended colours
+// mapped for those versions too.
+struct AttributeRules {
+  bool oldStyles = false;
+  bool (*styleKept)(int style) = nullptr;  // null: every line type is kept
+  bool (*colorKept)(int color) = nullptr;  // null: every colour is kept
+};
+
+constexpr bool LineStyleKept(int s) { return In(s, 1, 9) || In(s, 11, 19) || In(s, 31, 62); }
+constexpr bool PointStyleKept(int s) { return s == 1 || s == kPointWithCodeStyle; }
+constexpr bool TextStyleKept(int s) { return In(s, 1, 9); }
+constexpr bool PenColorKept(int c) { return In(c, 1, 9) || In(c, 101, 356); }
+constexpr bool SolidColorKept(int c) { return In(c, 1, kSolidWithColor) || In(c, 101, 356); }
+
+// Insertions and block definitions keep their attributes as they are.
+template <class Rec>
+constexpr AttributeRules kRules{};
+template <>
+constexpr AttributeRules kRules<Line>{true, LineStyleKept, PenColorKept};
+template <>
+constexpr AttributeRules kRules<Arc>{true, LineStyleKept, PenColorKept};
+template <>
+constexpr AttributeRules kRules<Point>{false, PointStyleKept, PenColorKept};
+template <>
+constexpr AttributeRules kRules<Text>{false, TextStyleKept, PenColorKept};
+template <>
+constexpr AttributeRules kRules<Dimension>{false, nullptr, PenColorKept};
+template <>
+constexpr AttributeRules kRules<Solid>{false, nullptr, SolidColorKept};
+
+// The rules by class slot (kind), from the classes' record types; slot 0
+// and numbers no class has keep everything.
+constexpr std::array<AttributeRules, kClassSlotCount> kRulesBySlot = [] {
+  std::array<AttributeRules, kClassSlotCount> rules{};
+  ForEachArchiveClass([&]<class C>(C) { rules[C::kKind] = kRules<typename C::Record>; });
+  return rules;
+}();
+
+const AttributeRules& RulesOf(int kind) {
+  static constexpr AttributeRules kKeepAll{};
+  return kind >= 0 && kind < kClassSlotCount ? kRulesBySlot[static_cast<size_t>(kind)] : kKeepAll;
+}
 
 EntityAttributes RewriteAttributes(int32_t version, int kind, const EntityAttributes& src) {
+  const AttributeRules& rules = RulesOf(kind);
   EntityAttributes b = src;
   if (version < kJwwExtVersion) {
-    if (kind == kKindLine || kind == kKindArc) b.PenStyle = OldPenStyle(b.PenStyle);
-    if (In(kind, kKindLine, kKindSolid)) b.PenColor = OldPenColor(b.PenColor);
+    if (rules.oldStyles) b.PenStyle = OldPenStyle(b.PenStyle);
+    if (rules.colorKept) b.PenColor = OldPenColor(b.PenColor);
   }
-  const int s = b.PenStyle;
-  switch (kind) {
-    case kKindLine:
-    case kKindArc:
-      if (!(In(s, 1, 9) || In(s, 11, 19) || In(s, 31, 62))) b.PenStyle = 1;
-      break;
-    case kKindPoint:
-      if (s != 1 && s != kPointWithCodeStyle) b.PenStyle = 1;
-      break;
-    case kKindText:
-      if (!In(s, 1, 9)) b.PenStyle = 1;
-      break;
-    default: break;
-  }
-  const int c = b.PenColor;
-  if (In(kind, kKindLine, kKindDimension)) {
-    if (!(In(c, 1, 9) || In(c, 101, 356))) b.PenColor = 2;
-  } else if (kind == kKindSolid) {
-    if (!(In(c, 1, 10) || In(c, 101, 356))) b.PenColor = 2;
-  }
+  if (rules.styleKept && !rules.styleKept(b.PenStyle)) b.PenStyle = 1;
+  if (rules.colorKept && !rules.colorKept(b.PenColor)) b.PenColor = 2;
   if (b.Layer > 15) b.Layer = 0;
   if (b.LayerGroup > 15) b.LayerGroup = 0;
   if (b.PenWidth > 30000) b.PenWidth = 0;
@@ -128,7 +155,7 @@ EntityAttributes RewriteAttributesFast(int32_t version, int kind, const EntityAt
   b.PenStyle = t.style[old][kind][b.PenStyle];
   if (b.PenColor <= kLastColor) {
     b.PenColor = t.color[old][kind][b.PenColor];
-  } else if (kind <= kKindSolid) {
+  } else if (RulesOf(kind).colorKept) {
     b.PenColor = 2;
   }
   if (b.Layer > 15) b.Layer = 0;
@@ -268,7 +295,7 @@ class BodyWriter {
   void BlockDefinitions(const JwwDocument& jww) {
     Count(static_cast<uint32_t>(jww.BlockDefinitions.size()));
     for (const BlockDefinition& d : jww.BlockDefinitions) {
-      Tag(kKindBlockDefinition, kBlockDefinitionClassName);
+      Tag(BlockDefinitionClass::kKind, BlockDefinitionClass::kClassName);
       Cursor c{p_.Reserve(kMaxFixedRun)};
       Put(c, d);
       p_.Commit(c.p);
@@ -303,13 +330,7 @@ class BodyWriter {
     std::array<uint32_t, kLastEntityKind + 1> n{};
     explicit KindSizes(const EntityList& l) {
       auto cap = [](size_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); };
-      n[kKindLine] = cap(l.Lines.size());
-      n[kKindArc] = cap(l.Arcs.size());
-      n[kKindPoint] = cap(l.Points.size());
-      n[kKindText] = cap(l.Texts.size());
-      n[kKindDimension] = cap(l.Dimensions.size());
-      n[kKindSolid] = cap(l.Solids.size());
-      n[kKindBlockInsert] = cap(l.BlockInserts.size());
+      ForEachEntityKind([&]<class K>(K) { n[K::kKind] = cap(K::Records(l).size()); });
     }
     bool Valid(const EntityRef& r) const {
       // Negative kinds and indexes become large unsigned values and fail too.
@@ -349,9 +370,9 @@ class BodyWriter {
   void Put(Cursor& c, const Rec& r) {
     PutRecord(c, r, LayoutFor<Rec>{});
   }
-  template <class Rec, int Kind, class... Pieces>
-  void PutRecord(Cursor& c, const Rec& r, Record<Kind, Pieces...>) {
-    PutPieces<Kind>(c, r, PieceList<Pieces...>{});
+  template <class Rec, class... Pieces>
+  void PutRecord(Cursor& c, const Rec& r, Record<Pieces...>) {
+    PutPieces<ArchiveClassOf<Rec>::kKind>(c, r, PieceList<Pieces...>{});
   }
   template <int Kind, class Rec, class... Pieces>
   void PutPieces(Cursor& c, const Rec& r, PieceList<Pieces...>) {
@@ -386,20 +407,11 @@ class BodyWriter {
     c(r.*M);
   }
 
+  // An entry that names a record (KindSizes::Valid).
   void Entity(const EntityList& l, const EntityRef& r) {
     Tag(r.Kind, kEntityClassNames[static_cast<size_t>(r.Kind)]);
-    const auto i = static_cast<size_t>(r.Index);
     Cursor c{p_.Reserve(kMaxFixedRun)};
-    switch (r.Kind) {
-      case kKindLine: Put(c, l.Lines[i]); break;
-      case kKindArc: Put(c, l.Arcs[i]); break;
-      case kKindPoint: Put(c, l.Points[i]); break;
-      case kKindText: Put(c, l.Texts[i]); break;
-      case kKindDimension: Put(c, l.Dimensions[i]); break;
-      case kKindSolid: Put(c, l.Solids[i]); break;
-      case kKindBlockInsert: Put(c, l.BlockInserts[i]); break;
-      default: break;
-    }
+    VisitEntity(l, r, [&](const auto& record) { Put(c, record); });
     p_.Commit(c.p);
     ++state_.NextIndex;
   }
@@ -409,75 +421,15 @@ class BodyWriter {
   ArchiveState state_;
 };
 
-// ---------------------------------------------------------------------------
-// Header reading from a file prefix
-
-bool SayWhy(std::string* error, std::string why) {
-  if (error) *error = std::move(why);
-  return false;
+void WriteBody(Packer& p, int32_t version, const JwwDocument& jww) {
+  BodyWriter w(p, version);
+  w.List(jww);
+  w.BlockDefinitions(jww);
+  w.Images(jww);
+  p.Flush();
 }
-
-// Parses the header from the file's first `firstBytes`; when the header
-// reaches past them (long memo or names) reads on in growing steps. A header
-// shorter than the prefix never costs more than the one read. `parse` takes
-// the bytes, the document and where to say why it failed.
-template <class Parse>
-bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, JwwDocument& jww,
-                          std::string* error, Parse parse) {
-  ClearJwwDocument(jww);
-  PrefixReader file(path);
-  if (!file.IsOpen()) return SayWhy(error, "the file cannot be opened");
-  size_t want = firstBytes;
-  for (;;) {
-    if (!file.ReadUpTo(want)) return SayWhy(error, "the file cannot be read");
-    if (parse(file.Data(), jww, error)) return true;
-    if (file.AtEnd()) return false;
-    want *= 4;
-  }
-}
-
-// The list read needs rows 1 to 28 only, about 4 KB with a short memo.
-constexpr size_t kListInfoPrefix = 8 * 1024;
-constexpr size_t kHeaderPrefix = 64 * 1024;
-constexpr char kJwwSignature[] = "JwwData.";
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Writers
-
-void WriteJwwHeader(ByteWriter& out, int32_t version, const JwwDocument& jww) {
-  if (jwwlayout::TablesSizedForHeader(jww)) {
-    jwwlayout::WriteHeaderRows(out, version, jww);
-    return;
-  }
-  // Tables short of the header's counts: the missing entries are written as
-  // zero entries with empty names.
-  JwwDocument padded;
-  padded.Header = jww.Header;
-  padded.LayerGroups = jww.LayerGroups;
-  padded.Layers = jww.Layers;
-  padded.Pens = jww.Pens;
-  padded.LineTypes = jww.LineTypes;
-  padded.RandomLines = jww.RandomLines;
-  padded.DoubleLineTypes = jww.DoubleLineTypes;
-  padded.TextKinds = jww.TextKinds;
-  padded.ExtendedColors = jww.ExtendedColors;
-  padded.ExtendedLineTypes = jww.ExtendedLineTypes;
-  auto grow = [](auto& v, size_t n) {
-    if (v.size() < n) v.resize(n);
-  };
-  grow(padded.LayerGroups, kLayerGroupCount);
-  grow(padded.Layers, kLayerCount);
-  grow(padded.Pens, kPenCount);
-  grow(padded.LineTypes, kLineTypeCount);
-  grow(padded.RandomLines, kRandomLineCount);
-  grow(padded.DoubleLineTypes, kDoubleLineTypeCount);
-  grow(padded.TextKinds, kTextKindCount);
-  grow(padded.ExtendedColors, kExtendedColorCount);
-  grow(padded.ExtendedLineTypes, kExtendedLineTypeCount);
-  jwwlayout::WriteHeaderRows(out, version, padded);
-}
 
 void WriteAttributes(ByteWriter& out, int32_t version, int kind, const EntityAttributes& base) {
   WriterSink sink(out);
@@ -487,34 +439,29 @@ void WriteAttributes(ByteWriter& out, int32_t version, int kind, const EntityAtt
   p.Commit(c.p);
 }
 
-namespace {
-void WriteBody(Packer& p, int32_t version, const JwwDocument& jww) {
-  BodyWriter w(p, version);
-  w.List(jww);
-  w.BlockDefinitions(jww);
-  w.Images(jww);
-  p.Flush();
-}
-}  // namespace
-
 void WriteJwwBody(ByteWriter& out, int32_t version, const JwwDocument& jww) {
   WriterSink sink(out);
   Packer p(sink);
   WriteBody(p, version, jww);
 }
 
+void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
+  SetFileWriteFaultForTesting(failAfterBytes);
+}
+
 namespace {
 
-// The header bytes last written by this thread. A batch writes the same
+// Header bytes written before, for WriteAllTo. A batch writes the same
 // header again and again (the defaults of a new drawing, or one reference
 // file's header), differing at most in the scales of the layer groups; those
-// are patched into the kept bytes instead of writing every row again.
+// are patched into the kept bytes instead of writing every row again. The
+// writing threads share a pool of caches; each takes one for a file.
 struct HeaderCache {
   bool valid = false;
   int32_t version = 0;
   JwwDocument header;  // header record and tables only; no drawing
   std::vector<uint8_t> bytes;
-  size_t groupsAt = 0;  // offset of row 6, the group and layer states
+  std::array<size_t, kLayerGroupCount> scaleAt{};  // where each group's Scale lies in `bytes`
 };
 // One cache per writer at a time, kept for the next file.
 ObjectPool<HeaderCache>& HeaderCaches() {
@@ -522,25 +469,22 @@ ObjectPool<HeaderCache>& HeaderCaches() {
   return pool;
 }
 
-// Bytes a group takes in row 6: State, WriteLayer, Scale, Protect and the
-// State and Protect of its 16 layers; its Scale lies 8 bytes in.
-constexpr size_t kGroupStateBytes = 148;
-constexpr size_t kScaleInGroup = 8;
+// Groups alike but for their scales; the entries of the other tables alike.
+bool SameExceptScale(const LayerGroupEntry& x, const LayerGroupEntry& y) {
+  return x.State == y.State && x.WriteLayer == y.WriteLayer && x.Protect == y.Protect && x.Name == y.Name;
+}
+template <class Entry>
+bool SameExceptScale(const Entry& x, const Entry& y) {
+  return x == y;
+}
 
 bool SameExceptScales(const JwwDocument& a, const JwwDocument& b) {
-  if (!(a.Header == b.Header && a.Layers == b.Layers && a.Pens == b.Pens &&
-        a.LineTypes == b.LineTypes && a.RandomLines == b.RandomLines &&
-        a.DoubleLineTypes == b.DoubleLineTypes && a.TextKinds == b.TextKinds &&
-        a.ExtendedColors == b.ExtendedColors && a.ExtendedLineTypes == b.ExtendedLineTypes &&
-        a.LayerGroups.size() == b.LayerGroups.size()))
-    return false;
-  for (size_t g = 0; g < a.LayerGroups.size(); ++g) {
-    const LayerGroupEntry& x = a.LayerGroups[g];
-    const LayerGroupEntry& y = b.LayerGroups[g];
-    if (x.State != y.State || x.WriteLayer != y.WriteLayer || x.Protect != y.Protect || x.Name != y.Name)
-      return false;
-  }
-  return true;
+  bool same = a.Header == b.Header;
+  ForEachHeaderTable([&](const auto& table) {
+    same = same && std::ranges::equal(a.*table.Entries, b.*table.Entries,
+                                      [](const auto& x, const auto& y) { return SameExceptScale(x, y); });
+  });
+  return same;
 }
 
 const std::vector<uint8_t>& HeaderBytes(HeaderCache& c, int32_t version, const JwwDocument& jww) {
@@ -548,7 +492,7 @@ const std::vector<uint8_t>& HeaderBytes(HeaderCache& c, int32_t version, const J
       SameExceptScales(c.header, jww)) {
     for (size_t g = 0; g < kLayerGroupCount; ++g) {
       const double scale = jww.LayerGroups[g].Scale;
-      std::memcpy(c.bytes.data() + c.groupsAt + g * kGroupStateBytes + kScaleInGroup, &scale, sizeof scale);
+      std::memcpy(c.bytes.data() + c.scaleAt[g], &scale, sizeof scale);
     }
     return c.bytes;
   }
@@ -556,33 +500,11 @@ const std::vector<uint8_t>& HeaderBytes(HeaderCache& c, int32_t version, const J
   WriteJwwHeader(out, version, jww);
   c.bytes = out.TakeBuffer();
   c.version = version;
-  c.valid = jww.LayerGroups.size() == kLayerGroupCount;
-  if (c.valid) {
-    // Row 6 follows the signature, the version, the memo, PaperSize and WriteGroup.
-    ByteWriter memo;
-    WriteArchiveString(memo, jww.Header.Memo);
-    c.groupsAt = 8 + 4 + memo.Buffer().size() + 4 + 4;
-    c.header.Header = jww.Header;
-    c.header.LayerGroups = jww.LayerGroups;
-    c.header.Layers = jww.Layers;
-    c.header.Pens = jww.Pens;
-    c.header.LineTypes = jww.LineTypes;
-    c.header.RandomLines = jww.RandomLines;
-    c.header.DoubleLineTypes = jww.DoubleLineTypes;
-    c.header.TextKinds = jww.TextKinds;
-    c.header.ExtendedColors = jww.ExtendedColors;
-    c.header.ExtendedLineTypes = jww.ExtendedLineTypes;
-  }
+  c.valid = jww.LayerGroups.size() == kLayerGroupCount &&
+            jwwlayout::GroupScaleOffsets(version, jww, c.scaleAt);
+  if (c.valid) CopyJwwHeader(jww, c.header);
   return c.bytes;
 }
-
-}  // namespace
-
-void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
-  SetFileWriteFaultForTesting(failAfterBytes);
-}
-
-namespace {
 
 // Writes the header and the body through one open file; true when all
 // went out, otherwise `error` holds the system's error number.
@@ -618,152 +540,6 @@ bool WriteJwwTo(FileHandle file, int32_t version, const JwwDocument& jww, std::s
   if (WriteAllTo(file, version, jww, e)) return true;
   error = SystemErrorText(e);
   return false;
-}
-
-bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww, std::string& error) {
-  if (path.empty()) {
-    error = SystemErrorText(SystemErrorOf(SystemFailure::NotFound));
-    return false;
-  }
-  StagedFile file;
-  bool backedUp = false;
-  // The name appears (or replaces the earlier file) only with the whole,
-  // synced content: a reader sees the earlier file or the complete new one.
-  return file.Create(FolderOf(path), error) && WriteJwwTo(file.Handle(), version, jww, error) &&
-         file.Sync(error) && file.Commit(path, std::string(), backedUp, error);
-}
-
-bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww) {
-  std::string error;
-  return WriteJwwFile(path, version, jww, error);
-}
-
-// ---------------------------------------------------------------------------
-// Readers
-
-bool IsJwwSignature(std::span<const uint8_t> data) {
-  return data.size() >= 8 && std::memcmp(data.data(), kJwwSignature, 8) == 0;
-}
-
-bool IsJwwFile(const std::string& path) {
-  PrefixReader file(path);
-  if (!file.IsOpen() || !file.ReadUpTo(8)) return false;
-  return IsJwwSignature(file.Data());
-}
-
-bool ParseJwwListInfo(std::span<const uint8_t> data, JwwDocument& jww) {
-  ClearJwwDocument(jww);
-  ByteReader in(data);
-  return jwwlayout::ReadListInfoRows(in, jww);
-}
-
-namespace {
-
-// The header rows of the version the file states, from the reader's position.
-bool ReadHeader(ByteReader& in, JwwDocument& jww, std::string* error) {
-  jwwlayout::HeaderStop stop;
-  if (!jwwlayout::ReadHeaderRows(in, 0, jww, 0, jwwlayout::kRowAfterVersion, &stop))
-    return SayWhy(error, jwwlayout::DescribeStop(stop));
-  if (jww.Header.Version < kJwwMinReadVersion)
-    return SayWhy(error, "JWW version " + std::to_string(jww.Header.Version) + " is older than " +
-                             std::to_string(kJwwMinReadVersion) + " and is not read");
-  if (!jwwlayout::ReadHeaderRows(in, jww.Header.Version, jww, jwwlayout::kRowAfterVersion,
-                                 jwwlayout::HeaderRows().size(), &stop))
-    return SayWhy(error, jwwlayout::DescribeStop(stop));
-  return true;
-}
-
-std::string At(size_t pos) { return " at offset " + std::to_string(pos); }
-
-// Fewest bytes an embedded image takes: an empty file name and its size word.
-constexpr size_t kLeastImageBytes = 1 + 4;
-
-// How many of `count` images the data holds whole, walked without keeping
-// them, so that only images really present are reserved for.
-size_t ImagesPresent(ByteReader in, int32_t count) {
-  size_t present = 0;
-  std::string name;
-  for (int32_t k = 0; k < count; ++k) {
-    int32_t size = 0;
-    if (!ReadArchiveString(in, name) || !in.I32(size) || size < 0 || !in.Skip(static_cast<size_t>(size)))
-      break;
-    ++present;
-  }
-  return present;
-}
-
-// The image section: a count, then each image's file name, size and bytes.
-bool ReadImages(ByteReader& in, std::vector<EmbeddedImage>& images, std::string* error) {
-  const size_t countPos = in.Pos();
-  int32_t count = 0;
-  if (!in.I32(count)) return SayWhy(error, "file ends inside the image count" + At(countPos));
-  if (count < 0) return SayWhy(error, "image count " + std::to_string(count) + " is negative" + At(countPos));
-  if (static_cast<uint64_t>(count) * kLeastImageBytes > in.Remaining())
-    return SayWhy(error, "image count " + std::to_string(count) + " exceeds what the remaining " +
-                             std::to_string(in.Remaining()) + " bytes can hold" + At(countPos));
-  images.reserve(ImagesPresent(in, count));
-  for (int32_t k = 1; k <= count; ++k) {
-    const std::string which = "image " + std::to_string(k);
-    EmbeddedImage image;
-    const size_t namePos = in.Pos();
-    if (!ReadArchiveString(in, image.FileName))
-      return SayWhy(error, "file ends inside the file name of " + which + At(namePos));
-    const size_t sizePos = in.Pos();
-    int32_t size = 0;
-    if (!in.I32(size)) return SayWhy(error, "file ends inside the size of " + which + At(sizePos));
-    if (size < 0) return SayWhy(error, "size of " + which + " is negative" + At(sizePos));
-    std::span<const uint8_t> bytes;
-    if (!in.View(static_cast<size_t>(size), bytes))
-      return SayWhy(error, which + " of " + std::to_string(size) + " bytes reaches past the end of the file" +
-                               At(in.Pos()));
-    image.Bytes.assign(bytes.begin(), bytes.end());
-    images.push_back(std::move(image));
-  }
-  return true;
-}
-
-}  // namespace
-
-bool ParseJwwHeader(std::span<const uint8_t> data, JwwDocument& jww, std::string* error) {
-  ClearJwwDocument(jww);
-  SizeJwwTables(jww);
-  ByteReader in(data);
-  return ReadHeader(in, jww, error);
-}
-
-bool ParseJwwFile(std::span<const uint8_t> data, JwwDocument& jww, std::string* error, size_t* end) {
-  ClearJwwDocument(jww);
-  SizeJwwTables(jww);
-  if (error) error->clear();
-  ByteReader in(data);
-  if (!ReadHeader(in, jww, error)) return false;
-  const int32_t version = jww.Header.Version;
-  if (!ReadEntitySection(in, version, jww, jww.BlockDefinitions, jww.BlockDefinitionCount, error))
-    return false;
-  if (version >= kJwwImageVersion && !ReadImages(in, jww.Images, error)) return false;
-  if (end) *end = in.Pos();
-  return true;
-}
-
-bool ReadJwwFile(const std::string& path, JwwDocument& jww, std::string* error) {
-  ClearJwwDocument(jww);
-  FileBytes data;
-  if (!ReadFileBytes(path, data, error)) return false;
-  return ParseJwwFile(data.Span(), jww, error);
-}
-
-bool ReadJwwListInfo(const std::string& path, JwwDocument& jww) {
-  return ReadHeaderFromPrefix(path, kListInfoPrefix, jww, nullptr,
-                              [](std::span<const uint8_t> data, JwwDocument& j, std::string*) {
-                                return ParseJwwListInfo(data, j);
-                              });
-}
-
-bool ReadJwwHeaderFile(const std::string& path, JwwDocument& jww, std::string* error) {
-  return ReadHeaderFromPrefix(path, kHeaderPrefix, jww, error,
-                              [](std::span<const uint8_t> data, JwwDocument& j, std::string* e) {
-                                return ParseJwwHeader(data, j, e);
-                              });
 }
 
 }  // namespace tenzu
