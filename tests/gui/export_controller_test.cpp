@@ -10,7 +10,9 @@
 
 #include "gui/step_gate.h"
 #include "render/pdf_export.h"
+#ifndef _WIN32
 #include "support/real_failures.h"
+#endif
 #include "support/scratchdir.h"
 #include "ui/export_controller.h"
 #include "ui/export_report.h"
@@ -196,14 +198,19 @@ class ExportControllerTest : public QObject {
         {"missing source", {work.File("gone.jww"), work.File("out/gone.dxf")}, ExportStep::Read, "ファイルが見つかりません"},
         {"not a drawing", {notDrawing, work.File("out/memo.dxf")}, ExportStep::Read, "JWW・JWS形式の図面ではありません"},
         {"missing folder", {good, work.File("nowhere/CLOCKSP.dxf")}, ExportStep::Write, "保存先のフォルダが見つかりません"},
+#ifndef _WIN32
+        // A read-only file system, mounted for real where this run may mount.
         {"read-only folder", {good, work.File("locked/CLOCKSP.dxf")}, ExportStep::Write, "読み取り専用のドライブです", true},
+#endif
     };
     for (const Case& c : cases) {
+#ifndef _WIN32
       testing::Mount readOnly;
       if (c.needsReadOnly && !testing::Mount::ReadOnly(work.File("locked"), readOnly)) {
         qWarning("skipped %s: no read-only mount here", c.what);
         continue;
       }
+#endif
       const std::vector<BatchItem> items = {c.item, {good, work.File("out/CLOCKSP.dxf"), false}};
       ExportController exporter;
       const ExportBatchResult result = RunToEnd(exporter, items, kDxfFormat);
