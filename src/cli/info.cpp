@@ -33,7 +33,7 @@ nlohmann::ordered_json Counts(const EntityList& l) {
   return c;
 }
 
-// "sen=1 enko=0 ..." for the text output.
+// "lines=1 arcs=0 ..." for the text output.
 std::string CountsText(const EntityList& l) {
   std::string s;
   ForEachCount(l, [&s](const char* key, int32_t n) {
@@ -45,7 +45,7 @@ std::string CountsText(const EntityList& l) {
   return s;
 }
 
-// {"sen":1,...} as dump() writes the object Counts() makes, without making it.
+// {"lines":1,...} as dump() writes the object Counts() makes, without making it.
 void AppendCountsJson(const EntityList& l, std::string& out) {
   out += '{';
   bool first = true;
@@ -187,7 +187,7 @@ void AddDrawingCounts(const EntityList& drawing, const std::vector<BlockDefiniti
       defs += '}';
     }
     defs += ']';
-    report.json["block_defs"] =
+    report.json["block_definitions"] =
         nlohmann::ordered_json::binary(std::vector<uint8_t>(defs.begin(), defs.end()));
     return;
   }

@@ -39,7 +39,7 @@ struct InfoReport {
 };
 
 // The drawing's entity counts per kind and its block definitions with their
-// names and counts: "counts" and "block_defs" in the JSON object, or the
+// names and counts: "counts" and "block_definitions" in the JSON object, or the
 // "entities" and "block definitions" lines of the text.
 void AddDrawingCounts(const EntityList& drawing, const std::vector<BlockDefinition>& definitions,
                       int32_t definitionCount, InfoReport& report);

@@ -59,33 +59,33 @@ struct EntityKindOf : ArchiveClass<Rec, Kind> {
 
 struct LineEntities : EntityKindOf<Line, kKindLine, &EntityList::Lines> {
   static constexpr const char* kClassName = "CDataSen";
-  static constexpr const char* kCountKey = "sen";
+  static constexpr const char* kCountKey = "lines";
 };
 // Arcs, circles and ellipses.
 struct ArcEntities : EntityKindOf<Arc, kKindArc, &EntityList::Arcs> {
   static constexpr const char* kClassName = "CDataEnko";
-  static constexpr const char* kCountKey = "enko";
+  static constexpr const char* kCountKey = "arcs";
 };
 struct PointEntities : EntityKindOf<Point, kKindPoint, &EntityList::Points> {
   static constexpr const char* kClassName = "CDataTen";
-  static constexpr const char* kCountKey = "ten";
+  static constexpr const char* kCountKey = "points";
 };
 struct TextEntities : EntityKindOf<Text, kKindText, &EntityList::Texts> {
   static constexpr const char* kClassName = "CDataMoji";
-  static constexpr const char* kCountKey = "moji";
+  static constexpr const char* kCountKey = "texts";
 };
 struct DimensionEntities : EntityKindOf<Dimension, kKindDimension, &EntityList::Dimensions> {
   static constexpr const char* kClassName = "CDataSunpou";
-  static constexpr const char* kCountKey = "sunpo";
+  static constexpr const char* kCountKey = "dimensions";
 };
 // Filled quadrilaterals.
 struct SolidEntities : EntityKindOf<Solid, kKindSolid, &EntityList::Solids> {
   static constexpr const char* kClassName = "CDataSolid";
-  static constexpr const char* kCountKey = "solid";
+  static constexpr const char* kCountKey = "solids";
 };
 struct BlockInsertEntities : EntityKindOf<BlockInsert, kKindBlockInsert, &EntityList::BlockInserts> {
   static constexpr const char* kClassName = "CDataBlock";
-  static constexpr const char* kCountKey = "block";
+  static constexpr const char* kCountKey = "block_inserts";
 };
 
 // Every entity kind, in the order of their numbers.

@@ -131,7 +131,7 @@ for o, p in zip(objs, paths):
         assert f.read() == open(p, "rb").read()
 by = {os.path.basename(p): o for o, p in zip(objs, paths)}
 assert by[b"memo.jww"]["memo"] == "\x1b[2J\x7f\x07\r\n", by[b"memo.jww"]
-assert by[b"block.jws"]["block_defs"][0]["name"] == "\x1b[1m\n@@SfigorgFlag@@4"
+assert by[b"block.jws"]["block_definitions"][0]["name"] == "\x1b[1m\n@@SfigorgFlag@@4"
 assert by["図面.jws".encode()]["path"].endswith("/図面.jws")
 PY
 

@@ -16,7 +16,7 @@ python3 - "$tmp/all.json" <<'PY' || fail "JSON output of the samples"
 import json, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 assert len(lines) == 10, len(lines)
-keys = ["sen", "enko", "ten", "moji", "sunpo", "solid", "block"]
+keys = ["lines", "arcs", "points", "texts", "dimensions", "solids", "block_inserts"]
 by_name = {}
 for line in lines:
     o = json.loads(line)
@@ -24,20 +24,20 @@ for line in lines:
     assert o["version"] in (351, 420, 600), o["version"]
     assert len(o["scales"]) == 16 and all(isinstance(s, (int, float)) for s in o["scales"])
     assert sorted(o["counts"]) == sorted(keys)
-    for d in o["block_defs"]:
+    for d in o["block_definitions"]:
         assert sorted(d) == ["counts", "name"] and sorted(d["counts"]) == sorted(keys)
     by_name[o["path"].rsplit("/", 1)[1]] = o
 # Counts of a few files, known from their contents.
 bath = by_name["18ﾕﾆｯﾄﾊﾞｽ-125170(折り戸).JWS"]
 assert bath["version"] == 600
 assert bath["counts"] == dict(zip(keys, [40, 18, 0, 0, 0, 0, 0])), bath["counts"]
-assert [d["name"] for d in bath["block_defs"]] == ["ttttt@@SfigorgFlag@@4"]
-assert bath["block_defs"][0]["counts"] == dict(zip(keys, [441, 91, 0, 15, 0, 0, 0]))
+assert [d["name"] for d in bath["block_definitions"]] == ["ttttt@@SfigorgFlag@@4"]
+assert bath["block_definitions"][0]["counts"] == dict(zip(keys, [441, 91, 0, 15, 0, 0, 0]))
 assert bath["scales"][10] == 200 and bath["scales"][0] == 100
 clock = by_name["CLOCKSP.jws"]
-assert clock["version"] == 351 and clock["counts"]["sen"] == 9 and clock["counts"]["enko"] == 2
+assert clock["version"] == 351 and clock["counts"]["lines"] == 9 and clock["counts"]["arcs"] == 2
 assert by_name["自動車側面-2.jws"]["version"] == 420
-assert by_name["ﾌｫﾙﾀﾞｰ選択.jws"]["counts"]["moji"] == 3
+assert by_name["ﾌｫﾙﾀﾞｰ選択.jws"]["counts"]["texts"] == 3
 assert by_name["女性-001.jws"]["scales"][15] == 1
 PY
 
@@ -45,9 +45,9 @@ PY
 "$CLI" info "$JWS/CLOCKSP.jws" >"$tmp/clock.txt" || fail "info on CLOCKSP.jws exited $?"
 grep -q "kind: jws" "$tmp/clock.txt" || fail "text: kind"
 grep -q "version: 351" "$tmp/clock.txt" || fail "text: version"
-grep -q "entities: 11 (sen=9 enko=2 ten=0 moji=0 sunpo=0 solid=0 block=0)" "$tmp/clock.txt" || fail "text: counts"
+grep -q "entities: 11 (lines=9 arcs=2 points=0 texts=0 dimensions=0 solids=0 block_inserts=0)" "$tmp/clock.txt" || fail "text: counts"
 grep -q "scales: 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100" "$tmp/clock.txt" || fail "text: scales"
-"$CLI" info "$JWS/18ﾕﾆｯﾄﾊﾞｽ-125170(折り戸).JWS" | grep -q '1. "ttttt@@SfigorgFlag@@4": 547 (sen=441 enko=91' \
+"$CLI" info "$JWS/18ﾕﾆｯﾄﾊﾞｽ-125170(折り戸).JWS" | grep -q '1. "ttttt@@SfigorgFlag@@4": 547 (lines=441 arcs=91' \
   || fail "text: block definition"
 
 # A file that is not JWS, a truncated JWS and a missing file fail with status 1,

@@ -17,8 +17,8 @@ import json, sys
 objs = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
 assert len(objs) == 6, len(objs)
 keys = ["path", "kind", "signature", "version", "memo", "paper_size", "write_group",
-        "scales", "group_names", "counts", "block_defs", "ok"]
-kinds = ["sen", "enko", "ten", "moji", "sunpo", "solid", "block"]
+        "scales", "group_names", "counts", "block_definitions", "ok"]
+kinds = ["lines", "arcs", "points", "texts", "dimensions", "solids", "block_inserts"]
 by_name = {}
 for o in objs:
     assert list(o) == keys, list(o)
@@ -39,15 +39,15 @@ assert by_name["Test2.jww"]["paper_size"] == 2
 # The drawing's counts, known from the files' contents; the same keys as for JWS.
 for o in objs:
     assert list(o["counts"]) == kinds, o["counts"]
-    for d in o["block_defs"]:
+    for d in o["block_definitions"]:
         assert list(d) == ["name", "counts"] and list(d["counts"]) == kinds, d
 assert by_name["Test2.jww"]["counts"] == dict(zip(kinds, [38, 4, 6, 23, 0, 0, 0])), by_name["Test2.jww"]["counts"]
 assert by_name["敷地図.jww"]["counts"] == dict(zip(kinds, [9, 0, 0, 0, 0, 0, 0]))
-assert by_name["non_block.jww"]["block_defs"] == []
+assert by_name["non_block.jww"]["block_definitions"] == []
 blocks = by_name["2blocks.jww"]
 assert blocks["counts"] == dict(zip(kinds, [0, 0, 0, 6, 0, 0, 2])), blocks["counts"]
-assert [d["name"] for d in blocks["block_defs"]] == ["2lines@@SfigorgFlag@@4", "2circles@@SfigorgFlag@@4"]
-assert blocks["block_defs"][0]["counts"]["sen"] == 2 and blocks["block_defs"][1]["counts"]["enko"] == 2
+assert [d["name"] for d in blocks["block_definitions"]] == ["2lines@@SfigorgFlag@@4", "2circles@@SfigorgFlag@@4"]
+assert blocks["block_definitions"][0]["counts"]["lines"] == 2 and blocks["block_definitions"][1]["counts"]["arcs"] == 2
 PY
 
 "$CLI" info "$JWW/Test2.jww" >"$tmp/t2.txt" || fail "text info exited $?"
@@ -59,9 +59,9 @@ grep -qx "        （切妻屋根）" "$tmp/t2.txt" || fail "text: memo second l
 grep -qx "  paper size: 2" "$tmp/t2.txt" || fail "text: paper size"
 grep -qx "  scales: 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100" "$tmp/t2.txt" || fail "text: scales"
 grep -q "^  group names: \"\"" "$tmp/t2.txt" || fail "text: group names"
-grep -qx "  entities: 71 (sen=38 enko=4 ten=6 moji=23 sunpo=0 solid=0 block=0)" "$tmp/t2.txt" || fail "text: counts"
+grep -qx "  entities: 71 (lines=38 arcs=4 points=6 texts=23 dimensions=0 solids=0 block_inserts=0)" "$tmp/t2.txt" || fail "text: counts"
 grep -qx "  block definitions: 0" "$tmp/t2.txt" || fail "text: block definitions"
-"$CLI" info "$JWW/2blocks.jww" | grep -qx '    2. "2circles@@SfigorgFlag@@4": 2 (sen=0 enko=2 ten=0 moji=0 sunpo=0 solid=0 block=0)' \
+"$CLI" info "$JWW/2blocks.jww" | grep -qx '    2. "2circles@@SfigorgFlag@@4": 2 (lines=0 arcs=2 points=0 texts=0 dimensions=0 solids=0 block_inserts=0)' \
   || fail "text: block definition"
 
 # Version 219 is refused, saying so; a header cut short fails; both exit 1

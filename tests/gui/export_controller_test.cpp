@@ -128,8 +128,10 @@ class ExportControllerTest : public QObject {
 
   void TheStatusNamesTheFileAndTheFormat() {
     const BatchItem item{"/data/a.jww", "/out/a.dxf", false};
-    QCOMPARE(ExportingStatusText(item, kDxfFormat),
-             QStringLiteral("ファイル「/data/a.jww」→「/out/a.dxf」を DXF に書き出し中です。"));
+    // Paths as the window shows them: "\\" between names on Windows.
+    const QString data = QString::fromStdString(ReadablePath("/data/a.jww"));
+    const QString out = QString::fromStdString(ReadablePath("/out/a.dxf"));
+    QCOMPARE(ExportingStatusText(item, kDxfFormat), "ファイル「" + data + "」→「" + out + "」を DXF に書き出し中です。");
   }
 
   // Cancel while the worker is held after its `step`-th file: the files

@@ -9,6 +9,7 @@
 #include "render/pdf_export.h"
 #include "support/scratchdir.h"
 #include "ui/export_report.h"
+#include "util/readable_name.h"
 
 using namespace tenzu;
 using tenzu::testing::ScratchDir;
@@ -54,11 +55,11 @@ class ExportReportTest : public QObject {
     QCOMPARE(tally.Written, size_t(2));
     QCOMPARE(tally.Skipped, size_t(3));
     const std::string details = ExportReportDetails(plan, result, kPdfFormat);
-    QVERIFY2(Has(details, "【スキップ】" + list.File("a.jww") + " → /out/a.pdf　理由：ほかの選択ファイルと書き出し先の名前が同じになります（" +
-                              list.File("a.JWS") + "）"),
+    QVERIFY2(Has(details, "【スキップ】" + ReadablePath(list.File("a.jww")) + " → " + ReadablePath("/out/a.pdf") + "　理由：ほかの選択ファイルと書き出し先の名前が同じになります（" +
+                              ReadablePath(list.File("a.JWS")) + "）"),
              details.c_str());
-    QVERIFY2(Has(details, "【スキップ】" + list.File("notes.txt") + "　理由：JWW・JWS形式の図面ではありません"), details.c_str());
-    QVERIFY2(Has(details, "【完了】" + list.File("c.jws") + " → /out/c.pdf"), details.c_str());
+    QVERIFY2(Has(details, "【スキップ】" + ReadablePath(list.File("notes.txt")) + "　理由：JWW・JWS形式の図面ではありません"), details.c_str());
+    QVERIFY2(Has(details, "【完了】" + ReadablePath(list.File("c.jws")) + " → " + ReadablePath("/out/c.pdf")), details.c_str());
     QVERIFY(Has(ExportReportSummary(plan, tally, kPdfFormat), "ファイルごとの結果（書き出せなかったものは理由とともに）："));
 
     const ExportPlan none = PlanExport({list.File("notes.txt")}, "/out", kDxfFormat);
@@ -129,7 +130,7 @@ class ExportReportTest : public QObject {
       result.Results[0].FailedAt = c.step;
       result.Results[0].Reason = c.reason;
       const std::string details = ExportReportDetails(plan, result, kPdfFormat);
-      QCOMPARE(details, "【失敗】/in/a.jww → /out/a.pdf　" + std::string(c.told));
+      QCOMPARE(details, "【失敗】" + ReadablePath("/in/a.jww") + " → " + ReadablePath("/out/a.pdf") + "　" + std::string(c.told));
       QCOMPARE(TallyExport(plan, result).Failed, size_t(1));
     }
   }
