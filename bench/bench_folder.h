@@ -23,7 +23,6 @@ namespace parts_detail {
 
 using namespace tenzu;
 
-
 inline EntityAttributes Pen(Rng& r, uint8_t style = 1) {
   EntityAttributes a;
   a.PenStyle = style;
@@ -76,7 +75,7 @@ inline void DrawPart(EntityList& l, Rng& r, size_t entities, double width, doubl
       static_cast<EntityAttributes&>(e) = Pen(r);
       e.StartX = x, e.StartY = y, e.SizeX = e.SizeY = 3.5, e.EndX = x + 20, e.EndY = y;
       e.FontName = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
-      e.Content = "\x95\x94\x95\x69 " + std::to_string(count);          // 部品 N
+      e.Content = "\x95\x94\x95\x69 " + std::to_string(count);           // 部品 N
       testing::Append(l, e);
       ++count;
     } else {  // a dimension

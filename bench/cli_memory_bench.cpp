@@ -76,8 +76,10 @@ bool Generate(const std::string& mode, const std::string& file, long megabytes) 
   if (fs::exists(file)) return true;
   std::vector<std::string> args = {TENZU_GEN_JWS_CORPUS_PATH, mode, file};
   // The generator's drawing averages about 60 bytes per entity.
-  if (mode == "big") args.push_back(std::to_string(megabytes * (1 << 20) / 60));
-  else args.push_back(std::to_string(megabytes));
+  if (mode == "big")
+    args.push_back(std::to_string(megabytes * (1 << 20) / 60));
+  else
+    args.push_back(std::to_string(megabytes));
   const ChildRun r = Run(args);
   if (r.status != 0) {
     std::fprintf(stderr, "cannot make %s (status %d)\n", file.c_str(), r.status);
@@ -115,9 +117,7 @@ int main(int argc, char** argv) {
     if (!Generate(kind, file, megabytes)) return 1;
     const std::string k = kind;
     const std::vector<std::vector<std::string>> commands = {
-        {"/bin/cat", file},
-        {cli, "info", file},
-        {cli, "convert", "-q", "-j", "1", "-o", outDir, file}};
+        {"/bin/cat", file}, {cli, "info", file}, {cli, "convert", "-q", "-j", "1", "-o", outDir, file}};
     for (const auto& args : commands) {
       const std::string name = args[0] == cli ? args[1] : "cat";
       benchmark::RegisterBenchmark((name + "/" + k).c_str(), Measure, args, file)

@@ -8,16 +8,16 @@
 
 #include <string>
 
-#include "formats/jws.h"
 #include "bench_random.h"
+#include "formats/jws.h"
 #include "support/jws_writer.h"
 
 namespace {
 
 using namespace tenzu;
-using tenzu::testing::JwsWriter;
 using tenzu::bench::Attributed;
 using tenzu::bench::Rng;
+using tenzu::testing::JwsWriter;
 
 constexpr int32_t kVersion = 600;
 constexpr uint32_t kEntities = 2'000'000;
@@ -117,8 +117,8 @@ size_t StrBytes(const std::string& s) {
 size_t TextStrings(const Text& m) { return StrBytes(m.FontName) + StrBytes(m.Content); }
 
 size_t ListBytes(const EntityList& l) {
-  size_t n = VecBytes(l.Refs) + VecBytes(l.Lines) + VecBytes(l.Arcs) + VecBytes(l.Points) +
-             VecBytes(l.Texts) + VecBytes(l.Dimensions) + VecBytes(l.Solids) + VecBytes(l.BlockInserts);
+  size_t n = VecBytes(l.Refs) + VecBytes(l.Lines) + VecBytes(l.Arcs) + VecBytes(l.Points) + VecBytes(l.Texts) +
+             VecBytes(l.Dimensions) + VecBytes(l.Solids) + VecBytes(l.BlockInserts);
   for (const auto& m : l.Texts) n += TextStrings(m);
   for (const auto& s : l.Dimensions) n += TextStrings(s.ValueText);
   return n;
@@ -142,8 +142,7 @@ void BM_ParseJws(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(doc.Lines.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
   const double docBytes = static_cast<double>(DocumentBytes(doc));
   const double fileBytes = static_cast<double>(bytes.size());
   state.counters["file_MB"] = fileBytes / 1e6;

@@ -12,11 +12,11 @@
 //   ReadAndDraw   both, as a viewer opening the file does
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "drawing/drawing.h"
 #include "formats/jww.h"
@@ -35,8 +35,8 @@ void Report(benchmark::State& state, const Input& in) {
 }
 
 void CountPrimitives(benchmark::State& state, const Drawing& d) {
-  state.counters["primitives"] = static_cast<double>(d.segments.size() + d.arcs.size() + d.points.size() +
-                                                     d.texts.size() + d.solids.size());
+  state.counters["primitives"] =
+      static_cast<double>(d.segments.size() + d.arcs.size() + d.points.size() + d.texts.size() + d.solids.size());
 }
 
 void BM_ReadBytes(benchmark::State& state) {

@@ -6,18 +6,17 @@
 // sheet, as in a real drawing.
 #pragma once
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "bench_random.h"
 #include "formats/jww.h"
 #include "support/jww_fixtures.h"
 
 namespace tenzu::bench {
-
 
 constexpr int kBlockDefs = 20;
 constexpr int kBlockDefEntities = 50;

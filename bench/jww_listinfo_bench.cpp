@@ -32,8 +32,7 @@ const std::vector<std::string>& Files() {
       if (std::filesystem::exists(p)) continue;
       j.Header.Memo = "\x90\x7d\x96\xca " + std::to_string(k) + "\r\n2nd line";
       ClearEntityList(j);
-      for (int e = 0; e < 300 + k % 400; ++e)
-        testing::Append(j, testing::MakeLine(e, k, e + 1, k + 1));
+      for (int e = 0; e < 300 + k % 400; ++e) testing::Append(j, testing::MakeLine(e, k, e + 1, k + 1));
       if (!WriteJwwFile(p, 420, j)) std::abort();
     }
     return out;

@@ -32,14 +32,21 @@ const JwwDocument& BigDrawing() {
     for (int k = 0; k < kCount; ++k) {
       const double x = k * 0.5;
       switch (k % 20) {
-        case 0: case 1: case 2: {
+        case 0:
+        case 1:
+        case 2: {
           Arc a;
           static_cast<EntityAttributes&>(a) = testing::Attr(1, 2);
-          a.CenterX = x; a.CenterY = x; a.Radius = 5; a.ArcAngle = 3.14159; a.Flatness = 1;
+          a.CenterX = x;
+          a.CenterY = x;
+          a.Radius = 5;
+          a.ArcAngle = 3.14159;
+          a.Flatness = 1;
           testing::Append(j, a);
           break;
         }
-        case 3: case 4: {
+        case 3:
+        case 4: {
           Text m = testing::MakeText(k % 3 ? "Room 101" : "\x8d\x4c\x96\x4c\x90\x7d");
           m.StartX = x;
           testing::Append(j, m);

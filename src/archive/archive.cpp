@@ -128,12 +128,11 @@ bool ReadObjectTag(ByteReader& in, ObjectTag& tag) {
     return true;
   }
   tag.ClassNumber = static_cast<uint32_t>(w) - 0x8000u;  // wraps for tags below 0x8000
-  if (w < 0x8000) tag.ClassNumber = 0xFFFFFFFFu;          // names no class
+  if (w < 0x8000) tag.ClassNumber = 0xFFFFFFFFu;         // names no class
   return true;
 }
 
-void WriteNewClass(ByteWriter& out, ArchiveState& state, int slot, std::string_view name,
-                   uint16_t schema) {
+void WriteNewClass(ByteWriter& out, ArchiveState& state, int slot, std::string_view name, uint16_t schema) {
   out.U16(0xFFFF);
   out.U16(schema);
   out.U16(static_cast<uint16_t>(name.size()));

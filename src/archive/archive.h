@@ -122,15 +122,14 @@ constexpr size_t kMaxClassNameLength = 200;
 struct ObjectTag {
   bool NewClass = false;
   uint16_t Schema = 0;
-  std::string Name;        // for a new class
+  std::string Name;          // for a new class
   uint32_t ClassNumber = 0;  // for a reference
 };
 [[nodiscard]] bool ReadObjectTag(ByteReader& in, ObjectTag& tag);
 
 // Writes 0xFFFF, the schema, the name's length and the name; the class (slot)
 // receives NextIndex, which then advances.
-void WriteNewClass(ByteWriter& out, ArchiveState& state, int slot, std::string_view name,
-                   uint16_t schema);
+void WriteNewClass(ByteWriter& out, ArchiveState& state, int slot, std::string_view name, uint16_t schema);
 // Below 0x7FFF: the u16 0x8000 + number; else 0x7FFF and the u32 0x80000000 + number.
 void WriteClassRef(ByteWriter& out, uint32_t classNumber);
 

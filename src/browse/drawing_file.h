@@ -13,7 +13,6 @@ namespace tenzu {
 // False with the reason in `reason` when the file cannot be read or is of
 // another kind, or when limits.cancelled stopped the drawing (then
 // drawing.cancelled is true).
-bool ReadDrawingFile(const std::string& path, Drawing& drawing, std::string& reason,
-                     const DrawingLimits& limits = {});
+bool ReadDrawingFile(const std::string& path, Drawing& drawing, std::string& reason, const DrawingLimits& limits = {});
 
 }  // namespace tenzu

@@ -10,8 +10,8 @@
 #include "io/folder_entries.h"
 #include "io/path_info.h"
 #include "model/jww_document.h"
-#include "util/text.h"
 #include "util/path_text.h"
+#include "util/text.h"
 
 namespace tenzu {
 
@@ -91,8 +91,7 @@ bool MatchesFilter(const std::string& name, FileFilter filter) {
 }
 
 std::string TwoLineMemo(const std::string& memo1, const std::string& memo2, MemoForm form) {
-  if (form == MemoForm::Kept)
-    return WithoutTrailing(memo1, kFieldEnd) + " " + WithoutTrailing(memo2, kFieldEnd);
+  if (form == MemoForm::Kept) return WithoutTrailing(memo1, kFieldEnd) + " " + WithoutTrailing(memo2, kFieldEnd);
   return CleanText(memo1 + " " + memo2);
 }
 

@@ -29,9 +29,9 @@ struct FileRow {
   int64_t Size = 0;          // file size in bytes
   int64_t ModifiedTime = 0;  // last change, seconds since 1970-01-01 UTC
   FileAttributes Attributes;
-  std::string Extension;     // upper-cased extension with its dot, "" without one: the kind column
+  std::string Extension;  // upper-cased extension with its dot, "" without one: the kind column
   JwKind Kind = JwKind::None;
-  std::string Memo;          // drawing memo, CP932 bytes, in the MemoForm the rows were listed with
+  std::string Memo;  // drawing memo, CP932 bytes, in the MemoForm the rows were listed with
 };
 
 // Which files a listing takes, by name: every file, every JW kind ("*.jw?",

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "util/text.h"
 #include "util/path_text.h"
+#include "util/text.h"
 
 namespace tenzu {
 
@@ -17,9 +17,8 @@ int64_t ShownTimeStep(int64_t seconds) { return seconds >= 0 ? seconds / 2 : -((
 // The column's value of each row, made once rather than at every comparison.
 template <typename Key>
 void SortByKeys(std::vector<size_t>& order, const std::vector<Key>& keys, bool descending) {
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return descending ? keys[b] < keys[a] : keys[a] < keys[b];
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return descending ? keys[b] < keys[a] : keys[a] < keys[b]; });
 }
 
 }  // namespace
@@ -41,8 +40,7 @@ std::string SortKeyCp932(const std::string& cell) {
   return key;
 }
 
-void SortRowOrder(std::vector<size_t>& order, const std::vector<FileRow>& rows, RowColumn column,
-                  bool descending) {
+void SortRowOrder(std::vector<size_t>& order, const std::vector<FileRow>& rows, RowColumn column, bool descending) {
   if (order.size() < 2) return;
   // std::string compares its bytes as unsigned values.
   switch (column) {

@@ -27,7 +27,6 @@ enum class RowColumn { Name, Size, Kind, Memo, Time, Attributes };
 // two-second steps they are shown in, writable files before read-only ones;
 // ascending or descending. Rows that compare equal keep their order in
 // `order`, either way.
-void SortRowOrder(std::vector<size_t>& order, const std::vector<FileRow>& rows, RowColumn column,
-                  bool descending);
+void SortRowOrder(std::vector<size_t>& order, const std::vector<FileRow>& rows, RowColumn column, bool descending);
 
 }  // namespace tenzu

@@ -18,8 +18,8 @@ std::string TimeText(int64_t modifiedTime) {
   std::tm local{};
   if (!LocalTimeOf(modifiedTime, local)) return {};
   char text[64];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec & ~1);
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec & ~1);
   return text;
 }
 

@@ -68,7 +68,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 // The settings of the options; false (after saying why) when they are not usable.
 bool SettingsOf(const ConvertOptions& o, ConvertSettings& settings) {
   settings.ReferenceFile = o.Reference;
-  settings.ScaleMode = o.ScaleMode == "fixed" ? kScaleModeFixed
+  settings.ScaleMode = o.ScaleMode == "fixed"       ? kScaleModeFixed
                        : o.ScaleMode == "reference" ? kScaleModeReference
                                                     : kScaleModeJws;
   if (CheckedScaleValue(o.ScaleValue) != o.ScaleValue) {
@@ -103,8 +103,8 @@ bool CheckReference(const std::string& reference) {
 // inside the tree. False (after saying why) when the sources cannot be used
 // at all; a sub-folder that cannot be read is counted in `unreadableFolders`,
 // a source that does not exist in `missing` (each a failure of its own).
-bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
-                    size_t& unreadableFolders, size_t& missing) {
+bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates, size_t& unreadableFolders,
+                    size_t& missing) {
   const std::string save = WithTrailingSeparator(o.SaveFolder);
   for (const std::string& src : o.Sources) {
     if (QueryPath(src).Kind == PathKind::Folder) {
@@ -128,8 +128,7 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
         Say("cannot read folder " + Shown(src) + ": " + SystemErrorText(error));
         return false;
       }
-      for (const FoundFile& f : found)
-        candidates.push_back(BatchItem{f.Path, save + JwwTargetName(f.Relative), true});
+      for (const FoundFile& f : found) candidates.push_back(BatchItem{f.Path, save + JwwTargetName(f.Relative), true});
     } else if (const PathInfo info = QueryPathNoFollow(src); info.Kind == PathKind::Missing) {
       ++missing;
       Say("failed, cannot read " + Shown(src) + ": " + SystemErrorText(info.Error));
@@ -150,16 +149,16 @@ bool CollectSources(const ConvertOptions& o, std::vector<BatchItem>& candidates,
 size_t TellRefusals(const BatchPlan& plan) {
   for (const std::string& source : plan.Repeated) Say("given more than once, converted once: " + Shown(source));
   for (const SourceOverwrite& w : plan.Overwrites) {
-    const std::string output = w.Backup ? "its target's backup " + Shown(BackupPathOf(w.Item.Target))
-                                        : "its target " + Shown(w.Item.Target);
-    Say("refused, " + Shown(w.Item.Source) + " is not converted: " + output + " is the source " +
-        Shown(w.Source) + ", which would be replaced");
+    const std::string output =
+        w.Backup ? "its target's backup " + Shown(BackupPathOf(w.Item.Target)) : "its target " + Shown(w.Item.Target);
+    Say("refused, " + Shown(w.Item.Source) + " is not converted: " + output + " is the source " + Shown(w.Source) +
+        ", which would be replaced");
   }
   size_t refused = plan.Overwrites.size();
   for (const TargetCollision& c : plan.Collisions) {
     refused += c.Sources.size();
-    Say("refused, " + std::to_string(c.Sources.size()) + " sources would be saved as the same file " +
-        Shown(c.Target) + "; none of them is converted:");
+    Say("refused, " + std::to_string(c.Sources.size()) + " sources would be saved as the same file " + Shown(c.Target) +
+        "; none of them is converted:");
     for (const std::string& source : c.Sources) std::cerr << "  " << Shown(source) << "\n";
   }
   return refused;
@@ -171,8 +170,7 @@ std::vector<std::string> MakeTargetFolders(const std::vector<BatchItem>& items, 
   std::vector<std::string> made;
   for (const BatchItem& item : items) {
     const std::string folder = FolderOf(item.Target);
-    for (size_t pos = folder.find('/', save.size()); pos != std::string::npos;
-         pos = folder.find('/', pos + 1)) {
+    for (size_t pos = folder.find('/', save.size()); pos != std::string::npos; pos = folder.find('/', pos + 1)) {
       const std::string part = folder.substr(0, pos);
       if (MakeFolder(part)) made.push_back(part);
     }
@@ -193,8 +191,7 @@ struct Tally {
 
 // Runs the batch, telling each file that is not converted as it finishes,
 // with a progress line on a terminal.
-Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items,
-                 const ConvertSettings& settings) {
+Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items, const ConvertSettings& settings) {
   const bool showProgress = !o.Quiet && ErrorStreamIsTerminal();
   Tally tally;
   BatchOptions options;
@@ -210,12 +207,12 @@ Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items,
     switch (r.Result) {
       case ConvertResult::Converted:
         if (r.ReferenceRefused)
-          Say("failed, " + Shown(items[i].Source) + " was converted without the reference file, which could "
-              "not be read meanwhile: " + Shown(items[i].Target) + " has the header of a new drawing");
+          Say("failed, " + Shown(items[i].Source) +
+              " was converted without the reference file, which could "
+              "not be read meanwhile: " +
+              Shown(items[i].Target) + " has the header of a new drawing");
         break;
-      case ConvertResult::NotJws:
-        Say("skipped, not a JWS file: " + Shown(items[i].Source));
-        break;
+      case ConvertResult::NotJws: Say("skipped, not a JWS file: " + Shown(items[i].Source)); break;
       case ConvertResult::JwsUnreadable:
         Say("failed, cannot read " + Shown(items[i].Source) + " as a JWS file: " + Shown(r.Reason));
         break;
@@ -227,8 +224,7 @@ Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items,
         Say("failed, cannot convert " + Shown(items[i].Source) + ": " + Shown(r.Reason));
         break;
     }
-    if (showProgress)
-      std::cerr << "[" << done << "/" << items.size() << "] " << Shown(items[i].Source) << std::flush;
+    if (showProgress) std::cerr << "[" << done << "/" << items.size() << "] " << Shown(items[i].Source) << std::flush;
   });
   if (showProgress) std::cerr << "\r\033[K";
   // Counted from the outcomes, not from what was told: with memory short a
@@ -244,7 +240,8 @@ Tally RunAndTell(const ConvertOptions& o, const std::vector<BatchItem>& items,
       ++tally.converted;
     } else {
       ++tally.failed;
-      if (!told[i]) Say("failed: " + Shown(items[i].Source) + ": " + Shown(r.Reason.empty() ? kOutOfMemoryText : r.Reason));
+      if (!told[i])
+        Say("failed: " + Shown(items[i].Source) + ": " + Shown(r.Reason.empty() ? kOutOfMemoryText : r.Reason));
     }
   }
   return tally;
@@ -294,8 +291,7 @@ void AddConvertCommand(CLI::App& app, int& exitCode) {
   sub->add_option("--scale-mode", o->ScaleMode, "Layer-group scales: fixed, jws (the file's own) or reference")
       ->check(CLI::IsMember({"fixed", "jws", "reference"}));
   sub->add_option("--scale-value", o->ScaleValue, "N of the fixed scale 1/N (0 < N <= 999999)");
-  sub->add_option("-j,--jobs", o->Jobs, "Parallel conversions (default: number of cores)")
-      ->check(CLI::Range(1u, 256u));
+  sub->add_option("-j,--jobs", o->Jobs, "Parallel conversions (default: number of cores)")->check(CLI::Range(1u, 256u));
   sub->add_flag("-q,--quiet", o->Quiet, "No progress line and no summary");
   sub->add_flag("-r,--recursive", o->Recursive,
                 "Also convert the JWS files of each source folder's sub-folders, each into the "

@@ -163,13 +163,14 @@ int RunExport(const ExportCommand& o) {
   const std::shared_ptr<void> running = plan.Items.empty() ? nullptr : StartFormat(*format);
   size_t exported = 0;
   for (const BatchItem& item : plan.Items) {
-    if (ExportOne(*format, options, item, o.Quiet)) ++exported;
-    else ++failed;
+    if (ExportOne(*format, options, item, o.Quiet))
+      ++exported;
+    else
+      ++failed;
   }
   for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveEmptyFolder(*it);
   if (!o.Quiet)
-    std::cout << "exported " << exported << " of " << (exported + failed) << " drawings (" << failed
-              << " failed)\n";
+    std::cout << "exported " << exported << " of " << (exported + failed) << " drawings (" << failed << " failed)\n";
   return failed ? kSomeFailed : 0;
 }
 

@@ -18,8 +18,8 @@ struct FoundFile {
 
 struct FolderWalk {
   bool Recursive = false;
-  std::function<bool(const std::string& name)> Wanted;           // which files are taken
-  std::function<bool(const std::string& path)> Enter;            // which sub-folders are entered (all when empty)
+  std::function<bool(const std::string& name)> Wanted;  // which files are taken
+  std::function<bool(const std::string& path)> Enter;   // which sub-folders are entered (all when empty)
   std::function<void(const std::string& folder, int error)> OnUnreadableSubfolder;
 };
 

@@ -187,8 +187,7 @@ void AddDrawingCounts(const EntityList& drawing, const std::vector<BlockDefiniti
       defs += '}';
     }
     defs += ']';
-    report.json["block_definitions"] =
-        nlohmann::ordered_json::binary(std::vector<uint8_t>(defs.begin(), defs.end()));
+    report.json["block_definitions"] = nlohmann::ordered_json::binary(std::vector<uint8_t>(defs.begin(), defs.end()));
     return;
   }
   std::string& t = report.text;
@@ -196,8 +195,8 @@ void AddDrawingCounts(const EntityList& drawing, const std::vector<BlockDefiniti
   t += "  block definitions: " + std::to_string(definitionCount) + '\n';
   for (size_t i = 0; i < definitions.size(); ++i) {
     const BlockDefinition& d = definitions[i];
-    t += "    " + std::to_string(i + 1) + ". \"" + EscapeControls(Cp932ToUtf8(d.Name)) + "\": " +
-         std::to_string(d.EntityCount) + " (" + CountsText(d) + ")\n";
+    t += "    " + std::to_string(i + 1) + ". \"" + EscapeControls(Cp932ToUtf8(d.Name)) +
+         "\": " + std::to_string(d.EntityCount) + " (" + CountsText(d) + ")\n";
   }
 }
 

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <variant>
 
-#include "cli/info.h"
 #include "browse/file_list.h"
+#include "cli/info.h"
 #include "formats/jwc.h"
 #include "formats/jwk.h"
 #include "util/display_text.h"
-#include "util/text.h"
 #include "util/sjis.h"
+#include "util/text.h"
 
 namespace tenzu::cli {
 namespace {
@@ -54,8 +54,8 @@ bool InfoJwc(const std::string& path, InfoReport& report) {
   JwcDocument jwc;
   if (!ReadJwcHeader(path, jwc)) return Fail(report, "jwc", "not a readable JWC file: shorter than 800 bytes");
   Report("jwc", jwc.Header,
-         {Values(jwc.Header.Line1Values), Values(jwc.Header.Line2Values), Values(jwc.Header.Line3Values)},
-         path, report);
+         {Values(jwc.Header.Line1Values), Values(jwc.Header.Line2Values), Values(jwc.Header.Line3Values)}, path,
+         report);
   return true;
 }
 

@@ -11,7 +11,6 @@
 namespace tenzu::cli {
 namespace {
 
-
 // The memo's lines, the later ones indented under the first; the controls
 // inside a line other than CR are escaped.
 std::string MemoText(const std::string& utf8) {

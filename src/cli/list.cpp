@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
 #include "browse/file_list.h"
+#include "browse/folder_tree.h"
 #include "browse/row_text.h"
+#include "cli/commands.h"
 #include "io/path_info.h"
 #include "util/display_text.h"
-#include "browse/folder_tree.h"
 #include "util/sjis.h"
 
 namespace tenzu::cli {

@@ -75,16 +75,14 @@ BatchPlan ResolveTargets(std::vector<BatchItem> candidates, BackupNames backups)
 }
 
 BatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string>& selectedNames,
-                     const std::string& saveFolder) {
+                    const std::string& saveFolder) {
   std::vector<BatchItem> candidates;
   std::vector<std::string> notJws;
   for (const std::string& name : selectedNames) {
     if (!HasJwsExtension(name)) continue;
     std::string source = listFolder + name;
     switch (ProbeJwsFile(source)) {
-      case JwsProbe::NotJws:
-        notJws.push_back(std::move(source));
-        continue;
+      case JwsProbe::NotJws: notJws.push_back(std::move(source)); continue;
       case JwsProbe::Unreadable:
         // The conversion reads it again and reports why it cannot.
         candidates.push_back(BatchItem{std::move(source), saveFolder + JwwTargetName(name), true});

@@ -42,11 +42,11 @@ struct SourceOverwrite {
 };
 
 struct BatchPlan {
-  std::vector<BatchItem> Items;              // to convert, in the order given
-  std::vector<SourceOverwrite> Overwrites;   // refused, in the order given
-  std::vector<TargetCollision> Collisions;   // refused, in order of first appearance
-  std::vector<std::string> Repeated;          // sources given again (the same file): converted once
-  std::vector<std::string> NotJws;            // ".JWS" names without the JWS signature: skipped
+  std::vector<BatchItem> Items;             // to convert, in the order given
+  std::vector<SourceOverwrite> Overwrites;  // refused, in the order given
+  std::vector<TargetCollision> Collisions;  // refused, in order of first appearance
+  std::vector<std::string> Repeated;        // sources given again (the same file): converted once
+  std::vector<std::string> NotJws;          // ".JWS" names without the JWS signature: skipped
 };
 
 // Whether a batch keeps an earlier target under its ".BAK" name (the
@@ -68,7 +68,7 @@ BatchPlan ResolveTargets(std::vector<BatchItem> candidates, BackupNames backups 
 // skipped (NotJws); a file that cannot be read stays in the plan, so that
 // its conversion reports the reason.
 BatchPlan PlanBatch(const std::string& listFolder, const std::vector<std::string>& selectedNames,
-                     const std::string& saveFolder);
+                    const std::string& saveFolder);
 
 // How many of the items' targets exist already: the earlier files that the
 // batch will keep under their ".BAK" names.

@@ -64,10 +64,12 @@ ReferenceCheck CheckReferenceFile(const std::string& path) {
     case PathKind::Missing:
       return refuse(IsNotFoundError(info.Error) ? ReferenceFault::NotFound : ReferenceFault::CannotOpen,
                     SystemErrorText(info.Error));
-    case PathKind::Folder: return refuse(ReferenceFault::Folder, SystemErrorText(SystemErrorOf(SystemFailure::IsAFolder)));
+    case PathKind::Folder:
+      return refuse(ReferenceFault::Folder, SystemErrorText(SystemErrorOf(SystemFailure::IsAFolder)));
     case PathKind::File: break;
     case PathKind::Link:
-    case PathKind::Other: return refuse(ReferenceFault::NotRegular, kNotARegularFile + std::string(" (a FIFO, a device or a socket)"));
+    case PathKind::Other:
+      return refuse(ReferenceFault::NotRegular, kNotARegularFile + std::string(" (a FIFO, a device or a socket)"));
   }
   std::vector<uint8_t> head;
   std::string why;
@@ -136,8 +138,8 @@ std::string NothingToConvertText(const BatchPlan& plan) {
 }
 
 std::string BatchConfirmText(const BatchPlan& plan, size_t existingTargets, const std::string& saveFolder) {
-  std::string text = Count(plan.Items.size()) + " 件のファイルを変換して、保存先フォルダ「" + Shown(saveFolder) +
-                     "」に保存します。\n";
+  std::string text =
+      Count(plan.Items.size()) + " 件のファイルを変換して、保存先フォルダ「" + Shown(saveFolder) + "」に保存します。\n";
   if (existingTargets > 0)
     text += "保存先にある同じ名前のファイル " + Count(existingTargets) + " 件は、拡張子を「.BAK」に変えて残します。\n";
   if (!plan.Collisions.empty()) {
@@ -155,14 +157,14 @@ std::string BatchConfirmText(const BatchPlan& plan, size_t existingTargets, cons
     if (listed < refused) text += "　ほか " + Count(refused - listed) + " 件\n";
   }
   if (!plan.Overwrites.empty()) {
-    text += "変換元のファイルに上書きすることになるため、次の " + Count(plan.Overwrites.size()) + " 件は変換しません。\n";
+    text +=
+        "変換元のファイルに上書きすることになるため、次の " + Count(plan.Overwrites.size()) + " 件は変換しません。\n";
     for (size_t i = 0; i < plan.Overwrites.size() && i < kConfirmCollisionsListed; ++i)
       text += "　" + NameOf(plan.Overwrites[i].Item.Source) + " → " + NameOf(plan.Overwrites[i].Item.Target) + "\n";
     if (plan.Overwrites.size() > kConfirmCollisionsListed)
       text += "　ほか " + Count(plan.Overwrites.size() - kConfirmCollisionsListed) + " 件\n";
   }
-  if (!plan.NotJws.empty())
-    text += "JWS形式ではないファイル " + Count(plan.NotJws.size()) + " 件は変換しません。\n";
+  if (!plan.NotJws.empty()) text += "JWS形式ではないファイル " + Count(plan.NotJws.size()) + " 件は変換しません。\n";
   return text + kAskStart;
 }
 
@@ -190,8 +192,8 @@ BatchTally TallyBatch(const BatchPlan& plan, const BatchResult& result) {
 }
 
 std::string BatchStatusText(const BatchTally& t) {
-  const std::string counts = "（変換 " + Count(t.Converted) + " 件、失敗 " + Count(t.Failed) + " 件、スキップ " +
-                             Count(t.Skipped) + " 件";
+  const std::string counts =
+      "（変換 " + Count(t.Converted) + " 件、失敗 " + Count(t.Failed) + " 件、スキップ " + Count(t.Skipped) + " 件";
   if (t.NotStarted > 0) return kCancelled + counts + "、未処理 " + Count(t.NotStarted) + " 件）";
   if (t.Converted > 0 && t.Failed == 0 && t.Skipped == 0) return kFinished;
   return kFinished + counts + "）";
@@ -250,7 +252,7 @@ std::string BatchReportDetails(const BatchPlan& plan, const BatchResult& result)
 
 std::string BatchReportSummary(const BatchTally& t) {
   return BatchStatusText(t) + (t.Failed + t.Skipped > 0 ? "\n変換できなかったファイルとその理由："
-                                                         : "\n参照JWW形式ファイルを読み込めずに変換したファイル：");
+                                                        : "\n参照JWW形式ファイルを読み込めずに変換したファイル：");
 }
 
 }  // namespace tenzu

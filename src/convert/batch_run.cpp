@@ -36,8 +36,7 @@ class CommitGroup {
     // batch are named at once (progress shows, Cancel acts), later ones share
     // their sync with many others.
     if (!options_.Durable || entries_.size() >= std::min(options_.GroupFiles, limit_) ||
-        bytes_ >= options_.GroupBytes ||
-        std::chrono::steady_clock::now() - started_ >= options_.GroupAge)
+        bytes_ >= options_.GroupBytes || std::chrono::steady_clock::now() - started_ >= options_.GroupAge)
       Flush();
   }
 
@@ -73,8 +72,10 @@ class CommitGroup {
       if (!synced.count(dev) && !failed.count(dev)) {
         std::string error;
         bool wholeFileSystem = false;
-        if (!SyncFileSystemOf(e.File.Handle(), wholeFileSystem, error)) failed[dev] = error;
-        else if (wholeFileSystem) synced.insert(dev);
+        if (!SyncFileSystemOf(e.File.Handle(), wholeFileSystem, error))
+          failed[dev] = error;
+        else if (wholeFileSystem)
+          synced.insert(dev);
       }
       if (auto f = failed.find(dev); f != failed.end()) {
         e.Outcome.Result = ConvertResult::WriteFailed;
@@ -95,8 +96,8 @@ class CommitGroup {
 
 }  // namespace
 
-BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
-                      const BatchOptions& options, const BatchProgressCallback& progress) {
+BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings, const BatchOptions& options,
+                     const BatchProgressCallback& progress) {
   BatchResult result;
   result.Outcomes.resize(items.size());
   result.Started.assign(items.size(), false);
@@ -165,8 +166,8 @@ BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings&
   const auto runItem = [&](size_t i, CommitGroup& group, JwsDocument& jws, JwwDocument& jww) {
     try {
       StagedFile staged;
-      ConvertOutcome outcome = StageConversion(items[i].Source, items[i].Target, settings, jws, jww, staged,
-                                                items[i].ProbeSignature);
+      ConvertOutcome outcome =
+          StageConversion(items[i].Source, items[i].Target, settings, jws, jww, staged, items[i].ProbeSignature);
       if (outcome.Result == ConvertResult::Converted) {
         group.Add(i, std::move(outcome), std::move(staged));
       } else {
@@ -232,8 +233,8 @@ BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings&
   return result;
 }
 
-BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
-                      unsigned jobs, const BatchProgressCallback& progress, const std::atomic<bool>* cancel) {
+BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings, unsigned jobs,
+                     const BatchProgressCallback& progress, const std::atomic<bool>* cancel) {
   BatchOptions options;
   options.Jobs = jobs;
   options.Cancel = cancel;

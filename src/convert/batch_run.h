@@ -51,12 +51,11 @@ struct BatchResult {
 // batch (another batch into it waits); leftovers of killed batches there
 // are removed first. Items that share a target run one after another in
 // plan order (a plan from ResolveTargets has none).
-BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
-                      const BatchOptions& options, const BatchProgressCallback& progress = {});
+BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings, const BatchOptions& options,
+                     const BatchProgressCallback& progress = {});
 
 // The same with default options and `jobs` workers.
-BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
-                      unsigned jobs, const BatchProgressCallback& progress = {},
-                      const std::atomic<bool>* cancel = nullptr);
+BatchResult RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings, unsigned jobs,
+                     const BatchProgressCallback& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tenzu

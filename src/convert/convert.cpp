@@ -63,9 +63,8 @@ ConvertOutcome BuildJwwDrawing(JwsDocument& jws, const ConvertSettings& settings
   return outcome;
 }
 
-ConvertOutcome StageConversion(const std::string& source, const std::string& target,
-                                const ConvertSettings& settings, JwsDocument& jws, JwwDocument& jww,
-                                StagedFile& staged, bool probeSignature) {
+ConvertOutcome StageConversion(const std::string& source, const std::string& target, const ConvertSettings& settings,
+                               JwsDocument& jws, JwwDocument& jww, StagedFile& staged, bool probeSignature) {
   ConvertOutcome outcome;
   auto done = [&](ConvertResult result) {
     outcome.Result = result;
@@ -107,12 +106,10 @@ void CommitConversion(StagedFile& staged, const std::string& target, ConvertOutc
     outcome.Result = ConvertResult::WriteFailed;
 }
 
-ConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
-                                const ConvertSettings& settings, JwsDocument& jws, JwwDocument& jww,
-                                bool probeSignature) {
+ConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target, const ConvertSettings& settings,
+                               JwsDocument& jws, JwwDocument& jww, bool probeSignature) {
   StagedFile staged;
-  ConvertOutcome outcome =
-      StageConversion(source, target, settings, jws, jww, staged, probeSignature);
+  ConvertOutcome outcome = StageConversion(source, target, settings, jws, jww, staged, probeSignature);
   if (outcome.Result != ConvertResult::Converted) return outcome;
   if (!staged.Sync(outcome.Reason)) {
     outcome.Result = ConvertResult::WriteFailed;

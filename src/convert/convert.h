@@ -48,16 +48,14 @@ struct ConvertOutcome {
 // file (replacing an older one) and the new drawing take the target's name.
 // When the earlier target cannot be kept as ".BAK", the new drawing is not
 // given the name. On any failure the save folder is as it was.
-ConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target,
-                                const ConvertSettings& settings, JwsDocument& jws, JwwDocument& jww,
-                                bool probeSignature = false);
+ConvertOutcome ConvertJwsToJww(const std::string& source, const std::string& target, const ConvertSettings& settings,
+                               JwsDocument& jws, JwwDocument& jww, bool probeSignature = false);
 
 // The first half of a conversion: reads the source and writes the new
 // drawing into `staged`, a file without its name yet in the target's folder.
 // Converted means written; nothing of the save folder's named files changed.
-ConvertOutcome StageConversion(const std::string& source, const std::string& target,
-                                const ConvertSettings& settings, JwsDocument& jws, JwwDocument& jww,
-                                StagedFile& staged, bool probeSignature = false);
+ConvertOutcome StageConversion(const std::string& source, const std::string& target, const ConvertSettings& settings,
+                               JwsDocument& jws, JwwDocument& jww, StagedFile& staged, bool probeSignature = false);
 
 // The second half: gives a staged drawing the target's name, the earlier
 // target kept as ".BAK". Sets the outcome's BackedUp, or WriteFailed with

@@ -46,17 +46,14 @@ void SetDefaultPens(JwwDocument& jww) {
 }
 
 void SetDefaultLineTypes(JwwDocument& jww) {
-  const uint32_t patterns[kLineTypeCount][2] = {
-      {0x99999999, 4},  {0xC3C3C3C3, 8},  {0xE7E7E7E7, 8},  {0xF99FF99F, 16},
-      {0xFFF99FFF, 32}, {0xF24FF24F, 16}, {0xFFF24FFF, 32}, {0x22222222, 4}};
-  for (size_t i = 0; i < kLineTypeCount; ++i)
-    jww.LineTypes[i] = LineTypeEntry{patterns[i][0], patterns[i][1], 1, 10};
+  const uint32_t patterns[kLineTypeCount][2] = {{0x99999999, 4},  {0xC3C3C3C3, 8},  {0xE7E7E7E7, 8},  {0xF99FF99F, 16},
+                                                {0xFFF99FFF, 32}, {0xF24FF24F, 16}, {0xFFF24FFF, 32}, {0x22222222, 4}};
+  for (size_t i = 0; i < kLineTypeCount; ++i) jww.LineTypes[i] = LineTypeEntry{patterns[i][0], patterns[i][1], 1, 10};
 
   const uint32_t random[kRandomLineCount][4] = {
       {1, 3, 1, 5}, {1, 4, 1, 10}, {2, 5, 2, 15}, {2, 6, 2, 20}, {2, 7, 2, 25}};
   for (size_t i = 0; i < kRandomLineCount; ++i)
-    jww.RandomLines[i] =
-        RandomLineEntry{0xCCB2B32A, random[i][0], random[i][1], random[i][2], random[i][3]};
+    jww.RandomLines[i] = RandomLineEntry{0xCCB2B32A, random[i][0], random[i][1], random[i][2], random[i][3]};
 
   const uint32_t dbl[kDoubleLineTypeCount][3] = {
       {0xFFF99FFF, 2, 20}, {0xFFF24FFF, 2, 20}, {0xFFFE7FFF, 2, 20}, {0xFFFE7FFF, 4, 40}};
@@ -74,14 +71,12 @@ void SetDefaultColorExNos(JwwDocument& jww) {
     uint32_t color;
   };
   const Named sxf[16] = {
-      {"black", Rgb(0, 0, 0)},          {"red", Rgb(255, 0, 0)},
-      {"green", Rgb(0, 255, 0)},        {"blue", Rgb(0, 0, 255)},
-      {"yellow", Rgb(255, 255, 0)},     {"magenta", Rgb(255, 0, 255)},
-      {"cyan", Rgb(0, 255, 255)},       {"white", Rgb(255, 255, 255)},
-      {"deeppink", Rgb(192, 0, 128)},   {"brown", Rgb(192, 128, 64)},
-      {"orange", Rgb(255, 128, 0)},     {"lightgreen", Rgb(128, 192, 128)},
-      {"lightblue", Rgb(0, 128, 255)},  {"lavender", Rgb(128, 64, 255)},
-      {"lightgray", Rgb(192, 192, 192)}, {"darkgray", Rgb(128, 128, 128)},
+      {"black", Rgb(0, 0, 0)},          {"red", Rgb(255, 0, 0)},         {"green", Rgb(0, 255, 0)},
+      {"blue", Rgb(0, 0, 255)},         {"yellow", Rgb(255, 255, 0)},    {"magenta", Rgb(255, 0, 255)},
+      {"cyan", Rgb(0, 255, 255)},       {"white", Rgb(255, 255, 255)},   {"deeppink", Rgb(192, 0, 128)},
+      {"brown", Rgb(192, 128, 64)},     {"orange", Rgb(255, 128, 0)},    {"lightgreen", Rgb(128, 192, 128)},
+      {"lightblue", Rgb(0, 128, 255)},  {"lavender", Rgb(128, 64, 255)}, {"lightgray", Rgb(192, 192, 192)},
+      {"darkgray", Rgb(128, 128, 128)},
   };
   for (size_t k = 0; k < 16; ++k) {
     ExtendedColorEntry& c = jww.ExtendedColors[k + 1];
@@ -93,8 +88,7 @@ void SetDefaultColorExNos(JwwDocument& jww) {
 
 void SetDefaultLineTypeExNos(JwwDocument& jww) {
   for (size_t n = 0; n < kExtendedLineTypeCount; ++n)
-    jww.ExtendedLineTypes[n] =
-        ExtendedLineTypeEntry{0xFFFFFFFF, 32, 1, 10, "Ltype_" + std::to_string(n), 0, {}};
+    jww.ExtendedLineTypes[n] = ExtendedLineTypeEntry{0xFFFFFFFF, 32, 1, 10, "Ltype_" + std::to_string(n), 0, {}};
 
   // The predefined line types of the SXF standard: dashes of 12.0 or 6.0,
   // dots of 0.25 and chain dashes of 3.5, each followed by a gap of 1.5.
@@ -109,20 +103,16 @@ void SetDefaultLineTypeExNos(JwwDocument& jww) {
       {"dashed spaced", 0xF00FF00F, 16, 24, {6.0, 6.0}},
       {"long dashed dotted", 0xFFFBBFFF, 32, 15, {12.0, 1.5, 0.25, 1.5}},
       {"long dashed double-dotted", 0xFFEEEFFF, 32, 17, {12.0, 1.5, 0.25, 1.5, 0.25, 1.5}},
-      {"long dashed triplicate-dotted", 0xFFBBBBFF, 32, 19,
-       {12.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"long dashed triplicate-dotted", 0xFFBBBBFF, 32, 19, {12.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
       {"dotted", 0x10101010, 8, 7, {0.25, 1.5}},
       {"chain", 0xFFFDBFFF, 32, 19, {12.0, 1.5, 3.5, 1.5}},
       {"chain double dash", 0xFFF6DFFF, 32, 24, {12.0, 1.5, 3.5, 1.5, 3.5, 1.5}},
       {"dashed dotted", 0xFFE083FF, 32, 9, {6.0, 1.5, 0.25, 1.5}},
       {"double-dashed dotted", 0xFC7FF11F, 32, 17, {6.0, 1.5, 6.0, 1.5, 0.25, 1.5}},
       {"dashed double-dotted ", 0xFF8421FF, 32, 11, {6.0, 1.5, 0.25, 1.5, 0.25, 1.5}},
-      {"double-dashed double-dotted", 0xF8FF888F, 32, 19,
-       {6.0, 1.5, 6.0, 1.5, 0.25, 1.5, 0.25, 1.5}},
-      {"dashed triplicate-dotted", 0xFE10843F, 32, 13,
-       {6.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
-      {"double-dashed triplicate-dotted", 0xF9FF249F, 32, 20,
-       {6.0, 1.5, 6.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"double-dashed double-dotted", 0xF8FF888F, 32, 19, {6.0, 1.5, 6.0, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"dashed triplicate-dotted", 0xFE10843F, 32, 13, {6.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+      {"double-dashed triplicate-dotted", 0xF9FF249F, 32, 20, {6.0, 1.5, 6.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
       {"undefined", 0xFFFFFFFF, 32, 10, {}},
   };
   for (size_t k = 0; k < 16; ++k) {
@@ -141,9 +131,8 @@ void SetDefaultLineTypeExNos(JwwDocument& jww) {
 
 void SetDefaultTextKinds(JwwDocument& jww) {
   const TextKindEntry kinds[kTextKindCount] = {
-      {2.0, 2.0, 0.0, 1}, {2.5, 2.5, 0.0, 1}, {3.0, 3.0, 0.5, 2},  {4.0, 4.0, 0.5, 2},
-      {5.0, 5.0, 0.5, 3}, {6.0, 6.0, 1.0, 3}, {7.0, 7.0, 1.0, 4},  {8.0, 8.0, 1.0, 4},
-      {9.0, 9.0, 1.0, 5}, {10.0, 10.0, 1.0, 5}};
+      {2.0, 2.0, 0.0, 1}, {2.5, 2.5, 0.0, 1}, {3.0, 3.0, 0.5, 2}, {4.0, 4.0, 0.5, 2}, {5.0, 5.0, 0.5, 3},
+      {6.0, 6.0, 1.0, 3}, {7.0, 7.0, 1.0, 4}, {8.0, 8.0, 1.0, 4}, {9.0, 9.0, 1.0, 5}, {10.0, 10.0, 1.0, 5}};
   for (size_t i = 0; i < kTextKindCount; ++i) jww.TextKinds[i] = kinds[i];
 }
 

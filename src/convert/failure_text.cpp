@@ -22,8 +22,7 @@ constexpr std::string_view kOldVersion = "JWW version ";
 constexpr std::string_view kOldVersionEnd = " is older than";
 
 std::optional<uint64_t> OffsetIn(std::string_view reason) {
-  for (size_t at = reason.find(kOffsetWord); at != std::string_view::npos;
-       at = reason.find(kOffsetWord, at + 1)) {
+  for (size_t at = reason.find(kOffsetWord); at != std::string_view::npos; at = reason.find(kOffsetWord, at + 1)) {
     size_t p = at + kOffsetWord.size();
     if (p >= reason.size() || !std::isdigit(static_cast<unsigned char>(reason[p]))) continue;
     uint64_t n = 0;

@@ -439,8 +439,7 @@ std::array<LinePattern, 256> LineTypesOf(const JwwDocument& t) {
     } else if (n >= kFirstRandomLineType && n <= kLastRandomLineType) {
       if (const auto* e = entry(t.RandomLines, kFirstRandomLineType)) p = PatternOfBits(e->Pattern, 32);
     } else if (n >= kFirstDoubleLineType && n <= kLastDoubleLineType) {
-      if (const auto* e = entry(t.DoubleLineTypes, kFirstDoubleLineType))
-        p = PatternOfBits(e->Pattern, e->PatternBits);
+      if (const auto* e = entry(t.DoubleLineTypes, kFirstDoubleLineType)) p = PatternOfBits(e->Pattern, e->PatternBits);
     } else if (n >= kFirstExtendedLineType && n <= kLastExtendedLineType) {
       if (const auto* e = entry(t.ExtendedLineTypes, kExtendedLineTypeBase))
         p = e->SegmentCount > 0 ? PatternOfSegments(*e) : PatternOfBits(e->Pattern, e->PatternBits);

@@ -122,7 +122,7 @@ bool DrawsNothing(const DrawnText& text, const TextContent& content);
 // A filled quadrilateral, corners in the file's order.
 struct DrawnSolid {
   std::array<PaperPoint, 4> corners{};
-  uint32_t color = 0;        // 0x00BBGGRR: the solid's own colour (colour number 10) or its pen's
+  uint32_t color = 0;  // 0x00BBGGRR: the solid's own colour (colour number 10) or its pen's
   uint16_t colorNumber = 0;
 };
 
@@ -148,8 +148,8 @@ struct DrawingLimits {
   static constexpr size_t kMarkedPointParts = 4;
   static constexpr size_t kDefaultParts = 1'000'000;
 
-  int maxBlockDepth = 16;            // insertions nested deeper are not expanded
-  size_t maxParts = kDefaultParts;   // parts drawn, in all
+  int maxBlockDepth = 16;           // insertions nested deeper are not expanded
+  size_t maxParts = kDefaultParts;  // parts drawn, in all
   // Asked now and then (every few thousand parts): true when the drawing is
   // no longer wanted; the build then stops at once and marks it cancelled.
   std::function<bool()> cancelled;
@@ -168,15 +168,15 @@ struct Drawing {
   // The JWW header's paper code (PaperSheetOf tells the sheet); a JWS
   // figure has none.
   std::optional<int32_t> paperCode;
-  PaperBox bounds;                 // around everything drawn, and only that
+  PaperBox bounds;  // around everything drawn, and only that
   // What was left out, and why.
-  size_t insertionsTooDeep = 0;     // insertions beyond maxBlockDepth
-  size_t insertionsUndefined = 0;   // insertions naming no block definition
-  size_t parts = 0;                 // the parts counted (DrawingLimits)
+  size_t insertionsTooDeep = 0;    // insertions beyond maxBlockDepth
+  size_t insertionsUndefined = 0;  // insertions naming no block definition
+  size_t parts = 0;                // the parts counted (DrawingLimits)
   // Shown in part: maxParts was reached and the rest of the block contents
   // is missing. The drawing is larger than can be drawn; what fitted is here.
   bool shownInPart = false;
-  bool cancelled = false;           // DrawingLimits::cancelled said stop: the lists end anywhere
+  bool cancelled = false;  // DrawingLimits::cancelled said stop: the lists end anywhere
 };
 
 // The look of every line type number (0 to 255) under the tables' line

@@ -10,9 +10,9 @@
 namespace tenzu {
 
 struct PaperSheet {
-  std::string name;        // as Jw_cad names it: "A3", "2A"
-  double widthMm = 0;      // the longer side, across
-  double heightMm = 0;     // the shorter side, up
+  std::string name;     // as Jw_cad names it: "A3", "2A"
+  double widthMm = 0;   // the longer side, across
+  double heightMm = 0;  // the shorter side, up
 };
 
 // The paper codes of the JWW header: A0 to A4 are 0 to 4; the sheets

@@ -48,8 +48,10 @@ BlockGraph AnalyseBlocks(const std::vector<BlockDefinition>& definitions) {
   for (size_t i = 0; i < definitions.size(); ++i) {
     const auto first = byNumber.find(definitions[i].Number);
     if (first->second != i) continue;
-    if (cyclic[i]) graph.cyclic.push_back(i);
-    else graph.usable.emplace_back(definitions[i].Number, i);
+    if (cyclic[i])
+      graph.cyclic.push_back(i);
+    else
+      graph.usable.emplace_back(definitions[i].Number, i);
   }
   return graph;
 }

@@ -37,22 +37,30 @@ std::array<Rgb, 256> MakeAciTable() {
     const double h = hue / 60.0;
     const double x = c * (1 - std::abs(std::fmod(h, 2.0) - 1));
     double r = 0, g = 0, b = 0;
-    if (h < 1) r = c, g = x;
-    else if (h < 2) r = x, g = c;
-    else if (h < 3) g = c, b = x;
-    else if (h < 4) g = x, b = c;
-    else if (h < 5) r = x, b = c;
-    else r = c, b = x;
+    if (h < 1)
+      r = c, g = x;
+    else if (h < 2)
+      r = x, g = c;
+    else if (h < 3)
+      g = c, b = x;
+    else if (h < 4)
+      g = x, b = c;
+    else if (h < 5)
+      r = x, b = c;
+    else
+      r = c, b = x;
     const double m = value - c;
     t[static_cast<size_t>(i)] = {static_cast<int>(std::lround(r + m)), static_cast<int>(std::lround(g + m)),
                                  static_cast<int>(std::lround(b + m))};
   }
   constexpr std::array<int, 6> kGreys = {51, 91, 132, 173, 214, 255};
-  for (int i = 0; i < 6; ++i) t[static_cast<size_t>(250 + i)] = {kGreys[static_cast<size_t>(i)], kGreys[static_cast<size_t>(i)], kGreys[static_cast<size_t>(i)]};
+  for (int i = 0; i < 6; ++i)
+    t[static_cast<size_t>(250 + i)] = {kGreys[static_cast<size_t>(i)], kGreys[static_cast<size_t>(i)],
+                                       kGreys[static_cast<size_t>(i)]};
   return t;
 }
 
-constexpr std::array<int, 24> kLineweights = {0,  5,  9,  13, 15,  18,  20,  25,  30,  35,  40,  50,
+constexpr std::array<int, 24> kLineweights = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
                                               53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
 }  // namespace

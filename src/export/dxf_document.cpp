@@ -8,11 +8,10 @@ namespace {
 
 // The fixed handles (below DxfDocument's first free one).
 constexpr DxfHandle kBlockRecordTable = 0x1, kLayerTable = 0x2, kStyleTable = 0x3, kLineTypeTable = 0x5,
-                    kViewTable = 0x6, kUcsTable = 0x7, kViewportTable = 0x8, kAppIdTable = 0x9,
-                    kDimStyleTable = 0xA, kRootDictionary = 0xC, kGroupDictionary = 0xD, kLayer0 = 0x10,
-                    kStandardStyle = 0x11, kAcadAppId = 0x12, kByBlock = 0x14, kByLayer = 0x15,
-                    kContinuous = 0x16, kPaperSpaceRecord = 0x1E, kPaperSpaceBegin = 0x1C,
-                    kPaperSpaceEnd = 0x1D, kModelSpaceBegin = 0x20, kModelSpaceEnd = 0x21,
+                    kViewTable = 0x6, kUcsTable = 0x7, kViewportTable = 0x8, kAppIdTable = 0x9, kDimStyleTable = 0xA,
+                    kRootDictionary = 0xC, kGroupDictionary = 0xD, kLayer0 = 0x10, kStandardStyle = 0x11,
+                    kAcadAppId = 0x12, kByBlock = 0x14, kByLayer = 0x15, kContinuous = 0x16, kPaperSpaceRecord = 0x1E,
+                    kPaperSpaceBegin = 0x1C, kPaperSpaceEnd = 0x1D, kModelSpaceBegin = 0x20, kModelSpaceEnd = 0x21,
                     kStandardDimStyle = 0x27, kActiveViewport = 0x29;
 
 void Variable(DxfGroups& g, const char* name) { g.Text(9, name); }

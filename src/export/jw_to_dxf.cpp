@@ -6,9 +6,9 @@
 #include <numbers>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "drawing/drawing.h"
 #include "drawing/paper_sheet.h"
@@ -53,11 +53,14 @@ std::string TableName(const std::string& utf8) {
 // go by the family in the style's extended data).
 std::string TrueTypeFileOf(const std::string& family) {
   static constexpr std::pair<std::string_view, std::string_view> kFiles[] = {
-      {"ＭＳ ゴシック", "msgothic.ttc"}, {"ＭＳ Ｐゴシック", "msgothic.ttc"}, {"MS Gothic", "msgothic.ttc"},
-      {"MS PGothic", "msgothic.ttc"},    {"MS UI Gothic", "msgothic.ttc"},   {"ＭＳ 明朝", "msmincho.ttc"},
-      {"ＭＳ Ｐ明朝", "msmincho.ttc"},   {"MS Mincho", "msmincho.ttc"},      {"MS PMincho", "msmincho.ttc"},
-      {"メイリオ", "meiryo.ttc"},        {"Meiryo", "meiryo.ttc"},           {"游ゴシック", "YuGothR.ttc"},
-      {"Yu Gothic", "YuGothR.ttc"},      {"游明朝", "yumin.ttf"},            {"Yu Mincho", "yumin.ttf"},
+      {"ＭＳ ゴシック", "msgothic.ttc"}, {"ＭＳ Ｐゴシック", "msgothic.ttc"},
+      {"MS Gothic", "msgothic.ttc"},     {"MS PGothic", "msgothic.ttc"},
+      {"MS UI Gothic", "msgothic.ttc"},  {"ＭＳ 明朝", "msmincho.ttc"},
+      {"ＭＳ Ｐ明朝", "msmincho.ttc"},   {"MS Mincho", "msmincho.ttc"},
+      {"MS PMincho", "msmincho.ttc"},    {"メイリオ", "meiryo.ttc"},
+      {"Meiryo", "meiryo.ttc"},          {"游ゴシック", "YuGothR.ttc"},
+      {"Yu Gothic", "YuGothR.ttc"},      {"游明朝", "yumin.ttf"},
+      {"Yu Mincho", "yumin.ttf"},
   };
   for (const auto& [name, file] : kFiles)
     if (family == name) return std::string(file);
@@ -155,8 +158,8 @@ class Exporter {
       const BlockDefinition& d = definitions_[i];
       cyclicNumbers_.insert(d.Number);
       Warn("block definition " + std::to_string(d.Number) + " \"" + Utf8Of(d.Name) +
-                              "\" inserts itself (directly or through other blocks); it and its insertions "
-                              "are left out");
+           "\" inserts itself (directly or through other blocks); it and its insertions "
+           "are left out");
     }
     for (const auto& [number, index] : graph.usable) blockNames_[number] = BlockName(definitions_[index]);
     for (const auto& [number, index] : graph.usable) {
@@ -248,8 +251,9 @@ class Exporter {
     double start = r.StartAngle, sweep = r.ArcAngle;
     if (sweep < 0) start += sweep, sweep = -sweep;
     const DxfLook look = LookOf(r, t);
-    const std::initializer_list<DxfPoint> box = {{c.x - radius * std::max(1.0, r.Flatness), c.y - radius * std::max(1.0, r.Flatness)},
-                                                 {c.x + radius * std::max(1.0, r.Flatness), c.y + radius * std::max(1.0, r.Flatness)}};
+    const std::initializer_list<DxfPoint> box = {
+        {c.x - radius * std::max(1.0, r.Flatness), c.y - radius * std::max(1.0, r.Flatness)},
+        {c.x + radius * std::max(1.0, r.Flatness), c.y + radius * std::max(1.0, r.Flatness)}};
     if (std::abs(r.Flatness - 1) < 1e-9) {
       if (whole) return Write(t, look, DxfCircle{c, radius}, box);
       const double from = (start + r.TiltAngle) * kDegreesPerRadian;
@@ -408,8 +412,8 @@ class Exporter {
       std::snprintf(at, sizeof at, "(%.6g, %.6g)", r.X, r.Y);
       const bool cyclic = cyclicNumbers_.count(r.BlockNumber) != 0;
       Warn("insertion of block " + std::to_string(r.BlockNumber) + " at " + at +
-                              (t.topLevel ? " in the drawing" : " in a block definition") +
-                              (cyclic ? " left out: that block inserts itself" : " left out: no such block is defined"));
+           (t.topLevel ? " in the drawing" : " in a block definition") +
+           (cyclic ? " left out: that block inserts itself" : " left out: no such block is defined"));
       return;
     }
     const double s = ScaleOf(r, t);
@@ -423,8 +427,10 @@ class Exporter {
   // The first warnings are kept word for word, the rest only counted: a
   // hostile file of a million broken insertions gets a short list.
   void Warn(std::string text) {
-    if (out_.warnings.size() < kMostWarnings) out_.warnings.push_back(std::move(text));
-    else ++unsaidWarnings_;
+    if (out_.warnings.size() < kMostWarnings)
+      out_.warnings.push_back(std::move(text));
+    else
+      ++unsaidWarnings_;
   }
 
   const JwwDocument& tables_;

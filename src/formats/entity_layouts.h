@@ -35,7 +35,7 @@ namespace tenzu {
 // Versions from which entity records change shape; JWS and JWW files share
 // the numbering.
 constexpr int32_t kPenWidthVersion = 351;  // attribute blocks carry PenWidth
-constexpr int32_t kExtVersion = 420;  // extended colours and line types; dimensions carry their SXF part
+constexpr int32_t kExtVersion = 420;       // extended colours and line types; dimensions carry their SXF part
 
 namespace entlayout {
 
@@ -51,22 +51,17 @@ struct MemberOf<M> {
 // and stores.
 template <auto... Ms>
 struct Fields {
-  static_assert((std::is_arithmetic_v<typename MemberOf<Ms>::Type> && ...),
-                "a fixed run holds numbers only");
+  static_assert((std::is_arithmetic_v<typename MemberOf<Ms>::Type> && ...), "a fixed run holds numbers only");
   static constexpr size_t kSize = (sizeof(typename MemberOf<Ms>::Type) + ... + 0);
 
   template <class Rec>
   static void Load(const uint8_t* p, Rec& r) {
-    ((std::memcpy(&(r.*Ms), p, sizeof(typename MemberOf<Ms>::Type)),
-      p += sizeof(typename MemberOf<Ms>::Type)),
-     ...);
+    ((std::memcpy(&(r.*Ms), p, sizeof(typename MemberOf<Ms>::Type)), p += sizeof(typename MemberOf<Ms>::Type)), ...);
   }
   // Returns the position after the run.
   template <class Rec>
   static uint8_t* Store(uint8_t* p, const Rec& r) {
-    ((std::memcpy(p, &(r.*Ms), sizeof(typename MemberOf<Ms>::Type)),
-      p += sizeof(typename MemberOf<Ms>::Type)),
-     ...);
+    ((std::memcpy(p, &(r.*Ms), sizeof(typename MemberOf<Ms>::Type)), p += sizeof(typename MemberOf<Ms>::Type)), ...);
     return p;
   }
 };
@@ -152,30 +147,25 @@ struct LayoutOf;
 
 template <>
 struct LayoutOf<Line> {
-  using Type = Record<Attr,
-                      Fields<&Line::StartX, &Line::StartY, &Line::EndX, &Line::EndY>>;
+  using Type = Record<Attr, Fields<&Line::StartX, &Line::StartY, &Line::EndX, &Line::EndY>>;
 };
 
 template <>
 struct LayoutOf<Arc> {
-  using Type = Record<Attr,
-                      Fields<&Arc::CenterX, &Arc::CenterY, &Arc::Radius,
-                             &Arc::StartAngle, &Arc::ArcAngle, &Arc::TiltAngle,
-                             &Arc::Flatness, &Arc::FullCircle>>;
+  using Type = Record<Attr, Fields<&Arc::CenterX, &Arc::CenterY, &Arc::Radius, &Arc::StartAngle, &Arc::ArcAngle,
+                                   &Arc::TiltAngle, &Arc::Flatness, &Arc::FullCircle>>;
 };
 
 template <>
 struct LayoutOf<Point> {
   using Code = Fields<&Point::Code, &Point::Angle, &Point::Scale>;
-  using Type = Record<Attr, Fields<&Point::X, &Point::Y, &Point::Temporary>,
-                      When<PointHasCode, Code>>;
+  using Type = Record<Attr, Fields<&Point::X, &Point::Y, &Point::Temporary>, When<PointHasCode, Code>>;
 };
 
 template <>
 struct LayoutOf<Text> {
   using Type = Record<Attr,
-                      Fields<&Text::StartX, &Text::StartY, &Text::EndX,
-                             &Text::EndY, &Text::TextKind, &Text::SizeX,
+                      Fields<&Text::StartX, &Text::StartY, &Text::EndX, &Text::EndY, &Text::TextKind, &Text::SizeX,
                              &Text::SizeY, &Text::Spacing, &Text::Angle>,
                       Str<&Text::FontName>, Str<&Text::Content>>;
 };
@@ -183,26 +173,24 @@ struct LayoutOf<Text> {
 template <>
 struct LayoutOf<Dimension> {
   using Sxf = When<DimensionHasSxf, Fields<&Dimension::SxfMode>, Nested<&Dimension::SxfLine1>,
-                   Nested<&Dimension::SxfLine2>, Nested<&Dimension::SxfPoint1>,
-                   Nested<&Dimension::SxfPoint2>, Nested<&Dimension::SxfPoint3>,
-                   Nested<&Dimension::SxfPoint4>>;
+                   Nested<&Dimension::SxfLine2>, Nested<&Dimension::SxfPoint1>, Nested<&Dimension::SxfPoint2>,
+                   Nested<&Dimension::SxfPoint3>, Nested<&Dimension::SxfPoint4>>;
   using Type = Record<Attr, Nested<&Dimension::MeasureLine>, Nested<&Dimension::ValueText>, Sxf>;
 };
 
 template <>
 struct LayoutOf<Solid> {
   using Color = Fields<&Solid::SolidColor>;
-  using Type = Record<Attr,
-                      Fields<&Solid::X1, &Solid::Y1, &Solid::X2, &Solid::Y2,
-                             &Solid::X3, &Solid::Y3, &Solid::X4, &Solid::Y4>,
-                      When<SolidHasColor, Color>>;
+  using Type =
+      Record<Attr,
+             Fields<&Solid::X1, &Solid::Y1, &Solid::X2, &Solid::Y2, &Solid::X3, &Solid::Y3, &Solid::X4, &Solid::Y4>,
+             When<SolidHasColor, Color>>;
 };
 
 template <>
 struct LayoutOf<BlockInsert> {
-  using Type = Record<Attr,
-                      Fields<&BlockInsert::X, &BlockInsert::Y, &BlockInsert::ScaleX, &BlockInsert::ScaleY,
-                             &BlockInsert::Angle, &BlockInsert::BlockNumber>>;
+  using Type = Record<Attr, Fields<&BlockInsert::X, &BlockInsert::Y, &BlockInsert::ScaleX, &BlockInsert::ScaleY,
+                                   &BlockInsert::Angle, &BlockInsert::BlockNumber>>;
 };
 
 // The head of a block definition; its entity count and entities follow.
@@ -281,9 +269,8 @@ inline constexpr size_t kLeastSize = ExtentOf<Rec>().least;
 template <class Rec>
 inline constexpr size_t kLongestRun = ExtentOf<Rec>().maxRun;
 
-static_assert(kLeastSize<Line> == 13 + 32 && kLeastSize<Arc> == 13 + 60 &&
-              kLeastSize<Point> == 13 + 20 && kLeastSize<Text> == 13 + 68 + 2 &&
-              kLeastSize<Solid> == 13 + 64 && kLeastSize<BlockInsert> == 13 + 44 &&
+static_assert(kLeastSize<Line> == 13 + 32 && kLeastSize<Arc> == 13 + 60 && kLeastSize<Point> == 13 + 20 &&
+              kLeastSize<Text> == 13 + 68 + 2 && kLeastSize<Solid> == 13 + 64 && kLeastSize<BlockInsert> == 13 + 44 &&
               kLeastSize<BlockDefinition> == 13 + 8 + 4 + 1);
 static_assert(ExtentOf<Point>().run == 15 + 40 && ExtentOf<Solid>().run == 15 + 68);
 

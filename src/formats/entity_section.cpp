@@ -91,15 +91,12 @@ class SectionPass {
 
     const size_t defCountPos = in_.Pos();
     int32_t defCount = 0;
-    if (!ReadArchiveCount(in_, defCount))
-      return Fail("file ends inside the block definition count" + At(defCountPos));
+    if (!ReadArchiveCount(in_, defCount)) return Fail("file ends inside the block definition count" + At(defCountPos));
     if (defCount <= 0) return true;  // bit 31 set or none: no block definitions
-    if (!CheckCount(defCount, kMinBlockDefBytes, "block definition count", defCountPos))
-      return false;
+    if (!CheckCount(defCount, kMinBlockDefBytes, "block definition count", defCountPos)) return false;
     // The definitions grow one by one up to the number the counting pass
     // began: a count that the data does not bear out allocates nothing.
-    if constexpr (Fill)
-      definitions.reserve(static_cast<size_t>(std::min(defCount, census_.defsBegun)));
+    if constexpr (Fill) definitions.reserve(static_cast<size_t>(std::min(defCount, census_.defsBegun)));
     for (int32_t k = 1; k <= defCount; ++k) {
       BlockDefinition* def = nullptr;
       if constexpr (Fill) {
@@ -226,8 +223,7 @@ class SectionPass {
         return true;
       }
     }
-    return Fail("class number " + std::to_string(tag_.ClassNumber) + " names no entity class" +
-                At(pos));
+    return Fail("class number " + std::to_string(tag_.ClassNumber) + " names no entity class" + At(pos));
   }
 
   template <class Rec>
@@ -235,8 +231,7 @@ class SectionPass {
     if constexpr (Fill) {
       // Refs is already sized to what the counting pass read; it grows only
       // should the passes ever disagree.
-      if (static_cast<size_t>(position) >= list.Refs.size())
-        list.Refs.resize(static_cast<size_t>(position) + 1);
+      if (static_cast<size_t>(position) >= list.Refs.size()) list.Refs.resize(static_cast<size_t>(position) + 1);
       AddEntity(list, position, std::move(r));
       list.EntityCount = position + 1;
     } else {
@@ -299,8 +294,7 @@ class SectionPass {
         ok = ReadEntity<typename K::Record>(list, read);
         className = K::kClassName;
       });
-      if (!ok)
-        return Fail(std::string("file ends inside a \"") + className + "\" object" + At(pos));
+      if (!ok) return Fail(std::string("file ends inside a \"") + className + "\" object" + At(pos));
       ++state_.NextIndex;
     }
     return true;
@@ -316,25 +310,21 @@ class SectionPass {
         return Fail("unknown class \"" + tag_.Name + "\" where a block definition belongs" + At(pos));
       listClass = state_.NextIndex++;
     } else if (listClass == 0 || static_cast<uint32_t>(listClass) != tag_.ClassNumber) {
-      return Fail("class number " + std::to_string(tag_.ClassNumber) +
-                  " does not name \"CDataList\"" + At(pos));
+      return Fail("class number " + std::to_string(tag_.ClassNumber) + " does not name \"CDataList\"" + At(pos));
     }
     const size_t dataPos = in_.Pos();
     defNumber_ = k;
     stringFailed_ = false;
     if (!Read(def)) {
       if (stringFailed_)
-        return Fail("file ends inside the name of block definition " + std::to_string(k) +
-                    At(dataPos));
+        return Fail("file ends inside the name of block definition " + std::to_string(k) + At(dataPos));
       return Fail("file ends inside block definition " + std::to_string(k) + At(dataPos));
     }
     const size_t countPos = in_.Pos();
     int32_t entCount = 0;
     if (!ReadArchiveCount(in_, entCount))
-      return Fail("file ends inside the entity count of block definition " + std::to_string(k) +
-                  At(countPos));
-    if (!CheckCount(entCount, kMinEntityBytes, "block definition entity count", countPos))
-      return false;
+      return Fail("file ends inside the entity count of block definition " + std::to_string(k) + At(countPos));
+    if (!CheckCount(entCount, kMinEntityBytes, "block definition entity count", countPos)) return false;
     ++state_.NextIndex;  // the definition's own object number, before its entities
     return ReadList(def, entCount, static_cast<size_t>(k));
   }
@@ -356,13 +346,12 @@ class SectionPass {
 };
 
 template <bool WideAttr>
-bool ReadSection(ByteReader& in, int32_t version, EntityList& drawing,
-                 std::vector<BlockDefinition>& definitions, int32_t& definitionCount,
-                 std::string* error) {
+bool ReadSection(ByteReader& in, int32_t version, EntityList& drawing, std::vector<BlockDefinition>& definitions,
+                 int32_t& definitionCount, std::string* error) {
   Census census;
   std::string firstError;
-  const bool counted = SectionPass<WideAttr, false>(in, version, census, &firstError)
-                           .Run(drawing, definitions, definitionCount);
+  const bool counted =
+      SectionPass<WideAttr, false>(in, version, census, &firstError).Run(drawing, definitions, definitionCount);
   // The filling pass also runs after a failed count, so that the drawing
   // holds what precedes the failure; it fails at the same place.
   SectionPass<WideAttr, true> fill(in, version, census, error);
@@ -374,11 +363,9 @@ bool ReadSection(ByteReader& in, int32_t version, EntityList& drawing,
 
 }  // namespace
 
-bool ReadEntitySection(ByteReader& in, int32_t version, EntityList& drawing,
-                       std::vector<BlockDefinition>& definitions, int32_t& definitionCount,
-                       std::string* error) {
-  if (Attr::Wide(version))
-    return ReadSection<true>(in, version, drawing, definitions, definitionCount, error);
+bool ReadEntitySection(ByteReader& in, int32_t version, EntityList& drawing, std::vector<BlockDefinition>& definitions,
+                       int32_t& definitionCount, std::string* error) {
+  if (Attr::Wide(version)) return ReadSection<true>(in, version, drawing, definitions, definitionCount, error);
   return ReadSection<false>(in, version, drawing, definitions, definitionCount, error);
 }
 

@@ -23,9 +23,9 @@ struct HeaderText {
   size_t Offset;
   size_t Size;
 };
-inline constexpr HeaderText kHeaderIdText{0, 40};   // bytes 1-40
-inline constexpr HeaderText kHeaderMemo1{40, 32};   // bytes 41-72
-inline constexpr HeaderText kHeaderMemo2{72, 32};   // bytes 73-104
+inline constexpr HeaderText kHeaderIdText{0, 40};  // bytes 1-40
+inline constexpr HeaderText kHeaderMemo1{40, 32};  // bytes 41-72
+inline constexpr HeaderText kHeaderMemo2{72, 32};  // bytes 73-104
 static_assert(kHeaderMemo1.Offset == kHeaderIdText.Offset + kHeaderIdText.Size &&
               kHeaderMemo2.Offset == kHeaderMemo1.Offset + kHeaderMemo1.Size &&
               kHeaderMemo2.Offset + kHeaderMemo2.Size <= kHeaderBlockSize);
@@ -42,8 +42,7 @@ void ClearHeaderTexts(HeaderTexts& t);
 // Copies the first N blocks of `data` into `lines` and takes the texts of
 // block 0. False, with nothing changed, when `data` is shorter than N blocks.
 template <size_t N>
-bool TakeHeaderBlocks(std::span<const uint8_t> data, std::array<std::string, N>& lines,
-                      HeaderTexts& texts) {
+bool TakeHeaderBlocks(std::span<const uint8_t> data, std::array<std::string, N>& lines, HeaderTexts& texts) {
   if (data.size() < N * kHeaderBlockSize) return false;
   const char* bytes = reinterpret_cast<const char*>(data.data());
   for (size_t b = 0; b < N; ++b) lines[b].assign(bytes + b * kHeaderBlockSize, kHeaderBlockSize);

@@ -13,35 +13,53 @@ constexpr HeaderNumber S(float v) { return {true, v}; }
 
 // Line 1: the drawing's settings written as 32 numbers.
 constexpr std::array<HeaderNumber, kJwcLine1Count> kLine1 = {
-    I(0), I(0), I(0), I(0), I(0),                     // 0-4
-    I(1), I(1), I(1), I(1),                           // 5-8
-    S(1.0f),                                          // 9
-    I(0), I(3), I(2), I(1),                           // 10-13
-    S(0.0f), S(0.0f), S(5.0f), S(10.0f),              // 14-17
-    I(0), I(0), I(0), I(0), I(0), I(0), I(0),         // 18-24
-    S(5.0f), S(5.0f),                                 // 25, 26
-    S(0.0f), S(0.0f), S(0.0f),                        // 27-29
-    I(518), I(0),                                     // 30, 31
+    I(0),    I(0),    I(0),    I(0),     I(0),              // 0-4
+    I(1),    I(1),    I(1),    I(1),                        // 5-8
+    S(1.0f),                                                // 9
+    I(0),    I(3),    I(2),    I(1),                        // 10-13
+    S(0.0f), S(0.0f), S(5.0f), S(10.0f),                    // 14-17
+    I(0),    I(0),    I(0),    I(0),     I(0), I(0), I(0),  // 18-24
+    S(5.0f), S(5.0f),                                       // 25, 26
+    S(0.0f), S(0.0f), S(0.0f),                              // 27-29
+    I(518),  I(0),                                          // 30, 31
 };
 
 constexpr std::array<HeaderNumber, kJwcLine2Count> kLine2 = {
-    S(0.0f), S(0.0f), S(3.0f), S(15.0f),                               // 0-3
-    I(0), I(0), I(0), I(0), I(0),                                      // 4-8
+    S(0.0f),   S(0.0f),   S(3.0f),   S(15.0f),                         // 0-3
+    I(0),      I(0),      I(0),      I(0),      I(0),                  // 4-8
     I(1),                                                              // 9
-    S(0.0f), S(0.0f), S(0.0f), S(0.0f), S(0.0f), S(0.0f),              // 10-15
-    I(0), I(0), I(0),                                                  // 16-18
+    S(0.0f),   S(0.0f),   S(0.0f),   S(0.0f),   S(0.0f),   S(0.0f),    // 10-15
+    I(0),      I(0),      I(0),                                        // 16-18
     S(100.0f), S(100.0f), S(100.0f), S(100.0f), S(100.0f), S(100.0f),  // 19-24
-    S(0.0f), S(0.0f), S(1.0f),                                         // 25-27
+    S(0.0f),   S(0.0f),   S(1.0f),                                     // 25-27
 };
 
 // Line 3: fields 0 and 1 are segment:offset pairs (reset 6000:0000); they are
 // read as hex pairs, so their entries here only give the reset value.
 constexpr int32_t kHexPairReset = 0x60000;
 constexpr std::array<HeaderNumber, kJwcLine3Count> kLine3 = {
-    I(kHexPairReset), I(kHexPairReset),                                // 0, 1
-    S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0),              // 2-10
-    S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0), S(0),              // 11-19
-    I(0), I(0),                                                        // 20, 21
+    I(kHexPairReset),
+    I(kHexPairReset),  // 0, 1
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),  // 2-10
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),
+    S(0),  // 11-19
+    I(0),
+    I(0),  // 20, 21
 };
 
 }  // namespace

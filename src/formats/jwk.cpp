@@ -9,11 +9,15 @@ namespace {
 
 // Kind (single or integer) and reset value of the nine numbers of block 1.
 constexpr std::array<HeaderNumber, kJwkLine1Count> kLine1 = {{
-    {false, 0}, {false, 0}, {false, 0}, {false, 0},  // 0-3
-    {true, 0.0f}, {true, 0.0f},                      // 4, 5
-    {true, 1.0f},                                    // 6
-    {false, 0},                                      // 7
-    {true, 1.0f},                                    // 8
+    {false, 0},
+    {false, 0},
+    {false, 0},
+    {false, 0},  // 0-3
+    {true, 0.0f},
+    {true, 0.0f},  // 4, 5
+    {true, 1.0f},  // 6
+    {false, 0},    // 7
+    {true, 1.0f},  // 8
 }};
 
 }  // namespace

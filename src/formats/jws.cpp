@@ -7,7 +7,6 @@
 #include "formats/entity_section.h"
 #include "io/file_read.h"
 
-
 namespace tenzu {
 namespace {
 
@@ -22,7 +21,7 @@ JwsProbe ProbeJwsFile(const std::string& path) {
   std::vector<uint8_t> head;
   if (!ReadFilePrefix(path, kSignatureSize, head)) return JwsProbe::Unreadable;
   return head.size() == kSignatureSize && std::memcmp(head.data(), "JwsData", kSignatureSize) == 0 ? JwsProbe::Jws
-                                                                                           : JwsProbe::NotJws;
+                                                                                                   : JwsProbe::NotJws;
 }
 
 bool IsJwsFile(const std::string& path) { return ProbeJwsFile(path) == JwsProbe::Jws; }

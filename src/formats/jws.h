@@ -26,8 +26,7 @@ bool ReadJwsFile(const std::string& path, JwsDocument& jws, std::string* error =
 // As ReadJwsFile, for callers that have not probed the file: it is read once,
 // `signature` tells whether it starts with "JwsData", and only then is it
 // parsed. False when it cannot be read, lacks the signature or fails to parse.
-bool ReadJwsFileIfSigned(const std::string& path, JwsDocument& jws, bool& signature,
-                         std::string* error = nullptr);
+bool ReadJwsFileIfSigned(const std::string& path, JwsDocument& jws, bool& signature, std::string* error = nullptr);
 
 // The same parse over bytes in memory. On false, `error` (when given) says why.
 bool ParseJws(std::span<const uint8_t> data, JwsDocument& jws, std::string* error = nullptr);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "io/file_handle.h"
 #include "formats/entity_layouts.h"
+#include "io/file_handle.h"
 #include "model/jww_document.h"
 
 namespace tenzu {
@@ -64,7 +64,6 @@ bool ParseJwwHeader(std::span<const uint8_t> data, JwwDocument& jww, std::string
 // Bytes after the last block definition (or the images) are not read; `end`
 // (when given) receives the offset where the drawing ended.
 bool ReadJwwFile(const std::string& path, JwwDocument& jww, std::string* error = nullptr);
-bool ParseJwwFile(std::span<const uint8_t> data, JwwDocument& jww, std::string* error = nullptr,
-                  size_t* end = nullptr);
+bool ParseJwwFile(std::span<const uint8_t> data, JwwDocument& jww, std::string* error = nullptr, size_t* end = nullptr);
 
 }  // namespace tenzu

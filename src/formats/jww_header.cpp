@@ -17,8 +17,8 @@ namespace {
 // shorter than the prefix never costs more than the one read. `parse` takes
 // the bytes, the document and where to say why it failed.
 template <class Parse>
-bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, JwwDocument& jww,
-                          std::string* error, Parse parse) {
+bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, JwwDocument& jww, std::string* error,
+                          Parse parse) {
   ClearJwwDocument(jww);
   PrefixReader file(path);
   if (!file.IsOpen()) return SayWhy(error, "the file cannot be opened");
@@ -91,17 +91,15 @@ bool ParseJwwHeader(std::span<const uint8_t> data, JwwDocument& jww, std::string
 }
 
 bool ReadJwwListInfo(const std::string& path, JwwDocument& jww) {
-  return ReadHeaderFromPrefix(path, kListInfoPrefix, jww, nullptr,
-                              [](std::span<const uint8_t> data, JwwDocument& j, std::string*) {
-                                return ParseJwwListInfo(data, j);
-                              });
+  return ReadHeaderFromPrefix(
+      path, kListInfoPrefix, jww, nullptr,
+      [](std::span<const uint8_t> data, JwwDocument& j, std::string*) { return ParseJwwListInfo(data, j); });
 }
 
 bool ReadJwwHeaderFile(const std::string& path, JwwDocument& jww, std::string* error) {
-  return ReadHeaderFromPrefix(path, kHeaderPrefix, jww, error,
-                              [](std::span<const uint8_t> data, JwwDocument& j, std::string* e) {
-                                return ParseJwwHeader(data, j, e);
-                              });
+  return ReadHeaderFromPrefix(
+      path, kHeaderPrefix, jww, error,
+      [](std::span<const uint8_t> data, JwwDocument& j, std::string* e) { return ParseJwwHeader(data, j, e); });
 }
 
 }  // namespace tenzu

@@ -11,12 +11,12 @@ namespace {
 
 // A field's place in the document; `j` is the document, `o` the outer and
 // `i` the inner index of the row being walked.
-#define AT(expr)                                                \
-  [](JwwDocument & j, size_t o, size_t i) -> Place {               \
-    (void)j;                                                    \
-    (void)o;                                                    \
-    (void)i;                                                    \
-    return Place(&(expr));                                      \
+#define AT(expr)                                    \
+  [](JwwDocument& j, size_t o, size_t i) -> Place { \
+    (void)j;                                        \
+    (void)o;                                        \
+    (void)i;                                        \
+    return Place(&(expr));                          \
   }
 
 constexpr Field F(FieldType t, Accessor a) { return Field{t, a, 0}; }
@@ -34,51 +34,44 @@ constexpr Field kMemo[] = {F(T::Memo, AT(j.Header.Memo))};
 constexpr Field kPaperSize[] = {F(T::I32, AT(j.Header.PaperSize))};
 constexpr Field kWriteGroup[] = {F(T::I32, AT(j.Header.WriteGroup))};
 // Row 6: each group's states, then the states of its 16 layers.
-constexpr Field kGroupStates[] = {
-    F(T::U32, AT(j.LayerGroups[o].State)), F(T::U32, AT(j.LayerGroups[o].WriteLayer)),
-    F(T::F64, AT(j.LayerGroups[o].Scale)), F(T::U32, AT(j.LayerGroups[o].Protect))};
+constexpr Field kGroupStates[] = {F(T::U32, AT(j.LayerGroups[o].State)), F(T::U32, AT(j.LayerGroups[o].WriteLayer)),
+                                  F(T::F64, AT(j.LayerGroups[o].Scale)), F(T::U32, AT(j.LayerGroups[o].Protect))};
 constexpr Field kLayerStates[] = {F(T::U32, AT(j.Layers[o * 16 + i].State)),
                                   F(T::U32, AT(j.Layers[o * 16 + i].Protect))};
 // Rows 7 to 10.
 constexpr Field kZeros56[] = {Zero(56)};
-constexpr Field kHeaderWords[] = {
-    F(T::I32, AT(j.Header.HeaderWord1)), F(T::I32, AT(j.Header.HeaderWord2)),
-    F(T::I32, AT(j.Header.HeaderWord3)), F(T::I32, AT(j.Header.HeaderWord4)),
-    F(T::I32, AT(j.Header.HeaderWord5))};
+constexpr Field kHeaderWords[] = {F(T::I32, AT(j.Header.HeaderWord1)), F(T::I32, AT(j.Header.HeaderWord2)),
+                                  F(T::I32, AT(j.Header.HeaderWord3)), F(T::I32, AT(j.Header.HeaderWord4)),
+                                  F(T::I32, AT(j.Header.HeaderWord5))};
 constexpr Field kZeros4[] = {Zero(4)};
 constexpr Field kHeaderWord6[] = {F(T::HeaderWord6, AT(j.Header.HeaderWord6))};
 // Row 11.
-constexpr Field kPrintGrid[] = {
-    F(T::F64, AT(j.Header.PrintOriginX)),   F(T::F64, AT(j.Header.PrintOriginY)),
-    F(T::F64, AT(j.Header.PrintScale)),     F(T::I32, AT(j.Header.PrintSettings)),
-    F(T::I32, AT(j.Header.GridMode)),       F(T::F64, AT(j.Header.GridMinSpacing)),
-    F(T::F64, AT(j.Header.GridSpacingX)),   F(T::F64, AT(j.Header.GridSpacingY)),
-    F(T::F64, AT(j.Header.GridOriginX)),    F(T::F64, AT(j.Header.GridOriginY))};
+constexpr Field kPrintGrid[] = {F(T::F64, AT(j.Header.PrintOriginX)), F(T::F64, AT(j.Header.PrintOriginY)),
+                                F(T::F64, AT(j.Header.PrintScale)),   F(T::I32, AT(j.Header.PrintSettings)),
+                                F(T::I32, AT(j.Header.GridMode)),     F(T::F64, AT(j.Header.GridMinSpacing)),
+                                F(T::F64, AT(j.Header.GridSpacingX)), F(T::F64, AT(j.Header.GridSpacingY)),
+                                F(T::F64, AT(j.Header.GridOriginX)),  F(T::F64, AT(j.Header.GridOriginY))};
 // Rows 12 and 13.
 constexpr Field kLayerName[] = {F(T::Name, AT(j.Layers[o * 16 + i].Name))};
 constexpr Field kGroupName[] = {F(T::Name, AT(j.LayerGroups[o].Name))};
 // Rows 14 to 16.
-constexpr Field kShadow[] = {
-    F(T::F64, AT(j.Header.ShadowLevel)), F(T::F64, AT(j.Header.ShadowLatitude)),
-    F(T::I32, AT(j.Header.ShadowHours)), F(T::F64, AT(j.Header.WallShadowLevel))};
+constexpr Field kShadow[] = {F(T::F64, AT(j.Header.ShadowLevel)), F(T::F64, AT(j.Header.ShadowLatitude)),
+                             F(T::I32, AT(j.Header.ShadowHours)), F(T::F64, AT(j.Header.WallShadowLevel))};
 constexpr Field kSky[] = {F(T::F64, AT(j.Header.SkyLevel)), F(T::F64, AT(j.Header.SkyDiameter))};
-constexpr Field kView[] = {
-    F(T::I32, AT(j.Header.Unit3D)),       F(T::F64, AT(j.Header.ViewScale)),
-    F(T::F64, AT(j.Header.ViewOriginX)),  F(T::F64, AT(j.Header.ViewOriginY)),
-    F(T::F64, AT(j.Header.RangeScale)),   F(T::F64, AT(j.Header.RangeOriginX)),
-    F(T::F64, AT(j.Header.RangeOriginY))};
+constexpr Field kView[] = {F(T::I32, AT(j.Header.Unit3D)),      F(T::F64, AT(j.Header.ViewScale)),
+                           F(T::F64, AT(j.Header.ViewOriginX)), F(T::F64, AT(j.Header.ViewOriginY)),
+                           F(T::F64, AT(j.Header.RangeScale)),  F(T::F64, AT(j.Header.RangeOriginX)),
+                           F(T::F64, AT(j.Header.RangeOriginY))};
 // Row 17a: eight jump entries with group words, then the Aux fields.
-constexpr Field kJump8[] = {
-    F(T::F64, AT(j.Header.JumpScale[o])), F(T::F64, AT(j.Header.JumpX[o])),
-    F(T::F64, AT(j.Header.JumpY[o])), F(T::I32, AT(j.Header.JumpGroup[o]))};
-constexpr Field kAux[] = {
-    F(T::F64, AT(j.Header.AuxReal1)), F(T::F64, AT(j.Header.AuxReal2)),
-    F(T::F64, AT(j.Header.AuxReal3)), F(T::I32, AT(j.Header.AuxWord1)),
-    F(T::F64, AT(j.Header.AuxReal4)), F(T::F64, AT(j.Header.AuxReal5)),
-    F(T::F64, AT(j.Header.AuxReal6)), F(T::I32, AT(j.Header.AuxWord2))};
+constexpr Field kJump8[] = {F(T::F64, AT(j.Header.JumpScale[o])), F(T::F64, AT(j.Header.JumpX[o])),
+                            F(T::F64, AT(j.Header.JumpY[o])), F(T::I32, AT(j.Header.JumpGroup[o]))};
+constexpr Field kAux[] = {F(T::F64, AT(j.Header.AuxReal1)), F(T::F64, AT(j.Header.AuxReal2)),
+                          F(T::F64, AT(j.Header.AuxReal3)), F(T::I32, AT(j.Header.AuxWord1)),
+                          F(T::F64, AT(j.Header.AuxReal4)), F(T::F64, AT(j.Header.AuxReal5)),
+                          F(T::F64, AT(j.Header.AuxReal6)), F(T::I32, AT(j.Header.AuxWord2))};
 // Row 17b: four jump entries without group words.
-constexpr Field kJump4[] = {F(T::F64, AT(j.Header.JumpScale[o])),
-                            F(T::F64, AT(j.Header.JumpX[o])), F(T::F64, AT(j.Header.JumpY[o]))};
+constexpr Field kJump4[] = {F(T::F64, AT(j.Header.JumpScale[o])), F(T::F64, AT(j.Header.JumpX[o])),
+                            F(T::F64, AT(j.Header.JumpY[o]))};
 // Row 18.
 constexpr Field kParallelSpacing[] = {F(T::F64, AT(j.Header.ParallelSpacings[i]))};
 constexpr Field kParallelEnd[] = {F(T::F64, AT(j.Header.ParallelEndLength))};
@@ -86,13 +79,11 @@ constexpr Field kParallelEnd[] = {F(T::F64, AT(j.Header.ParallelEndLength))};
 constexpr Field kPen1[] = {F(T::U32, AT(j.Pens[o].Color)), F(T::U32, AT(j.Pens[o].Width))};
 constexpr Field kPen2[] = {F(T::U32, AT(j.Pens[o].Color2)), F(T::U32, AT(j.Pens[o].Width2)),
                            F(T::F64, AT(j.Pens[o].LineWidth))};
-constexpr Field kLineType[] = {
-    F(T::U32, AT(j.LineTypes[o].Pattern)), F(T::U32, AT(j.LineTypes[o].PatternBits)),
-    F(T::U32, AT(j.LineTypes[o].Value1)), F(T::U32, AT(j.LineTypes[o].Value2))};
-constexpr Field kRandomLine[] = {
-    F(T::U32, AT(j.RandomLines[o].Pattern)), F(T::U32, AT(j.RandomLines[o].Value1)),
-    F(T::U32, AT(j.RandomLines[o].Value2)), F(T::U32, AT(j.RandomLines[o].Value3)),
-    F(T::U32, AT(j.RandomLines[o].Value4))};
+constexpr Field kLineType[] = {F(T::U32, AT(j.LineTypes[o].Pattern)), F(T::U32, AT(j.LineTypes[o].PatternBits)),
+                               F(T::U32, AT(j.LineTypes[o].Value1)), F(T::U32, AT(j.LineTypes[o].Value2))};
+constexpr Field kRandomLine[] = {F(T::U32, AT(j.RandomLines[o].Pattern)), F(T::U32, AT(j.RandomLines[o].Value1)),
+                                 F(T::U32, AT(j.RandomLines[o].Value2)), F(T::U32, AT(j.RandomLines[o].Value3)),
+                                 F(T::U32, AT(j.RandomLines[o].Value4))};
 constexpr Field kDoubleLineType[] = {
     F(T::U32, AT(j.DoubleLineTypes[o].Pattern)), F(T::U32, AT(j.DoubleLineTypes[o].PatternBits)),
     F(T::U32, AT(j.DoubleLineTypes[o].Value1)), F(T::U32, AT(j.DoubleLineTypes[o].Value2))};
@@ -104,11 +95,9 @@ constexpr Field kExt223Real[] = {F(T::F64, AT(j.Header.Ext223Reals[i]))};
 constexpr Field kExt225Real[] = {F(T::F64, AT(j.Header.Ext225Reals[i]))};
 constexpr Field kExt230Word[] = {F(T::I32, AT(j.Header.Ext230Words[i]))};
 // Rows 29 to 32: extended colours and line types.
-constexpr Field kColorEx1[] = {F(T::U32, AT(j.ExtendedColors[o].Color)),
-                               F(T::U32, AT(j.ExtendedColors[o].Width))};
-constexpr Field kColorEx2[] = {
-    F(T::Name, AT(j.ExtendedColors[o].Name)), F(T::U32, AT(j.ExtendedColors[o].Color2)),
-    F(T::U32, AT(j.ExtendedColors[o].Width2)), F(T::F64, AT(j.ExtendedColors[o].LineWidth))};
+constexpr Field kColorEx1[] = {F(T::U32, AT(j.ExtendedColors[o].Color)), F(T::U32, AT(j.ExtendedColors[o].Width))};
+constexpr Field kColorEx2[] = {F(T::Name, AT(j.ExtendedColors[o].Name)), F(T::U32, AT(j.ExtendedColors[o].Color2)),
+                               F(T::U32, AT(j.ExtendedColors[o].Width2)), F(T::F64, AT(j.ExtendedColors[o].LineWidth))};
 constexpr Field kLineTypeEx1[] = {
     F(T::U32, AT(j.ExtendedLineTypes[o].Pattern)), F(T::U32, AT(j.ExtendedLineTypes[o].PatternBits)),
     F(T::U32, AT(j.ExtendedLineTypes[o].Value1)), F(T::U32, AT(j.ExtendedLineTypes[o].Value2))};
@@ -116,14 +105,12 @@ constexpr Field kLineTypeEx2[] = {F(T::Name, AT(j.ExtendedLineTypes[o].Name)),
                                   F(T::U32, AT(j.ExtendedLineTypes[o].SegmentCount))};
 constexpr Field kLineTypeExSegment[] = {F(T::F64, AT(j.ExtendedLineTypes[o].Segments[i]))};
 // Rows 33 and 34.
-constexpr Field kTextKind[] = {
-    F(T::F64, AT(j.TextKinds[o].SizeX)), F(T::F64, AT(j.TextKinds[o].SizeY)),
-    F(T::F64, AT(j.TextKinds[o].Spacing)), F(T::I32, AT(j.TextKinds[o].ColorNumber))};
-constexpr Field kTextSettings[] = {
-    F(T::F64, AT(j.Header.TextSizeX)),      F(T::F64, AT(j.Header.TextSizeY)),
-    F(T::F64, AT(j.Header.TextSpacing)),    F(T::I32, AT(j.Header.TextColorNumber)),
-    F(T::I32, AT(j.Header.TextKind)),       F(T::F64, AT(j.Header.TextLinePitch)),
-    F(T::F64, AT(j.Header.TextLineCount)),  F(T::I32, AT(j.Header.TextShiftOn))};
+constexpr Field kTextKind[] = {F(T::F64, AT(j.TextKinds[o].SizeX)), F(T::F64, AT(j.TextKinds[o].SizeY)),
+                               F(T::F64, AT(j.TextKinds[o].Spacing)), F(T::I32, AT(j.TextKinds[o].ColorNumber))};
+constexpr Field kTextSettings[] = {F(T::F64, AT(j.Header.TextSizeX)),     F(T::F64, AT(j.Header.TextSizeY)),
+                                   F(T::F64, AT(j.Header.TextSpacing)),   F(T::I32, AT(j.Header.TextColorNumber)),
+                                   F(T::I32, AT(j.Header.TextKind)),      F(T::F64, AT(j.Header.TextLinePitch)),
+                                   F(T::F64, AT(j.Header.TextLineCount)), F(T::I32, AT(j.Header.TextShiftOn))};
 constexpr Field kTextShiftX[] = {F(T::F64, AT(j.Header.TextShiftX[i]))};
 constexpr Field kTextShiftY[] = {F(T::F64, AT(j.Header.TextShiftY[i]))};
 
@@ -243,12 +230,10 @@ int32_t CombinedPrintWord(int32_t version, const JwwHeader& h) {
   if (version < kJwwPrintLevelVersion) return h.PrintFlag;
   const int32_t level = h.PrintFlagLevel <= 0 ? 1 : h.PrintFlagLevel;
   // Unsigned arithmetic: values far outside the format's range wrap instead of overflowing.
-  return static_cast<int32_t>(static_cast<uint32_t>(h.PrintFlag) +
-                              10u * static_cast<uint32_t>(level));
+  return static_cast<int32_t>(static_cast<uint32_t>(h.PrintFlag) + 10u * static_cast<uint32_t>(level));
 }
 
-void WriteField(ByteWriter& out, int32_t version, const Field& f, JwwDocument& j, size_t o,
-                size_t i) {
+void WriteField(ByteWriter& out, int32_t version, const Field& f, JwwDocument& j, size_t o, size_t i) {
   switch (f.type) {
     case T::Signature: {
       const std::string& s = At<std::string>(f, j, o, i);
@@ -400,8 +385,7 @@ void WriteHeaderRows(ByteWriter& out, int32_t version, const JwwDocument& jww) {
   });
 }
 
-bool GroupScaleOffsets(int32_t version, const JwwDocument& jww,
-                       std::array<size_t, kLayerGroupCount>& offsets) {
+bool GroupScaleOffsets(int32_t version, const JwwDocument& jww, std::array<size_t, kLayerGroupCount>& offsets) {
   if (!TablesSizedForHeader(jww)) return false;
   auto& j = const_cast<JwwDocument&>(jww);
   // The fields are written as the writer writes them, up to the last scale,
@@ -447,15 +431,14 @@ const char* TypeName(FieldType t) {
 std::string DescribeStop(const HeaderStop& stop) {
   if (!stop.row) return "the header's tables are not sized for reading";
   std::string s = "the header ends inside row " + std::string(stop.row);
-  if (stop.entries > 1)
-    s += " (entry " + std::to_string(stop.entry + 1) + " of " + std::to_string(stop.entries) + ")";
-  s += ", field " + std::to_string(stop.field + 1) + " (" + TypeName(stop.type) +
-       "), which begins at offset " + std::to_string(stop.offset);
+  if (stop.entries > 1) s += " (entry " + std::to_string(stop.entry + 1) + " of " + std::to_string(stop.entries) + ")";
+  s += ", field " + std::to_string(stop.field + 1) + " (" + TypeName(stop.type) + "), which begins at offset " +
+       std::to_string(stop.offset);
   return s;
 }
 
-bool ReadHeaderRows(ByteReader& in, int32_t version, JwwDocument& jww, size_t firstRow,
-                    size_t lastRow, HeaderStop* stop) {
+bool ReadHeaderRows(ByteReader& in, int32_t version, JwwDocument& jww, size_t firstRow, size_t lastRow,
+                    HeaderStop* stop) {
   if (!TablesSizedForHeader(jww)) return false;
   const std::span<const Row> rows = HeaderRows();
   if (lastRow > rows.size()) lastRow = rows.size();

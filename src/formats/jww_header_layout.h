@@ -22,10 +22,10 @@
 namespace tenzu::jwwlayout {
 
 enum class FieldType : uint8_t {
-  Signature,    // 8 bytes, stored as read; written padded with zero bytes or cut to 8
-  Version,      // i32: the writer writes its version argument, the reader stores it
-  Memo,         // archive string, written as stored (never cleaned)
-  Name,         // archive string, cleaned by CleanTextForWrite on writing
+  Signature,  // 8 bytes, stored as read; written padded with zero bytes or cut to 8
+  Version,    // i32: the writer writes its version argument, the reader stores it
+  Memo,       // archive string, written as stored (never cleaned)
+  Name,       // archive string, cleaned by CleanTextForWrite on writing
   I32,
   U32,
   F64,
@@ -42,8 +42,8 @@ using Accessor = Place (*)(JwwDocument& jww, size_t outer, size_t inner);
 
 struct Field {
   FieldType type;
-  Accessor at;          // unused for Zeros
-  uint16_t zeroBytes;   // for Zeros only
+  Accessor at;         // unused for Zeros
+  uint16_t zeroBytes;  // for Zeros only
 };
 
 struct Item {
@@ -87,8 +87,7 @@ void WriteHeaderRows(ByteWriter& out, int32_t version, const JwwDocument& jww);
 // `jww` hold each layer group's Scale: offsets[g] for group g, found by
 // walking the rows as the writer does. False when the tables are not sized
 // for the header.
-bool GroupScaleOffsets(int32_t version, const JwwDocument& jww,
-                       std::array<size_t, kLayerGroupCount>& offsets);
+bool GroupScaleOffsets(int32_t version, const JwwDocument& jww, std::array<size_t, kLayerGroupCount>& offsets);
 
 // The field a header read stopped at because the data ended inside it.
 struct HeaderStop {
@@ -107,8 +106,8 @@ std::string DescribeStop(const HeaderStop& stop);
 // Reads rows [firstRow, lastRow) with the thresholds applied to `version`.
 // False when the data ends first; what was read before stays stored, and
 // `stop` (when given) tells the field the data ended inside.
-[[nodiscard]] bool ReadHeaderRows(ByteReader& in, int32_t version, JwwDocument& jww, size_t firstRow,
-                                  size_t lastRow, HeaderStop* stop = nullptr);
+[[nodiscard]] bool ReadHeaderRows(ByteReader& in, int32_t version, JwwDocument& jww, size_t firstRow, size_t lastRow,
+                                  HeaderStop* stop = nullptr);
 
 // Reads Signature, Version and Memo and steps over the rest of the listInfo
 // rows without storing them.

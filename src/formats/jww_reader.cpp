@@ -24,8 +24,7 @@ size_t ImagesPresent(ByteReader in, int32_t count) {
   std::string name;
   for (int32_t k = 0; k < count; ++k) {
     int32_t size = 0;
-    if (!ReadArchiveString(in, name) || !in.I32(size) || size < 0 || !in.Skip(static_cast<size_t>(size)))
-      break;
+    if (!ReadArchiveString(in, name) || !in.I32(size) || size < 0 || !in.Skip(static_cast<size_t>(size))) break;
     ++present;
   }
   return present;
@@ -53,8 +52,8 @@ bool ReadImages(ByteReader& in, std::vector<EmbeddedImage>& images, std::string*
     if (size < 0) return SayWhy(error, "size of " + which + " is negative" + At(sizePos));
     std::span<const uint8_t> bytes;
     if (!in.View(static_cast<size_t>(size), bytes))
-      return SayWhy(error, which + " of " + std::to_string(size) + " bytes reaches past the end of the file" +
-                               At(in.Pos()));
+      return SayWhy(error,
+                    which + " of " + std::to_string(size) + " bytes reaches past the end of the file" + At(in.Pos()));
     image.Bytes.assign(bytes.begin(), bytes.end());
     images.push_back(std::move(image));
   }
@@ -70,8 +69,7 @@ bool ParseJwwFile(std::span<const uint8_t> data, JwwDocument& jww, std::string* 
   ByteReader in(data);
   if (!ReadJwwHeader(in, jww, error)) return false;
   const int32_t version = jww.Header.Version;
-  if (!ReadEntitySection(in, version, jww, jww.BlockDefinitions, jww.BlockDefinitionCount, error))
-    return false;
+  if (!ReadEntitySection(in, version, jww, jww.BlockDefinitions, jww.BlockDefinitionCount, error)) return false;
   if (version >= kJwwImageVersion && !ReadImages(in, jww.Images, error)) return false;
   if (end) *end = in.Pos();
   return true;

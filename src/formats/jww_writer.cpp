@@ -28,12 +28,18 @@ uint8_t OldPenStyle(uint8_t s) {
     case 31: return 1;
     case 32: return 4;
     case 33: return 3;
-    case 34: case 40: case 41: return 6;
-    case 35: case 36: case 42: case 43: return 8;
+    case 34:
+    case 40:
+    case 41: return 6;
+    case 35:
+    case 36:
+    case 42:
+    case 43: return 8;
     case 37: return 2;
     case 38: return 5;
     case 39: return 7;
-    case 44: case 45: return 17;
+    case 44:
+    case 45: return 17;
     default: return (s >= 46 && s <= 62) ? 1 : s;
   }
 }
@@ -42,12 +48,21 @@ uint8_t OldPenStyle(uint8_t s) {
 // the nine basic colours for versions before 4.20.
 uint16_t OldPenColor(uint16_t c) {
   switch (c) {
-    case 101: case 108: case 115: case 116: return 2;
-    case 102: case 110: return 8;
-    case 103: case 112: return 3;
-    case 104: case 113: return 6;
-    case 105: case 111: return 4;
-    case 106: case 109: case 114: return 5;
+    case 101:
+    case 108:
+    case 115:
+    case 116: return 2;
+    case 102:
+    case 110: return 8;
+    case 103:
+    case 112: return 3;
+    case 104:
+    case 113: return 6;
+    case 105:
+    case 111: return 4;
+    case 106:
+    case 109:
+    case 114: return 5;
     case 107: return 1;
     default: return (c >= 117 && c <= 356) ? 2 : c;
   }
@@ -338,9 +353,7 @@ class BodyWriter {
              static_cast<uint32_t>(r.Index) < n[static_cast<uint32_t>(r.Kind)];
     }
   };
-  static bool Fits(const EmbeddedImage& image) {
-    return image.Bytes.size() <= static_cast<size_t>(INT32_MAX);
-  }
+  static bool Fits(const EmbeddedImage& image) { return image.Bytes.size() <= static_cast<size_t>(INT32_MAX); }
   static uint32_t CountValid(const EntityList& l, const KindSizes& sizes) {
     uint32_t count = 0;
     for (const EntityRef& r : l.Refs) count += sizes.Valid(r) ? 1 : 0;
@@ -354,9 +367,7 @@ class BodyWriter {
   void Tag(int slot, const char* name) {
     const int32_t number = state_.ClassIndex[static_cast<size_t>(slot)];
     if (number == 0) {
-      p_.Via([&](ByteWriter& w) {
-        WriteNewClass(w, state_, slot, name, static_cast<uint16_t>(version_));
-      });
+      p_.Via([&](ByteWriter& w) { WriteNewClass(w, state_, slot, name, static_cast<uint16_t>(version_)); });
     } else if (number < 0x7FFF) {
       p_.Put(static_cast<uint16_t>(0x8000 + number));
     } else {
@@ -445,9 +456,7 @@ void WriteJwwBody(ByteWriter& out, int32_t version, const JwwDocument& jww) {
   WriteBody(p, version, jww);
 }
 
-void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
-  SetFileWriteFaultForTesting(failAfterBytes);
-}
+void SetJwwWriteFaultForTesting(std::optional<size_t> failAfterBytes) { SetFileWriteFaultForTesting(failAfterBytes); }
 
 namespace {
 
@@ -500,8 +509,7 @@ const std::vector<uint8_t>& HeaderBytes(HeaderCache& c, int32_t version, const J
   WriteJwwHeader(out, version, jww);
   c.bytes = out.TakeBuffer();
   c.version = version;
-  c.valid = jww.LayerGroups.size() == kLayerGroupCount &&
-            jwwlayout::GroupScaleOffsets(version, jww, c.scaleAt);
+  c.valid = jww.LayerGroups.size() == kLayerGroupCount && jwwlayout::GroupScaleOffsets(version, jww, c.scaleAt);
   if (c.valid) CopyJwwHeader(jww, c.header);
   return c.bytes;
 }

@@ -98,8 +98,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
   return ReadFrom(path, SIZE_MAX, out, error);
 }
 
-bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
-                    std::string* error) {
+bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, std::string* error) {
   return ReadFrom(path, maxBytes, out, error);
 }
 

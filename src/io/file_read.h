@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,8 +48,7 @@ class FileBytes {
 
 // Reads a whole file into memory. False when it cannot be opened or read
 // (a directory included); `error` (when given) then says why.
-[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
-                                 std::string* error = nullptr);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string* error = nullptr);
 // Reads at most maxBytes from the start of a file.
 [[nodiscard]] bool ReadFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out,
                                   std::string* error = nullptr);

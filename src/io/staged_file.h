@@ -60,8 +60,7 @@ class StagedFile {
   // files are as they were (see the note in the source for the one case
   // where the backup name's earlier content cannot be restored), and
   // `error` says why. `backedUp` tells whether an earlier file was moved.
-  [[nodiscard]] bool Commit(const std::string& target, const std::string& backup, bool& backedUp,
-                            std::string& error);
+  [[nodiscard]] bool Commit(const std::string& target, const std::string& backup, bool& backedUp, std::string& error);
 
   // Drops the content: closes the file and removes its temporary name.
   void Discard();

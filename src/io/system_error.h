@@ -17,16 +17,16 @@ int LastSystemError();
 
 // Failures that portable code names itself, each as this system's number.
 enum class SystemFailure {
-  DiskFull,     // nothing more fits on the disk
-  OutOfMemory,  // memory could not be had
-  InputOutput,  // a write failed without saying why
-  NotFound,     // no file of that name
-  IsAFolder,    // a folder where a file was expected
-  BadFile,      // the file is not open
-  Exists,       // a file of that name exists
-  NoPermission, // the user may not read or write there
-  ReadOnly,     // the file system is mounted (or the medium set) read-only
-  TooLarge,     // the file is larger than the system or the file system takes
+  DiskFull,      // nothing more fits on the disk
+  OutOfMemory,   // memory could not be had
+  InputOutput,   // a write failed without saying why
+  NotFound,      // no file of that name
+  IsAFolder,     // a folder where a file was expected
+  BadFile,       // the file is not open
+  Exists,        // a file of that name exists
+  NoPermission,  // the user may not read or write there
+  ReadOnly,      // the file system is mounted (or the medium set) read-only
+  TooLarge,      // the file is larger than the system or the file system takes
 };
 int SystemErrorOf(SystemFailure failure);
 

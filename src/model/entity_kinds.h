@@ -89,8 +89,8 @@ struct BlockInsertEntities : EntityKindOf<BlockInsert, kKindBlockInsert, &Entity
 };
 
 // Every entity kind, in the order of their numbers.
-using EntityKinds = std::tuple<LineEntities, ArcEntities, PointEntities, TextEntities, DimensionEntities,
-                               SolidEntities, BlockInsertEntities>;
+using EntityKinds = std::tuple<LineEntities, ArcEntities, PointEntities, TextEntities, DimensionEntities, SolidEntities,
+                               BlockInsertEntities>;
 
 // The block definition's class, which is no entity kind: it heads a list of its own.
 struct BlockDefinitionClass : ArchiveClass<BlockDefinition, kKindBlockDefinition> {
@@ -98,8 +98,8 @@ struct BlockDefinitionClass : ArchiveClass<BlockDefinition, kKindBlockDefinition
 };
 
 // Every class of the entity section: the entity kinds, then the block definition.
-using ArchiveClasses = decltype(std::tuple_cat(std::declval<EntityKinds>(),
-                                               std::declval<std::tuple<BlockDefinitionClass>>()));
+using ArchiveClasses =
+    decltype(std::tuple_cat(std::declval<EntityKinds>(), std::declval<std::tuple<BlockDefinitionClass>>()));
 
 // ---------------------------------------------------------------------------
 // Walking the list.
@@ -156,12 +156,13 @@ constexpr auto FindClass(std::tuple<C, Rest...>*) {
 // The class of a record type: ArchiveClassOf<Line> is LineEntities,
 // ArchiveClassOf<BlockDefinition> is BlockDefinitionClass.
 template <class Rec>
-using ArchiveClassOf =
-    decltype(entity_kinds_detail::FindClass<Rec>(static_cast<ArchiveClasses*>(nullptr)));
+using ArchiveClassOf = decltype(entity_kinds_detail::FindClass<Rec>(static_cast<ArchiveClasses*>(nullptr)));
 
 // A record type of one of the entity kinds.
 template <class Rec>
-concept EntityRecord = requires(const EntityList& list) { ArchiveClassOf<Rec>::Records(list); };
+concept EntityRecord = requires(const EntityList& list) {
+  ArchiveClassOf<Rec>::Records(list);
+};
 
 // ---------------------------------------------------------------------------
 // What follows from the list.

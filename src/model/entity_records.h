@@ -32,8 +32,7 @@ struct Line : EntityAttributes {
 };
 
 struct Arc : EntityAttributes {
-  double CenterX = 0, CenterY = 0, Radius = 0, StartAngle = 0, ArcAngle = 0, TiltAngle = 0,
-         Flatness = 0;
+  double CenterX = 0, CenterY = 0, Radius = 0, StartAngle = 0, ArcAngle = 0, TiltAngle = 0, Flatness = 0;
   uint32_t FullCircle = 0;
   bool operator==(const Arc&) const = default;
 };

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <numbers>
+#include <unordered_map>
 
 #include "drawing/text_layout.h"
 #include "render/text_fonts.h"
@@ -173,7 +173,9 @@ void PaintSegments(QPainter& p, const Drawing& d, const QTransform& t, const QRe
   const Stroke* pathStroke = nullptr;
   uint64_t pathKey = 0;
   PaperPoint pathEnd;
-  const auto apart = [](QPointF a, QPointF b) { return std::abs(a.x() - b.x()) >= 0.5 || std::abs(a.y() - b.y()) >= 0.5; };
+  const auto apart = [](QPointF a, QPointF b) {
+    return std::abs(a.x() - b.x()) >= 0.5 || std::abs(a.y() - b.y()) >= 0.5;
+  };
   const auto finish = [&] {
     if (pending && path.size() > 1) path.append(pendingEnd);
     pending = false;
@@ -250,8 +252,7 @@ ArcInView Look(const DrawnArc& arc, const QTransform& t, const QRectF& view, dou
   // More than a turn draws the whole ellipse once; no number, nothing.
   a.sweep = arc.fullCircle ? kTurn : std::clamp(arc.sweep, -kTurn, kTurn);
   a.start = arc.fullCircle ? 0 : arc.start;
-  if (!std::isfinite(a.sweep) || !std::isfinite(a.start) || !std::isfinite(arc.flatness) ||
-      !std::isfinite(arc.tilt))
+  if (!std::isfinite(a.sweep) || !std::isfinite(a.start) || !std::isfinite(arc.flatness) || !std::isfinite(arc.tilt))
     return {};
   a.corners = ClampedInt(std::abs(a.sweep) * radiusPx / 3, kFewestArcCorners, kMostArcCorners);
   return a;

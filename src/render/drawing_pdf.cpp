@@ -78,11 +78,11 @@ bool DrawingPdf(const Drawing& drawing, const PdfOptions& options, QByteArray& p
                          std::max(page.sizeMm.width(), page.sizeMm.height()));
     const QPageLayout::Orientation orientation =
         page.sizeMm.width() > page.sizeMm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const QPageLayout layout(QPageSize(upright, QPageSize::Millimeter, page.sheetName, QPageSize::ExactMatch), orientation,
-                             QMarginsF(0, 0, 0, 0));
+    const QPageLayout layout(QPageSize(upright, QPageSize::Millimeter, page.sheetName, QPageSize::ExactMatch),
+                             orientation, QMarginsF(0, 0, 0, 0));
     if (!writer.setPageLayout(layout)) {
-      reason = "the PDF page of " + std::to_string(page.sizeMm.width()) + " x " +
-               std::to_string(page.sizeMm.height()) + " mm could not be set";
+      reason = "the PDF page of " + std::to_string(page.sizeMm.width()) + " x " + std::to_string(page.sizeMm.height()) +
+               " mm could not be set";
       return false;
     }
     QPainter painter;

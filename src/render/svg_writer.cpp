@@ -230,8 +230,7 @@ bool SvgPaintEngine::begin(QPaintDevice*) {
   AppendHundredths(o, hundredths.width());
   o += "mm\" height=\"";
   AppendHundredths(o, hundredths.height());
-  o += "mm\" viewBox=\"0 0 " + QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) +
-       "\">\n";
+  o += "mm\" viewBox=\"0 0 " + QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + "\">\n";
   return true;
 }
 
@@ -530,8 +529,8 @@ void SvgPaintEngine::drawImage(const QRectF& rect, const QImage& image, const QR
   // matrix); a perspective has no SVG form and is passed over.
   if (ClipHidesAll() || image.isNull() || !transform_.isAffine() || !(rect.width() > 0 && rect.height() > 0)) return;
   const QTransform& t = transform_;
-  const double place[] = {rect.x(), rect.y(), rect.width(), rect.height(), t.m11(), t.m12(), t.m21(), t.m22(), t.dx(),
-                          t.dy()};
+  const double place[] = {rect.x(), rect.y(), rect.width(), rect.height(), t.m11(),
+                          t.m12(),  t.m21(),  t.m22(),      t.dx(),        t.dy()};
   if (!std::all_of(std::begin(place), std::end(place), [](double v) { return std::isfinite(v); })) return;
   const QRect part = source.toAlignedRect();
   QByteArray png;
@@ -604,8 +603,8 @@ void SvgPaintEngine::ApplyClip(const QPainterPath& path, Qt::ClipOperation opera
   clipRect_ = rect;
   const QRectF view = View();
   clipEmpty_ = rect ? rect->isEmpty() : device.isEmpty();
-  clipCoversView_ = rect ? rect->left() <= view.left() && rect->top() <= view.top() &&
-                               rect->right() >= view.right() && rect->bottom() >= view.bottom()
+  clipCoversView_ = rect ? rect->left() <= view.left() && rect->top() <= view.top() && rect->right() >= view.right() &&
+                               rect->bottom() >= view.bottom()
                          : device.contains(view);
 }
 

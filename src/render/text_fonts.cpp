@@ -16,18 +16,21 @@ const QStringList& Gothic() {
   return f;
 }
 const QStringList& ProportionalGothic() {
-  static const QStringList f{QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                             QStringLiteral("IPAGothic"), QStringLiteral("Yu Gothic"), QStringLiteral("Noto Sans CJK JP")};
+  static const QStringList f{QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ Ｐゴシック"),
+                             QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                             QStringLiteral("Yu Gothic"),  QStringLiteral("Noto Sans CJK JP")};
   return f;
 }
 const QStringList& Mincho() {
-  static const QStringList f{QStringLiteral("MS Mincho"), QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"),
-                             QStringLiteral("Yu Mincho"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAGothic")};
+  static const QStringList f{QStringLiteral("MS Mincho"),         QStringLiteral("ＭＳ 明朝"),
+                             QStringLiteral("IPAMincho"),         QStringLiteral("Yu Mincho"),
+                             QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAGothic")};
   return f;
 }
 const QStringList& ProportionalMincho() {
-  static const QStringList f{QStringLiteral("MS PMincho"), QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"),
-                             QStringLiteral("IPAMincho"), QStringLiteral("Yu Mincho"), QStringLiteral("Noto Serif CJK JP"),
+  static const QStringList f{QStringLiteral("MS PMincho"), QStringLiteral("ＭＳ Ｐ明朝"),
+                             QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho"),
+                             QStringLiteral("Yu Mincho"),  QStringLiteral("Noto Serif CJK JP"),
                              QStringLiteral("IPAGothic")};
   return f;
 }
@@ -38,8 +41,8 @@ const QStringList& KindOf(const QString& fontName) {
   QString name = fontName.normalized(QString::NormalizationForm_KC).toLower();
   name.remove(QLatin1Char(' '));
   const bool mincho = name.contains(u"明朝") || name.contains(u"mincho");
-  const bool proportional = name.contains(u"pゴシック") || name.contains(u"pgothic") || name.contains(u"p明朝") ||
-                            name.contains(u"pmincho");
+  const bool proportional =
+      name.contains(u"pゴシック") || name.contains(u"pgothic") || name.contains(u"p明朝") || name.contains(u"pmincho");
   if (mincho) return proportional ? ProportionalMincho() : Mincho();
   return proportional ? ProportionalGothic() : Gothic();
 }

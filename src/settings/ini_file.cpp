@@ -10,8 +10,8 @@
 #include "io/path_info.h"
 #include "io/staged_file.h"
 #include "io/system_error.h"
-#include "util/text.h"
 #include "util/path_text.h"
+#include "util/text.h"
 
 namespace tenzu {
 
@@ -239,13 +239,12 @@ std::string IniDocument::Text() const {
   return out;
 }
 
-bool IniReadText(std::string_view content, std::string_view section, std::string_view key,
-                 std::string& value, size_t size) {
+bool IniReadText(std::string_view content, std::string_view section, std::string_view key, std::string& value,
+                 size_t size) {
   return IniDocument(std::string(content)).Read(section, key, value, size);
 }
 
-bool IniWriteText(std::string& content, std::string_view section, std::string_view key,
-                  std::string_view value) {
+bool IniWriteText(std::string& content, std::string_view section, std::string_view key, std::string_view value) {
   IniDocument document(std::move(content));
   const bool written = document.Write(section, key, value);
   content = document.Text();
@@ -281,20 +280,17 @@ bool WriteIniFile(const std::string& file, std::string_view content) {
   bool backedUp = false;
   if (!staged.Create(FolderOf(target), error)) return false;
   if (info.Kind == PathKind::File && !staged.SetPermissions(info.Permissions)) return false;
-  return staged.Write(content, error) && staged.Sync(error) &&
-         staged.Commit(target, std::string(), backedUp, error);
+  return staged.Write(content, error) && staged.Sync(error) && staged.Commit(target, std::string(), backedUp, error);
 }
 
-bool IniRead(std::string_view section, std::string_view key, std::string& value, size_t size,
-             const std::string& file) {
+bool IniRead(std::string_view section, std::string_view key, std::string& value, size_t size, const std::string& file) {
   value.clear();
   std::string content;
   if (!ReadIniFile(file, content)) return false;
   return IniDocument(std::move(content)).Read(section, key, value, size);
 }
 
-bool IniWrite(std::string_view section, std::string_view key, std::string_view value,
-              const std::string& file) {
+bool IniWrite(std::string_view section, std::string_view key, std::string_view value, const std::string& file) {
   std::string content;
   // Never replace a file that could not be read.
   if (!ReadIniFile(file, content)) return false;

@@ -67,8 +67,7 @@ bool WriteIniFile(const std::string& file, std::string_view content);
 // Reads one key into `value`, cut to size - 1 bytes (nothing for size 0).
 // True exactly when a non-empty value came back; a missing file, section or
 // key, and an empty value, give false with `value` empty.
-bool IniRead(std::string_view section, std::string_view key, std::string& value, size_t size,
-             const std::string& file);
+bool IniRead(std::string_view section, std::string_view key, std::string& value, size_t size, const std::string& file);
 
 // Writes one key, creating the file, the section or the key when missing.
 // The file is replaced as a whole: written under a temporary name in its
@@ -77,13 +76,11 @@ bool IniRead(std::string_view section, std::string_view key, std::string& value,
 // the value holds a line break or a NUL byte (it would add lines to the file),
 // a name is empty, or the key holds "=" or starts with "[" (it would not read
 // back as the same key).
-bool IniWrite(std::string_view section, std::string_view key, std::string_view value,
-              const std::string& file);
+bool IniWrite(std::string_view section, std::string_view key, std::string_view value, const std::string& file);
 
 // The same over the text of a file held in memory.
-bool IniReadText(std::string_view content, std::string_view section, std::string_view key,
-                 std::string& value, size_t size);
-bool IniWriteText(std::string& content, std::string_view section, std::string_view key,
-                  std::string_view value);
+bool IniReadText(std::string_view content, std::string_view section, std::string_view key, std::string& value,
+                 size_t size);
+bool IniWriteText(std::string& content, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace tenzu

@@ -19,15 +19,13 @@ const std::array<SettingsKey, kSettingsKeyCount>& SettingsKeys() {
       {"Comp", "F1S2", K::Integer}, {"Comp", "F1S3", K::Integer}, {"Comp", "F1S4", K::Integer},
       {"Comp", "F1S5", K::Integer}, {"Set", "FLD1", K::Text},     {"Set", "FLD2", K::Text},
       {"Set", "FTYP", K::Integer},  {"JWW", "FILE", K::Text},     {"JWW", "SCAL", K::Integer},
-      {"JWW", "SCAV", K::Decimal},  {"Set", "LAST", K::Text},
-      {"Comp", "PREV", K::Integer}, {"Set", "VIEW", K::Integer},
-      {"Set", "SORT", K::Integer},  {"Set", "SORD", K::Integer},
+      {"JWW", "SCAV", K::Decimal},  {"Set", "LAST", K::Text},     {"Comp", "PREV", K::Integer},
+      {"Set", "VIEW", K::Integer},  {"Set", "SORT", K::Integer},  {"Set", "SORD", K::Integer},
   }};
   return keys;
 }
 
-void ReadSettings(const IniDocument& ini,
-                  const std::function<void(size_t key, const std::string& value)>& apply) {
+void ReadSettings(const IniDocument& ini, const std::function<void(size_t key, const std::string& value)>& apply) {
   const auto& keys = SettingsKeys();
   for (size_t k = 0; k < keys.size(); ++k) {
     const size_t size = keys[k].Kind == SettingsValueKind::Text ? kIniTextSize : kIniNumberSize;
@@ -45,8 +43,7 @@ void WriteSettings(IniDocument& ini, const std::function<std::string(size_t key)
   }
 }
 
-void ReadSettingsFile(const std::string& file,
-                      const std::function<void(size_t key, const std::string& value)>& apply) {
+void ReadSettingsFile(const std::string& file, const std::function<void(size_t key, const std::string& value)>& apply) {
   std::string content;
   if (!ReadIniFile(file, content)) return;
   ReadSettings(IniDocument(std::move(content)), apply);
@@ -92,7 +89,7 @@ std::string ScaleValueText(double value) {
 bool HasJwwExtension(const std::string& name) { return UpperExtension(name) == ".JWW"; }
 
 SettingsFileLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
-                                const std::string& userFolder) {
+                                        const std::string& userFolder) {
   const std::string beside = WithTrailingSeparator(programFolder) + "tenzu.ini";
   if (programFolderWritable || userFolder.empty()) return {beside, beside};
   const std::string user = WithTrailingSeparator(userFolder) + "tenzu.ini";

@@ -24,12 +24,30 @@ struct SettingsKey {
 
 // Positions of the keys in SettingsKeys().
 enum SettingsKeyIndex : size_t {
-  kKeyWindowLeft, kKeyWindowTop, kKeyWindowWidth, kKeyWindowHeight, kKeyDialogLeft, kKeyDialogTop,
-  kKeyTreeWidth, kKeyColumnWidth0, kKeyColumnWidth1, kKeyColumnWidth2, kKeyColumnWidth3, kKeyColumnWidth4, kKeyColumnWidth5,
-  kKeySearchFolder, kKeySaveFolder, kKeyFileType,
-  kKeyReferenceFile, kKeyScaleMode, kKeyScaleValue,
-  kKeyListedFolder, kKeyPreviewWidth,
-  kKeyFileView, kKeySortColumn, kKeySortOrder,
+  kKeyWindowLeft,
+  kKeyWindowTop,
+  kKeyWindowWidth,
+  kKeyWindowHeight,
+  kKeyDialogLeft,
+  kKeyDialogTop,
+  kKeyTreeWidth,
+  kKeyColumnWidth0,
+  kKeyColumnWidth1,
+  kKeyColumnWidth2,
+  kKeyColumnWidth3,
+  kKeyColumnWidth4,
+  kKeyColumnWidth5,
+  kKeySearchFolder,
+  kKeySaveFolder,
+  kKeyFileType,
+  kKeyReferenceFile,
+  kKeyScaleMode,
+  kKeyScaleValue,
+  kKeyListedFolder,
+  kKeyPreviewWidth,
+  kKeyFileView,
+  kKeySortColumn,
+  kKeySortOrder,
   kSettingsKeyCount
 };
 
@@ -43,8 +61,7 @@ constexpr size_t kIniTextSize = 512;
 // Reads every key in order from the file's text in memory and calls `apply`
 // at once for each key that came back with a non-empty value (texts without
 // their quotes).
-void ReadSettings(const IniDocument& ini,
-                  const std::function<void(size_t key, const std::string& value)>& apply);
+void ReadSettings(const IniDocument& ini, const std::function<void(size_t key, const std::string& value)>& apply);
 
 // Writes every key in order into the file's text in memory with the value
 // `valueOf` gives; texts are put in double quotes so that leading and
@@ -56,8 +73,7 @@ void WriteSettings(IniDocument& ini, const std::function<std::string(size_t key)
 // The same on a file: read once, and written once as a whole (see
 // WriteIniFile). Writing leaves a file that cannot be read as it is and
 // returns false, as for a file that cannot be written.
-void ReadSettingsFile(const std::string& file,
-                      const std::function<void(size_t key, const std::string& value)>& apply);
+void ReadSettingsFile(const std::string& file, const std::function<void(size_t key, const std::string& value)>& apply);
 bool WriteSettingsFile(const std::string& file, const std::function<std::string(size_t key)>& valueOf);
 
 // The shortest general decimal text of a double with up to 15 significant
@@ -79,6 +95,6 @@ struct SettingsFileLocation {
 // configuration folder is written, and read when it exists; before it exists
 // the file beside the executable is read when there is one.
 SettingsFileLocation ResolveIniLocation(const std::string& programFolder, bool programFolderWritable,
-                                const std::string& userFolder);
+                                        const std::string& userFolder);
 
 }  // namespace tenzu

@@ -67,7 +67,8 @@ void LoadWindowSettings(const IniDocument& ini, WindowSettings& settings) {
 }
 
 void LoadWindowSettings(const std::string& file, WindowSettings& settings) {
-  ReadSettingsFile(file, [&settings](size_t key, const std::string& value) { ApplySettingsValue(settings, key, value); });
+  ReadSettingsFile(file,
+                   [&settings](size_t key, const std::string& value) { ApplySettingsValue(settings, key, value); });
 }
 
 void SaveWindowSettings(IniDocument& ini, const WindowSettings& settings) {

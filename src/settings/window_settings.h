@@ -30,19 +30,19 @@ struct WindowSettings {
   int DialogX = 0, DialogY = 0;             // the settings dialog's place
   // The left pane's width; when loaded, only when the file holds it.
   std::optional<int> LeftPane;
-  std::array<int, 6> ColumnWidths{};        // the file list's columns
+  std::array<int, 6> ColumnWidths{};  // the file list's columns
   // The preview pane's width, 0 when it is hidden; when loaded, only when
   // the file holds it.
   std::optional<int> PreviewWidth;
-  std::string SearchFolder, SaveFolder;     // bytes
-  std::string ListedFolder;                 // the folder whose files were listed last (bytes)
-  int FileType = 0;                         // the file type box's item, -1 for none
-  int View = kFileViewDetails;              // a FileView; others are read as the details
+  std::string SearchFolder, SaveFolder;  // bytes
+  std::string ListedFolder;              // the folder whose files were listed last (bytes)
+  int FileType = 0;                      // the file type box's item, -1 for none
+  int View = kFileViewDetails;           // a FileView; others are read as the details
   // The file list's sort: the column, -1 for the file system's order (a
   // number past the sortable columns is read as -1), and its direction.
   int SortColumn = -1;
   bool SortDescending = false;
-  ConvertSettings Convert;                 // reference file, scale mode and value
+  ConvertSettings Convert;  // reference file, scale mode and value
   // The texts the file held for the scale mode and value, empty when it held none.
   std::string ScaleModeText, ScaleValueText;
 };

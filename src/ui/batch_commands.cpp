@@ -14,7 +14,7 @@ QString ConvertingStatusText(const std::string& source, const std::string& targe
 }
 
 BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
-                              const std::string& listFolder) {
+                             const std::string& listFolder) {
   if (!folderReady) return BatchRefusal::NoFolder;
   if (!listShown) return BatchRefusal::NoList;
   if (saveFolder.empty()) return BatchRefusal::NoSaveFolder;
@@ -28,16 +28,12 @@ BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string
 
 RefusalMessage BatchRefusalMessage(BatchRefusal refusal) {
   switch (refusal) {
-    case BatchRefusal::NoFolder:
-      return {Severity::Information, "検索フォルダを指定して下さい。", true};
-    case BatchRefusal::NoList:
-      return {Severity::Information, "ファイル一覧が表示されていません。", false};
-    case BatchRefusal::NoSaveFolder:
-      return {Severity::Warning, "保存先フォルダを指定して下さい。", false};
+    case BatchRefusal::NoFolder: return {Severity::Information, "検索フォルダを指定して下さい。", true};
+    case BatchRefusal::NoList: return {Severity::Information, "ファイル一覧が表示されていません。", false};
+    case BatchRefusal::NoSaveFolder: return {Severity::Warning, "保存先フォルダを指定して下さい。", false};
     case BatchRefusal::SameFolder:
       return {Severity::Warning, "保存先フォルダとファイルのフォルダが同じになっています。", false};
-    case BatchRefusal::None:
-      break;
+    case BatchRefusal::None: break;
   }
   return {Severity::Information, "", false};
 }

@@ -23,7 +23,7 @@ enum class BatchRefusal {
 };
 
 BatchRefusal CheckBatchStart(bool folderReady, bool listShown, const std::string& saveFolder,
-                              const std::string& listFolder);
+                             const std::string& listFolder);
 
 // What the window tells for a failed start check: a message of this level
 // and text (UTF-8), the text also in the status bar when `InStatus`.

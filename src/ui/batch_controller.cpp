@@ -23,18 +23,15 @@ void BatchController::Cancel() {
 void BatchController::Start(const std::vector<BatchItem>& items, const ConvertSettings& settings) {
   // Shared, not copied, by the reports of each file.
   const auto list = std::make_shared<const std::vector<BatchItem>>(items);
-  const auto statusOf = [list](size_t i) {
-    return ConvertingStatusText((*list)[i].Source, (*list)[i].Target);
-  };
+  const auto statusOf = [list](size_t i) { return ConvertingStatusText((*list)[i].Source, (*list)[i].Target); };
   const int total = static_cast<int>(items.size());
   cancel_ = std::make_shared<std::atomic<bool>>(false);
 
   // The workers report each finished file to this thread through queued
   // calls; the tracker lives on this thread only.
   auto tracker = std::make_shared<BatchTracker>(items.size());
-  std::function<BatchResult(const JobToken&)> work = [this, list, settings, statusOf, total, tracker,
-                                                      cancel = cancel_, jobs = Jobs,
-                                                      fileDone = OnFileDone](const JobToken& token) {
+  std::function<BatchResult(const JobToken&)> work = [this, list, settings, statusOf, total, tracker, cancel = cancel_,
+                                                      jobs = Jobs, fileDone = OnFileDone](const JobToken& token) {
     BatchOptions options;
     options.Jobs = jobs;
     options.Cancel = cancel.get();

@@ -17,9 +17,8 @@
 namespace tenzu {
 
 ConversionSettingsDialog::ConversionSettingsDialog(DesktopServices& desktop, ConvertSettings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       desktop_(desktop),
       settings_(settings) {
   setObjectName(QStringLiteral("ConversionSettingsDialog"));
@@ -49,9 +48,9 @@ ConversionSettingsDialog::ConversionSettingsDialog(DesktopServices& desktop, Con
   scaleModeBox->setObjectName(QStringLiteral("scaleModeBox"));
   // An etched frame with the caption set into its top edge, as a radio group
   // is drawn; the plain group box of some styles shows no frame at all.
-  scaleModeBox->setStyleSheet(QStringLiteral(
-      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
-      "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
+  scaleModeBox->setStyleSheet(
+      QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+                     "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
   scaleModeGroup_ = new QButtonGroup(this);
   const QString items[3] = {QStringLiteral("固定値　1/"), QStringLiteral("JWS内の設定を利用"),
                             QStringLiteral("参照JWWを利用")};
@@ -81,10 +80,13 @@ ConversionSettingsDialog::ConversionSettingsDialog(DesktopServices& desktop, Con
 
   referenceLabel = label("referenceLabel", QStringLiteral("参照JWW形式ファイル："));
   paperNoteLabel = label("paperNoteLabel", QStringLiteral("(用紙A0 JWW初期状態)"));
-  referenceHintLabel = label("referenceHintLabel", QStringLiteral("変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"));
-  referenceWarningLabel = label("referenceWarningLabel", QStringLiteral("※用紙サイズ、文字設定、線色・線種等の設定に要注意"));
+  referenceHintLabel =
+      label("referenceHintLabel", QStringLiteral("変換する際にヘッダ情報を利用するJWWファイルを指定して下さい。"));
+  referenceWarningLabel =
+      label("referenceWarningLabel", QStringLiteral("※用紙サイズ、文字設定、線色・線種等の設定に要注意"));
   clearNoteLabel = label("clearNoteLabel", QStringLiteral("←※参照JWWクリア時は 1/1 "));
-  coordinatesNoteLabel = label("coordinatesNoteLabel", QStringLiteral("各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"));
+  coordinatesNoteLabel =
+      label("coordinatesNoteLabel", QStringLiteral("各座標は図寸ですが縮尺を変えても座標等は変更せずそのままです"));
 
   // Top to bottom: the reference file's row and box with its notes, then the
   // scale group with OK and Cancel at its right and the note about clearing
@@ -163,15 +165,16 @@ void ConversionSettingsDialog::onShown() {
 
 void ConversionSettingsDialog::onChooseReferenceClicked() {
   const QString chosen = desktop_.ChooseOpenFile(this, QStringLiteral("参照JWW形式ファイルの指定"),
-                                              ReferencePickerStart(referenceFileEdit->text(), QDir::homePath()),
-                                              QStringLiteral("JWW形式ファイル(*.jww)"));
+                                                 ReferencePickerStart(referenceFileEdit->text(), QDir::homePath()),
+                                                 QStringLiteral("JWW形式ファイル(*.jww)"));
   if (IsReferenceFileChoice(chosen)) referenceFileEdit->setText(chosen);
 }
 
 void ConversionSettingsDialog::onClearReferenceClicked() { referenceFileEdit->clear(); }
 
 void ConversionSettingsDialog::onOkClicked() {
-  const SettingsFromFields result = FieldsToSettings({referenceFileEdit->text(), ScaleModeIndex(), fixedScaleEdit->text()}, settings_);
+  const SettingsFromFields result =
+      FieldsToSettings({referenceFileEdit->text(), ScaleModeIndex(), fixedScaleEdit->text()}, settings_);
   if (!result.Settings) {
     desktop_.SignalRefused();
     desktop_.Tell(this, Severity::Warning, result.Refusal);

@@ -40,12 +40,12 @@ class ConversionSettingsDialog : public QDialog {
 
   // Controls in tab order, then the labels.
   QPushButton* chooseReferenceButton = nullptr;  // "参照"
-  QPushButton* clearReferenceButton = nullptr;  // "クリア"
-  QLineEdit* referenceFileEdit = nullptr;      // the reference file
+  QPushButton* clearReferenceButton = nullptr;   // "クリア"
+  QLineEdit* referenceFileEdit = nullptr;        // the reference file
   QGroupBox* scaleModeBox = nullptr;
   QRadioButton* scaleModeButtons[3] = {};
-  QLineEdit* fixedScaleEdit = nullptr;      // the N of 1/N
-  QPushButton* okButton = nullptr;  // OK
+  QLineEdit* fixedScaleEdit = nullptr;  // the N of 1/N
+  QPushButton* okButton = nullptr;      // OK
   QPushButton* cancelButton = nullptr;  // Cancel
   QLabel* referenceLabel = nullptr;
   QLabel* paperNoteLabel = nullptr;

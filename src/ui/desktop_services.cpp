@@ -8,14 +8,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <algorithm>
 
 namespace tenzu {
@@ -31,8 +31,7 @@ QFileDialog::Options DialogOptions() {
 
 bool SystemDesktop::Confirm(QWidget* parent, Question, const QString& question) {
   // Yes is the default button; Esc and the close button answer No.
-  QMessageBox box(QMessageBox::Question, QStringLiteral("tenzu"), question, QMessageBox::Yes | QMessageBox::No,
-                  parent);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("tenzu"), question, QMessageBox::Yes | QMessageBox::No, parent);
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -44,8 +43,7 @@ void SystemDesktop::Tell(QWidget* parent, Severity severity, const QString& text
   box.exec();
 }
 
-void SystemDesktop::ShowReport(QWidget* parent, const QString& title, const QString& summary,
-                              const QString& details) {
+void SystemDesktop::ShowReport(QWidget* parent, const QString& title, const QString& summary, const QString& details) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("ReportDialog"));
   dialog.setWindowTitle(title);
@@ -90,14 +88,12 @@ bool SystemDesktop::OpenFile(const QString& path) { return OpenWithAssociatedPro
 
 bool SystemDesktop::ShowInFolder(const QString& file) { return ShowInFileManager(PathBytes(file)); }
 
-QString SystemDesktop::ChooseFolder(QWidget* parent, const QString& title,
-                                   const QString& startFolder) {
-  return QFileDialog::getExistingDirectory(parent, title, startFolder,
-                                           QFileDialog::ShowDirsOnly | DialogOptions());
+QString SystemDesktop::ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) {
+  return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly | DialogOptions());
 }
 
 QString SystemDesktop::ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
-                                     const QString& filter) {
+                                      const QString& filter) {
   QFileDialog dialog(parent, title, startFolder, filter);
   dialog.setFileMode(QFileDialog::ExistingFile);  // the path and the file must exist
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -37,8 +37,7 @@ class DesktopServices {
   virtual void Tell(QWidget* parent, Severity severity, const QString& text) = 0;
   // A modal report: the summary above a read-only text the user can select
   // and copy (one line per file), and an OK button.
-  virtual void ShowReport(QWidget* parent, const QString& title, const QString& summary,
-                          const QString& details) = 0;
+  virtual void ShowReport(QWidget* parent, const QString& title, const QString& summary, const QString& details) = 0;
   // Signals that a step the user asked for is refused (the system beep).
   virtual void SignalRefused() = 0;
   // Asks the desktop to open a local file with its associated program;
@@ -49,8 +48,7 @@ class DesktopServices {
   virtual bool ShowInFolder(const QString& file) = 0;
   // A folder picker opening in `startFolder`; returns the chosen folder or an
   // empty text when the user cancels.
-  virtual QString ChooseFolder(QWidget* parent, const QString& title,
-                               const QString& startFolder) = 0;
+  virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) = 0;
   // A file picker for an existing file, opening in `startFolder` and offering
   // `filter` ("caption(*.ext)"); returns the chosen file or an empty text.
   virtual QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
@@ -63,11 +61,9 @@ class DesktopServices {
 // The real desktop: Qt's message boxes and file dialogs, the system's shell.
 class SystemDesktop : public DesktopServices {
  public:
-
   bool Confirm(QWidget* parent, Question kind, const QString& question) override;
   void Tell(QWidget* parent, Severity severity, const QString& text) override;
-  void ShowReport(QWidget* parent, const QString& title, const QString& summary,
-                  const QString& details) override;
+  void ShowReport(QWidget* parent, const QString& title, const QString& summary, const QString& details) override;
   void SignalRefused() override;
   bool OpenFile(const QString& path) override;
   bool ShowInFolder(const QString& file) override;

@@ -23,7 +23,8 @@ DropRequest ReadDrop(const std::vector<std::string>& paths,
   }
   for (const std::string& path : paths) {
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !MatchesFilter(path.substr(slash + 1), FileFilter::JwAny) || isFolder(path)) continue;
+    if (slash == std::string::npos || !MatchesFilter(path.substr(slash + 1), FileFilter::JwAny) || isFolder(path))
+      continue;
     const std::string folder = path.substr(0, slash + 1);
     if (request.Names.empty()) request.Folder = folder;
     if (folder != request.Folder) continue;

@@ -7,8 +7,8 @@
 namespace tenzu {
 
 QString ExportingStatusText(const BatchItem& item, const ExportFormat& format) {
-  return QString::fromStdString(ExportingText(PathDisplay(item.Source).toStdString(),
-                                              PathDisplay(item.Target).toStdString(), format));
+  return QString::fromStdString(
+      ExportingText(PathDisplay(item.Source).toStdString(), PathDisplay(item.Target).toStdString(), format));
 }
 
 ExportController::ExportController(QObject* parent) : QObject(parent) {}

@@ -43,12 +43,16 @@ struct LeftOut {
   size_t Entities = 0;    // entities without numbers or size
   bool Other = false;     // a warning of no known kind
   void Add(std::string_view w) {
-    if (w.starts_with(kLeftOutInsertion)) ++Insertions;
+    if (w.starts_with(kLeftOutInsertion))
+      ++Insertions;
     else if (w.starts_with(kMoreLeftOut) && w.ends_with(kMoreLeftOutEnd))
       Insertions += NumberAt(w.substr(kMoreLeftOut.size()));
-    else if (w.starts_with(kCyclicBlock) && w.find(kCyclicBlockWords) != std::string_view::npos) ++Blocks;
-    else if (w.find(kLeftOutEntities) != std::string_view::npos) Entities += NumberAt(w);
-    else Other = true;
+    else if (w.starts_with(kCyclicBlock) && w.find(kCyclicBlockWords) != std::string_view::npos)
+      ++Blocks;
+    else if (w.find(kLeftOutEntities) != std::string_view::npos)
+      Entities += NumberAt(w);
+    else
+      Other = true;
   }
 };
 
@@ -108,9 +112,12 @@ std::string ReplaceOutputsText(const ExportPlan& plan, size_t existing, const Ex
 ExportTally TallyExport(const ExportPlan& plan, const ExportBatchResult& result) {
   ExportTally t;
   for (size_t i = 0; i < plan.Targets.Items.size(); ++i) {
-    if (!Finished(result, i)) ++t.NotStarted;
-    else if (result.Results[i].Written) ++t.Written;
-    else ++t.Failed;
+    if (!Finished(result, i))
+      ++t.NotStarted;
+    else if (result.Results[i].Written)
+      ++t.Written;
+    else
+      ++t.Failed;
   }
   t.Failed += plan.Targets.Overwrites.size();
   for (const TargetCollision& c : plan.Targets.Collisions) t.Skipped += c.Sources.size();

@@ -69,9 +69,7 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
   return std::max(1, FileRowCount());
 }
 
-int FileListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kFileColumnCount;
-}
+int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kFileColumnCount; }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -82,8 +80,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const Qt::Alignment side = index.column() == ColSize ? Qt::AlignRight : Qt::AlignLeft;
     return QVariant::fromValue(Qt::Alignment(side | Qt::AlignVCenter));
   }
-  if (role == ThumbnailRole && index.column() == ColName && HasThumbnail(index.row()))
-    return At(index.row()).thumbnail;
+  if (role == ThumbnailRole && index.column() == ColName && HasThumbnail(index.row())) return At(index.row()).thumbnail;
   return {};
 }
 
@@ -112,10 +109,10 @@ void FileListModel::SetRows(const std::vector<FileRow>& rows, int digitWidth) {
   rows_.reserve(rows.size());
   for (const FileRow& file : rows) {
     Row row;
-    row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Extension, file.Memo, TimeText(file.ModifiedTime),
-                 AttributeText(file.Attributes)};
+    row.cells = {file.Name, PadSize(file.Size, digitWidth), file.Extension,
+                 file.Memo, TimeText(file.ModifiedTime),    AttributeText(file.Attributes)};
     row.shown = {PathDisplay(file.Name), FromAscii(row.cells[ColSize]), PathDisplay(file.Extension),
-                 DecodeMemo(file.Memo), FromAscii(row.cells[ColTime]), FromAscii(row.cells[ColAttr])};
+                 DecodeMemo(file.Memo),  FromAscii(row.cells[ColTime]), FromAscii(row.cells[ColAttr])};
     rows_.push_back(std::move(row));
   }
   order_.resize(rows_.size());

@@ -46,8 +46,7 @@ class FileListModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation,
-                      int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   // Back to the header and one empty row.
   void Clear();
@@ -76,9 +75,9 @@ class FileListModel : public QAbstractTableModel {
   };
   const Row& At(int row) const { return rows_[order_[static_cast<size_t>(row)]]; }
   std::vector<FileRow> files_;  // the values, which the rows sort by, in the order the list was built
-  std::vector<Row> rows_;      // the cells of files_[i] in rows_[i]
-  std::vector<size_t> order_;  // order_[r]: the row of rows_ shown at r
-  std::vector<int> shownAt_;   // shownAt_[i]: where rows_[i] is shown (order_ inverted)
+  std::vector<Row> rows_;       // the cells of files_[i] in rows_[i]
+  std::vector<size_t> order_;   // order_[r]: the row of rows_ shown at r
+  std::vector<int> shownAt_;    // shownAt_[i]: where rows_[i] is shown (order_ inverted)
   std::unordered_map<std::string, size_t> byName_;  // the row of rows_ of each name
 };
 

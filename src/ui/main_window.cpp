@@ -11,33 +11,33 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTreeWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <vector>
 
-#include "convert/batch_report.h"
-#include "convert/batch_plan.h"
 #include "browse/file_list.h"
+#include "browse/folder_tree.h"
+#include "convert/batch_plan.h"
+#include "convert/batch_report.h"
+#include "io/path_info.h"
+#include "settings/settings_file.h"
+#include "settings/window_settings.h"
 #include "ui/batch_commands.h"
 #include "ui/batch_controller.h"
-#include "ui/folder_tree_items.h"
-#include "ui/main_window_widgets.h"
-#include "settings/settings_file.h"
-#include "ui/ui_fonts.h"
-#include "settings/window_settings.h"
 #include "ui/conversion_settings_dialog.h"
 #include "ui/drawing_view.h"
 #include "ui/export_controller.h"
 #include "ui/file_list_controller.h"
 #include "ui/folder_tree_controller.h"
-#include "browse/folder_tree.h"
-#include "io/path_info.h"
+#include "ui/folder_tree_items.h"
+#include "ui/main_window_widgets.h"
+#include "ui/ui_fonts.h"
 #include "util/path_text.h"
 
 namespace tenzu {
@@ -369,8 +369,9 @@ void MainWindow::onSaveFolderEntered() {
       return;
     }
     // A missing folder is made only when the user says so.
-    if (!desktop_.Confirm(this, Question::MakeSaveFolder,
-                          QStringLiteral("保存先フォルダ「") + named + QStringLiteral("」はありません。\n作成しますか？"))) {
+    if (!desktop_.Confirm(
+            this, Question::MakeSaveFolder,
+            QStringLiteral("保存先フォルダ「") + named + QStringLiteral("」はありません。\n作成しますか？"))) {
       saveFolderEdit->setText(shown);
       return;
     }

@@ -19,14 +19,14 @@
 #include "formats/jwk.h"
 #include "model/jws_document.h"
 #include "model/jww_document.h"
+#include "settings/ini_file.h"
+#include "settings/window_settings.h"
 #include "ui/batch_commands.h"
-#include "ui/file_list_model.h"
-#include "ui/main_window_widgets.h"
 #include "ui/desktop_services.h"
 #include "ui/dropped_paths.h"
 #include "ui/export_report.h"
-#include "settings/ini_file.h"
-#include "settings/window_settings.h"
+#include "ui/file_list_model.h"
+#include "ui/main_window_widgets.h"
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -49,10 +49,10 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   ~MainWindow() override;
 
   // Window state that no widget shows, for reading.
-  bool FolderReady() const { return folderReady_; }        // a folder tree has been built
-  bool ListShown() const { return listShown_; }            // the file list holds at least one file row
-  bool ScanAborted() const { return scanAborted_; }        // the last folder-tree scan was stopped
-  const QString& IniPath() const { return iniPath_; }      // the settings file that is written at close
+  bool FolderReady() const { return folderReady_; }    // a folder tree has been built
+  bool ListShown() const { return listShown_; }        // the file list holds at least one file row
+  bool ScanAborted() const { return scanAborted_; }    // the last folder-tree scan was stopped
+  const QString& IniPath() const { return iniPath_; }  // the settings file that is written at close
   // The folders as texts that keep every byte (see path_names.h).
   const QString& SearchFolder() const { return searchFolder_; }  // ends with "/"
   const QString& SaveFolder() const { return saveFolder_; }      // shown in saveFolderEdit
@@ -239,10 +239,10 @@ class MainWindow : public QMainWindow, private MainWindowWidgets {
   // Window state.
   bool folderReady_ = false;
   bool listShown_ = false;
-  bool searchFolderSaved_ = false;  // the search folder was chosen, typed or saved
-  bool startScanPending_ = false;   // the saved search folder is scanned once shown
-  std::string startFolder_;         // the folder listed last time, reopened at start
-  int menuRow_ = -1;                // the row the file list menu acts on
+  bool searchFolderSaved_ = false;        // the search folder was chosen, typed or saved
+  bool startScanPending_ = false;         // the saved search folder is scanned once shown
+  std::string startFolder_;               // the folder listed last time, reopened at start
+  int menuRow_ = -1;                      // the row the file list menu acts on
   PreviewController* preview_ = nullptr;  // what the preview pane shows
   bool scanAborted_ = false;
   QString iniPath_;

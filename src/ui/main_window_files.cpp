@@ -13,8 +13,8 @@
 
 #include "browse/file_list.h"
 #include "ui/batch_commands.h"
-#include "ui/file_list_model.h"
 #include "ui/file_list_controller.h"
+#include "ui/file_list_model.h"
 #include "ui/folder_tree_controller.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
@@ -40,8 +40,7 @@ void MainWindow::onFilesListed(const std::string& folder, int files, bool comple
   listShown_ = files > 0;
   if (kept.empty()) return;
   QItemSelection selection;
-  for (int row : kept)
-    selection.select(fileListModel->index(row, 0), fileListModel->index(row, kFileColumnCount - 1));
+  for (int row : kept) selection.select(fileListModel->index(row, 0), fileListModel->index(row, kFileColumnCount - 1));
   fileTable->selectionModel()->setCurrentIndex(fileListModel->index(kept.front(), 0), QItemSelectionModel::NoUpdate);
   fileTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
   fileTable->scrollTo(fileListModel->index(kept.front(), 0));
@@ -140,7 +139,8 @@ void MainWindow::onFileMenuRequested(const QPoint& at) {
   // The menu acts on the file under the pointer; a file outside the
   // selection becomes the selection, as file managers do.
   if (!fileTable->selectionModel()->isRowSelected(row, QModelIndex()))
-    fileTable->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    fileTable->selectionModel()->setCurrentIndex(index,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   menuRow_ = row;
   fileContextMenu->popup(fileTable->viewport()->mapToGlobal(at));
 }

@@ -12,17 +12,17 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "ui/batch_commands.h"
-#include "ui/dropped_paths.h"
-#include "ui/file_list_model.h"
-#include "ui/folder_tree_items.h"
-#include "ui/file_list_controller.h"
-#include "ui/folder_tree_controller.h"
-#include "ui/batch_controller.h"
-#include "ui/main_window.h"
-#include "ui/path_names.h"
 #include "browse/folder_tree.h"
 #include "io/path_info.h"
+#include "ui/batch_commands.h"
+#include "ui/batch_controller.h"
+#include "ui/dropped_paths.h"
+#include "ui/file_list_controller.h"
+#include "ui/file_list_model.h"
+#include "ui/folder_tree_controller.h"
+#include "ui/folder_tree_items.h"
+#include "ui/main_window.h"
+#include "ui/path_names.h"
 #include "util/path_text.h"
 
 namespace tenzu {
@@ -49,9 +49,7 @@ std::vector<std::string> LocalPaths(const QMimeData* data) {
   return paths;
 }
 
-DropRequest ReadDropData(const QMimeData* data) {
-  return ReadDrop(LocalPaths(data), IsFolder);
-}
+DropRequest ReadDropData(const QMimeData* data) { return ReadDrop(LocalPaths(data), IsFolder); }
 }  // namespace
 
 QString MainWindow::ChooserStart(const QString& folder) {
@@ -60,8 +58,8 @@ QString MainWindow::ChooserStart(const QString& folder) {
 
 void MainWindow::onChooseSearchFolder() {
   SetStatusText(QString());
-  const QString chosen =
-      desktop_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"), ChooserStart(searchFolderSaved_ ? searchFolder_ : QString()));
+  const QString chosen = desktop_.ChooseFolder(this, QStringLiteral("検索フォルダの指定"),
+                                               ChooserStart(searchFolderSaved_ ? searchFolder_ : QString()));
   if (chosen.isEmpty()) return;
   OpenSearchFolder(chosen);
 }

@@ -19,8 +19,7 @@ void MainWindow::ConnectPreview() {
   connect(preview_, &PreviewController::drawingReady, previewPane, &DrawingView::SetDrawing);
   connect(previewAction, &QAction::toggled, previewPane, &QWidget::setVisible);
   connect(previewAction, &QAction::toggled, preview_, &PreviewController::SetPaneShown);
-  connect(fileTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &MainWindow::onCurrentFileChanged);
+  connect(fileTable->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::onCurrentFileChanged);
   // A new listing replaces the model's rows: the current file is gone.
   connect(fileListModel, &QAbstractItemModel::modelReset, this, &MainWindow::onCurrentFileChanged);
   preview_->SetPaneShown(previewAction->isChecked());

@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include "ui/file_list_model.h"
 #include "ui/file_list_controller.h"
+#include "ui/file_list_model.h"
 #include "ui/main_window.h"
 #include "ui/thumbnail_updater.h"
 
@@ -38,7 +38,8 @@ std::pair<int, int> RowsInView(const QListView& grid, int rowCount) {
 }  // namespace
 
 void MainWindow::SetUpThumbnailView() {
-  thumbnails_ = new ThumbnailUpdater(*fileListModel, [this] { return fileLister_->Folder(); }, this);
+  thumbnails_ = new ThumbnailUpdater(
+      *fileListModel, [this] { return fileLister_->Folder(); }, this);
   connect(detailViewAction, &QAction::triggered, this, &MainWindow::onDetailViewChosen);
   connect(thumbnailViewAction, &QAction::triggered, this, &MainWindow::onThumbnailViewChosen);
   connect(fileListModel, &QAbstractItemModel::modelReset, this, &MainWindow::onFileListReset);

@@ -13,11 +13,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
-#include <QStyle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -56,8 +56,8 @@ void BuildCommandBar(QMainWindow& window, MainWindowWidgets& w) {
   w.fileTypeLabel->setObjectName(QStringLiteral("fileTypeLabel"));
   w.fileTypeCombo = new QComboBox(w.commandBar);
   w.fileTypeCombo->setObjectName(QStringLiteral("fileTypeCombo"));
-  w.fileTypeCombo->addItems({QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"),
-                             QStringLiteral("*.JWW"), QStringLiteral("*.JWS")});
+  w.fileTypeCombo->addItems({QStringLiteral("全てのファイル(*.*)"), QStringLiteral("*.JW?"), QStringLiteral("*.JWW"),
+                             QStringLiteral("*.JWS")});
   w.selectAllButton = new QPushButton(QStringLiteral("全選択"), w.commandBar);
   w.selectAllButton->setObjectName(QStringLiteral("selectAllButton"));
   w.settingsButton = new QPushButton(QStringLiteral("変換設定"), w.commandBar);
@@ -156,7 +156,8 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.mainMenu->setObjectName(QStringLiteral("mainMenu"));
   w.fileMenu = w.mainMenu->addMenu(QStringLiteral("ファイル (&F)"));
   w.fileMenu->setObjectName(QStringLiteral("fileMenu"));
-  w.chooseSearchFolderAction = action(w.fileMenu, "chooseSearchFolderAction", QStringLiteral("検索フォルダの指定 (&S)"));
+  w.chooseSearchFolderAction =
+      action(w.fileMenu, "chooseSearchFolderAction", QStringLiteral("検索フォルダの指定 (&S)"));
   w.refreshAction = action(w.fileMenu, "refreshAction", QStringLiteral("最新の情報に更新 (&R)"));
   w.refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
   w.fileTypeMenu = w.fileMenu->addMenu(QStringLiteral("ファイルの種類 (&T)"));
@@ -201,8 +202,8 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   // the end opens the folder chooser.
   w.searchFolderEdit->setPlaceholderText(QStringLiteral("フォルダを入力/選択"));
   w.searchFolderEdit->setToolTip(QStringLiteral("フォルダのパスを入力して Enter、または右端のボタンで選択"));
-  w.browseSearchFolderAction = w.searchFolderEdit->addAction(
-      window.style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+  w.browseSearchFolderAction =
+      w.searchFolderEdit->addAction(window.style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
   w.browseSearchFolderAction->setObjectName(QStringLiteral("browseSearchFolderAction"));
   w.browseSearchFolderAction->setToolTip(QStringLiteral("検索フォルダの指定"));
   w.folderTree = new QTreeWidget(w.leftPanel);
@@ -305,7 +306,8 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   // The default width fits the tree and every column at its default width.
   int columns = 0;
   for (int c = 0; c < kFileColumnCount; ++c) columns += widths[c];
-  const int listWidth = columns + w.fileTable->verticalScrollBar()->sizeHint().width() + 2 * w.fileTable->frameWidth() + 2;
+  const int listWidth =
+      columns + w.fileTable->verticalScrollBar()->sizeHint().width() + 2 * w.fileTable->frameWidth() + 2;
   const int defaultWidth = std::max(696, 160 + 3 + listWidth + 3 + kDefaultPreviewWidth);
   w.splitter->setSizes({160, defaultWidth - 160 - 3});
   w.listSplitter->setSizes({defaultWidth - 160 - 3 - 3 - kDefaultPreviewWidth, kDefaultPreviewWidth});
@@ -322,7 +324,8 @@ void BuildMainWindowWidgets(QMainWindow& window, MainWindowWidgets& w, QObject* 
   w.batchProgressBar->setAlignment(Qt::AlignCenter);
   // Room for "99999 / 99999" and as much again of bar; the status text
   // takes the rest of the bar.
-  w.batchProgressBar->setFixedWidth(2 * w.batchProgressBar->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")));
+  w.batchProgressBar->setFixedWidth(
+      2 * w.batchProgressBar->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")));
   w.cancelButton = new QPushButton(QStringLiteral("キャンセル"), w.statusLine);
   w.cancelButton->setObjectName(QStringLiteral("cancelButton"));
   // Esc is the window's own command, not the button's shortcut: a button's
@@ -379,7 +382,8 @@ void MainWindowWidgets::EndBatchProgress() {
 
 int MainWindowWidgets::StatusTextRoom() const {
   int room = statusLine->width() - 16;
-  for (const QWidget* shown : {static_cast<const QWidget*>(batchProgressBar), static_cast<const QWidget*>(cancelButton)})
+  for (const QWidget* shown :
+       {static_cast<const QWidget*>(batchProgressBar), static_cast<const QWidget*>(cancelButton)})
     if (shown->isVisible()) room -= shown->width() + 6;
   return std::max(room, 40);
 }

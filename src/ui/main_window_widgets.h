@@ -66,7 +66,7 @@ struct MainWindowWidgets {
   FileListModel* fileListModel = nullptr;
   QStatusBar* statusLine = nullptr;
   QProgressBar* batchProgressBar = nullptr;  // files done of files to do, during a batch
-  QPushButton* cancelButton = nullptr;  // stops the work running (Esc): a scan, a listing, a batch
+  QPushButton* cancelButton = nullptr;       // stops the work running (Esc): a scan, a listing, a batch
   QMenuBar* mainMenu = nullptr;
   QMenu* fileMenu = nullptr;
   QAction* chooseSearchFolderAction = nullptr;

@@ -39,7 +39,8 @@ SettingsFromFields FieldsToSettings(const SettingsFields& fields, const ConvertS
   // A fixed value that is no number, or lies outside the range, is refused
   // by name: taken as 1.0 it would change every converted drawing unseen.
   double value = current.ScaleValue;
-  if (!ScaleValueFromText(fields.ScaleText.toStdString(), value)) return {std::nullopt, ScaleValueRefusalText(fields.ScaleText)};
+  if (!ScaleValueFromText(fields.ScaleText.toStdString(), value))
+    return {std::nullopt, ScaleValueRefusalText(fields.ScaleText)};
   ConvertSettings settings = current;
   settings.ReferenceFile = PathBytes(fields.ReferenceFile);
   settings.ScaleMode = CheckedScaleMode(fields.ScaleModeIndex);

@@ -12,9 +12,9 @@ namespace tenzu {
 
 // The dialog's widget values.
 struct SettingsFields {
-  QString ReferenceFile;  // the reference file field; empty for none
-  int ScaleModeIndex = -1;     // the checked scale item, -1 when none is checked
-  QString ScaleText;      // the N of the fixed scale 1/N
+  QString ReferenceFile;    // the reference file field; empty for none
+  int ScaleModeIndex = -1;  // the checked scale item, -1 when none is checked
+  QString ScaleText;        // the N of the fixed scale 1/N
 
   bool operator==(const SettingsFields&) const = default;
 };

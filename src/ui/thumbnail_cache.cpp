@@ -58,7 +58,8 @@ bool WritePicture(const QString& path, const ThumbnailStamp& file, const QImage&
   // The fields go on the image itself: QImageWriter::setText would split
   // their keys at the colons.
   QImage stamped = picture;
-  for (const auto& [key, value] : StampFields(file)) stamped.setText(QString::fromStdString(key), QString::fromStdString(value));
+  for (const auto& [key, value] : StampFields(file))
+    stamped.setText(QString::fromStdString(key), QString::fromStdString(value));
   stamped.setText(QStringLiteral("Software"), QStringLiteral("tenzu " TENZU_VERSION));
   QByteArray png;
   QBuffer buffer(&png);

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QStyle>
 #include <QPixmap>
+#include <QStyle>
 
 #include "ui/file_list_model.h"
 

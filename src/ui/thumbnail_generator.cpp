@@ -40,7 +40,8 @@ std::string FailureKey(const ThumbnailStamp& stamp) {
 }
 
 size_t CountNotIn(const std::vector<std::string>& paths, const std::unordered_set<std::string>& done) {
-  return static_cast<size_t>(std::count_if(paths.begin(), paths.end(), [&](const std::string& p) { return !done.count(p); }));
+  return static_cast<size_t>(
+      std::count_if(paths.begin(), paths.end(), [&](const std::string& p) { return !done.count(p); }));
 }
 
 }  // namespace

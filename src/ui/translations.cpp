@@ -30,9 +30,7 @@ bool InstallJapaneseTranslations(QCoreApplication& app) {
   return false;
 }
 
-bool InstallQtTranslations(QCoreApplication& app) {
-  return !EnglishQtTextsAsked() && InstallJapaneseTranslations(app);
-}
+bool InstallQtTranslations(QCoreApplication& app) { return !EnglishQtTextsAsked() && InstallJapaneseTranslations(app); }
 
 bool NativeDialogsSpeakOurLanguage() {
   if (EnglishQtTextsAsked()) return true;

@@ -49,9 +49,9 @@ void UseJapaneseApplicationFont() {
 }
 
 QFont FileListFont() {
-  const QString family = PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                                     QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                     QStringLiteral("Noto Sans Mono CJK JP")});
+  const QString family =
+      PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+                  QStringLiteral("IPAゴシック"), QStringLiteral("Noto Sans Mono CJK JP")});
   QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(family);
   font.setFixedPitch(true);
   font.setPixelSize(13);
@@ -60,9 +60,9 @@ QFont FileListFont() {
 
 QFont DialogFont(const QFont& base) {
   QFont font = base;
-  const QString family = PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                                     QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                     QStringLiteral("Noto Sans Mono CJK JP")});
+  const QString family =
+      PickFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+                  QStringLiteral("IPAゴシック"), QStringLiteral("Noto Sans Mono CJK JP")});
   if (!family.isEmpty()) font.setFamily(family);
   font.setPixelSize(13);
   return font;

@@ -15,11 +15,8 @@ struct WindowsOnlyByte {
   const char* utf8;
 };
 inline constexpr WindowsOnlyByte kWindowsOnly[] = {
-    {0x0080, 0x80, "\xC2\x80"},
-    {0xF8F0, 0xA0, "\xEF\xA3\xB0"},
-    {0xF8F1, 0xFD, "\xEF\xA3\xB1"},
-    {0xF8F2, 0xFE, "\xEF\xA3\xB2"},
-    {0xF8F3, 0xFF, "\xEF\xA3\xB3"},
+    {0x0080, 0x80, "\xC2\x80"},     {0xF8F0, 0xA0, "\xEF\xA3\xB0"}, {0xF8F1, 0xFD, "\xEF\xA3\xB1"},
+    {0xF8F2, 0xFE, "\xEF\xA3\xB2"}, {0xF8F3, 0xFF, "\xEF\xA3\xB3"},
 };
 
 }  // namespace tenzu

@@ -42,9 +42,9 @@ TEST(ScaleValueText, OnlyNumbersInTheRangeAreTaken) {
     double value;
   };
   const Case cases[] = {
-      {"100", true, 100},  {"2.5", true, 2.5},  {"999999", true, 999999}, {"1E-7", true, 1e-7},
-      {"0", false, 0},     {"-5", false, 0},    {"abc", false, 0},        {"", false, 0},
-      {"1e9", false, 0},   {"12abc", false, 0}, {"999999.5", false, 0},   {"0x10", false, 0},
+      {"100", true, 100}, {"2.5", true, 2.5},  {"999999", true, 999999}, {"1E-7", true, 1e-7},
+      {"0", false, 0},    {"-5", false, 0},    {"abc", false, 0},        {"", false, 0},
+      {"1e9", false, 0},  {"12abc", false, 0}, {"999999.5", false, 0},   {"0x10", false, 0},
   };
   for (const Case& c : cases) {
     double value = -1;
@@ -122,8 +122,9 @@ TEST(SettingsProblems, ReferenceFaultsAreToldWithTheirCause) {
   p.Fault = ReferenceFault::CannotOpen;
   p.FaultReason = SystemErrorText(SystemErrorOf(SystemFailure::NoPermission));
   p.ReferenceFile = "/r/ref.jww";
-  EXPECT_EQ(SettingsProblemText(p).substr(0, SettingsProblemText(p).find('\n')),
-            Shown("参照JWW形式ファイル「/r/ref.jww」を開けません。アクセスが拒否されました（読み取りの権限がありません）。"));
+  EXPECT_EQ(
+      SettingsProblemText(p).substr(0, SettingsProblemText(p).find('\n')),
+      Shown("参照JWW形式ファイル「/r/ref.jww」を開けません。アクセスが拒否されました（読み取りの権限がありません）。"));
   p.Fault = ReferenceFault::NotRegular;
   EXPECT_NE(SettingsProblemText(p).find("」は通常のファイルではありません（FIFO、デバイスなど）。"), std::string::npos);
 }
@@ -145,7 +146,8 @@ TEST(SettingsProblems, QuestionAndTheSettingsUsed) {
       {"missing", ReferenceState::Missing, kScaleModeJws, false, false,
        "参照JWW形式ファイル「/r/ref.jww」が見つかりません。\n" + defaults + goOn, false},
       {"unreadable, reference scales", ReferenceState::Unreadable, kScaleModeReference, false, false,
-       "参照JWW形式ファイル「/r/ref.jww」はJWW形式ファイルとして読み込めません。\n" + defaults + "縮尺は 1/1 になります。\n" + goOn,
+       "参照JWW形式ファイル「/r/ref.jww」はJWW形式ファイルとして読み込めません。\n" + defaults +
+           "縮尺は 1/1 になります。\n" + goOn,
        false},
       {"mode from the file", ReferenceState::None, kScaleModeJws, true, false,
        "設定ファイルの縮尺の指定「7」は正しい値ではないため、「JWS内の設定を利用」で変換します。\n" + goOn, true},
@@ -173,18 +175,20 @@ TEST(SettingsProblems, QuestionAndTheSettingsUsed) {
 TEST(BatchConfirm, CountsFolderBackupsRefusedAndForeignFiles) {
   BatchPlan plan;
   plan.Items = {Item("a"), Item("b")};
-  EXPECT_EQ(BatchConfirmText(plan, 0, "/out/"),
-            Shown("2 件のファイルを変換して、保存先フォルダ「/out/」に保存します。\n変換を開始します。よろしいですか？"));
-  plan.Collisions = {{"/out/c.jww", {"/in/c.jws", "/in/C.JWS"}}, {"/out/d.jww", {"/in/d.jws", "/in/D.jws", "/in/d.JWS"}}};
+  EXPECT_EQ(
+      BatchConfirmText(plan, 0, "/out/"),
+      Shown("2 件のファイルを変換して、保存先フォルダ「/out/」に保存します。\n変換を開始します。よろしいですか？"));
+  plan.Collisions = {{"/out/c.jww", {"/in/c.jws", "/in/C.JWS"}},
+                     {"/out/d.jww", {"/in/d.jws", "/in/D.jws", "/in/d.JWS"}}};
   plan.NotJws = {"/in/x.jws"};
   EXPECT_EQ(BatchConfirmText(plan, 1, "/out/\n"),
             Shown("2 件のファイルを変換して、保存先フォルダ「/out/\\x0a」に保存します。\n"
-            "保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
-            "保存先で同じ名前になるため、次の 5 件は変換しません。\n"
-            "　c.jws、C.JWS → c.jww\n"
-            "　d.jws、D.jws、d.JWS → d.jww\n"
-            "JWS形式ではないファイル 1 件は変換しません。\n"
-            "変換を開始します。よろしいですか？"));
+                  "保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
+                  "保存先で同じ名前になるため、次の 5 件は変換しません。\n"
+                  "　c.jws、C.JWS → c.jww\n"
+                  "　d.jws、D.jws、d.JWS → d.jww\n"
+                  "JWS形式ではないファイル 1 件は変換しません。\n"
+                  "変換を開始します。よろしいですか？"));
   // Many refused groups: the first ones are named, the rest counted.
   BatchPlan many;
   for (size_t i = 0; i < kConfirmCollisionsListed + 2; ++i) {
@@ -234,7 +238,8 @@ TEST(BatchEnd, TallyStatusAndReport) {
   result.Outcomes = {Outcome(ConvertResult::Converted),
                      Outcome(ConvertResult::WriteFailed, SystemErrorText(SystemErrorOf(SystemFailure::DiskFull))),
                      Outcome(ConvertResult::JwsUnreadable, "file ends inside a class tag at offset 120"),
-                     Outcome(ConvertResult::NotJws, "does not start with \"JwsData\""), Outcome(ConvertResult::Converted)};
+                     Outcome(ConvertResult::NotJws, "does not start with \"JwsData\""),
+                     Outcome(ConvertResult::Converted)};
   result.Outcomes[4].ReferenceRefused = true;
   result.Started.assign(5, true);
 
@@ -245,8 +250,9 @@ TEST(BatchEnd, TallyStatusAndReport) {
   EXPECT_EQ(t.NotStarted, 0u);
   EXPECT_EQ(BatchStatusText(t), "変換作業を完了しました。（変換 2 件、失敗 2 件、スキップ 4 件）");
   EXPECT_EQ(BatchReportSummary(t), BatchStatusText(t) + "\n変換できなかったファイルとその理由：");
-  EXPECT_EQ(BatchReportDetails(plan, result),
-            Shown("【失敗】/in/b.jws → /out/b.jww　理由：ディスクの空き容量が足りません\n"
+  EXPECT_EQ(
+      BatchReportDetails(plan, result),
+      Shown("【失敗】/in/b.jws → /out/b.jww　理由：ディスクの空き容量が足りません\n"
             "【失敗】/in/c.jws → /out/c.jww　理由：ファイルが壊れています（先頭から 120 バイトの位置）\n"
             "【スキップ】/in/f.jws → /out/f.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（/in/F.jws）\n"
             "【スキップ】/in/F.jws → /out/f.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（/in/f.jws）\n"
@@ -300,10 +306,10 @@ TEST(BatchEnd, SourceOverwritesAndMemoryAreFailures) {
   EXPECT_EQ(t.Skipped, 0u);
   EXPECT_EQ(BatchReportDetails(plan, result),
             Shown("【失敗】/in/a.jws → /out/a.jww　理由：メモリが足りません\n"
-            "【失敗】/in/c.jws → /out/c.jww　理由：保存先が変換元のファイル「/out/c.jww」と同じため、"
-            "変換元を上書きしないよう変換しません\n"
-            "【失敗】/in/d.jws → /out/d.jww　理由：保存先の同じ名前のファイルを「.BAK」として残す名前が"
-            "変換元のファイル「/in/e.jws」と同じため、変換元を上書きしないよう変換しません"));
+                  "【失敗】/in/c.jws → /out/c.jww　理由：保存先が変換元のファイル「/out/c.jww」と同じため、"
+                  "変換元を上書きしないよう変換しません\n"
+                  "【失敗】/in/d.jws → /out/d.jww　理由：保存先の同じ名前のファイルを「.BAK」として残す名前が"
+                  "変換元のファイル「/in/e.jws」と同じため、変換元を上書きしないよう変換しません"));
   const std::string question = BatchConfirmText(plan, 0, "/out/");
   EXPECT_NE(question.find("変換元のファイルに上書きすることになるため、次の 2 件は変換しません。\n"
                           "　c.jws → c.jww\n　d.jws → d.jww\n"),
@@ -326,7 +332,9 @@ TEST(BatchEnd, NamesInAnyEncodingReadAsTheirCharacters) {
   EXPECT_EQ(BatchReportDetails(plan, BatchResult{}),
             Shown("【スキップ】/in/図面.jws　理由：JWS形式のファイルではありません\n"
                   "【スキップ】/in/\\xff.jws　理由：JWS形式のファイルではありません"));
-  EXPECT_NE(BatchConfirmText(plan, 0, "/out/\x90\x7d\x96\xca/").find(Shown("保存先フォルダ「/out/図面") + kShownPathSeparator + "」"), std::string::npos);
+  EXPECT_NE(BatchConfirmText(plan, 0, "/out/\x90\x7d\x96\xca/")
+                .find(Shown("保存先フォルダ「/out/図面") + kShownPathSeparator + "」"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -84,9 +84,10 @@ TEST(CliConvert, FolderOfSeveralVersions) {
     int32_t version;
     int lines, texts, defs;
   };
-  const Src srcs[] = {{"a.jws", 300, 3, 1, 0}, {"B.JWS", 351, 10, 2, 1}, {"c.Jws", 420, 0, 0, 0},
-                      {"d.jws", 600, 50, 5, 3}};
-  for (const Src& s : srcs) d.Write(std::string("in/") + s.name, testing::WriteJws(Generated(s.version, s.lines, s.texts, s.defs)));
+  const Src srcs[] = {
+      {"a.jws", 300, 3, 1, 0}, {"B.JWS", 351, 10, 2, 1}, {"c.Jws", 420, 0, 0, 0}, {"d.jws", 600, 50, 5, 3}};
+  for (const Src& s : srcs)
+    d.Write(std::string("in/") + s.name, testing::WriteJws(Generated(s.version, s.lines, s.texts, s.defs)));
   d.Write("in/readme.txt", std::string("not a drawing"));
   d.Write("in/fake.jws", std::string("JwwData. not a figure"));
   d.Write("out/a.jww", std::string("older output"));

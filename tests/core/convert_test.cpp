@@ -190,10 +190,8 @@ TEST(Convert, NewDrawingHeaderAndScaleModes) {
   };
   const std::string missing = f.dir.File("nothing-here.jww");
   const Case cases[] = {
-      {kScaleModeFixed, 100.0, "", 100.0, 100.0},
-      {kScaleModeJws, 1.0, "", 50.0, 65.0},
-      {kScaleModeReference, 1.0, "", 1.0, 1.0},
-      {kScaleModeReference, 1.0, missing, 1.0, 1.0},
+      {kScaleModeFixed, 100.0, "", 100.0, 100.0}, {kScaleModeJws, 1.0, "", 50.0, 65.0},
+      {kScaleModeReference, 1.0, "", 1.0, 1.0},   {kScaleModeReference, 1.0, missing, 1.0, 1.0},
       {kScaleModeJws, 1.0, missing, 50.0, 65.0},
   };
   for (const Case& c : cases) {
@@ -288,14 +286,15 @@ TEST(Convert, ReferenceBelow420EmptiesSxfPartsEverywhere) {
   auto r = BuildJwwDrawing(jd, s, wd);
   EXPECT_TRUE(r.ReferenceUsed);
   EXPECT_EQ(wd.Header.Version, 351);
-  for (const EntityList* l : {static_cast<const EntityList*>(&wd), static_cast<const EntityList*>(&wd.BlockDefinitions[0])}) {
+  for (const EntityList* l :
+       {static_cast<const EntityList*>(&wd), static_cast<const EntityList*>(&wd.BlockDefinitions[0])}) {
     ASSERT_EQ(l->Dimensions.size(), 1u);
     const Dimension& d = l->Dimensions[0];
     EXPECT_EQ(d.SxfLine1, Line{});
     EXPECT_EQ(d.SxfLine2, Line{});
     EXPECT_EQ(d.SxfPoint3, Point{});
-    EXPECT_EQ(d.SxfMode, 2);           // SxfMode is always carried
-    EXPECT_EQ(d.MeasureLine.EndX, 100);       // the rest of the dimension too
+    EXPECT_EQ(d.SxfMode, 2);             // SxfMode is always carried
+    EXPECT_EQ(d.MeasureLine.EndX, 100);  // the rest of the dimension too
   }
   // A 420 reference keeps them.
   JwsDocument jd2 = SampleJws(420);
@@ -356,8 +355,7 @@ TEST(Convert, UnreadableJwsTouchesNothing) {
   EXPECT_EQ(ReadText(target), "keep me");
   EXPECT_FALSE(fs::exists(f.out + "x.BAK"));
   EXPECT_EQ(jd, JwsDocument{});
-  EXPECT_EQ(ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd).Result,
-            ConvertResult::JwsUnreadable);
+  EXPECT_EQ(ConvertJwsToJww(f.src + "missing.jws", target, {}, jd, wd).Result, ConvertResult::JwsUnreadable);
 }
 
 TEST(Convert, ProbedSignatureDecidesBeforeAnythingIsTouched) {
@@ -439,8 +437,7 @@ TEST(Convert, RealSamplesConvertAndReadBack) {
     const std::string target = out.Folder() + JwwTargetName(e.path().filename().string());
     JwsDocument jd;
     JwwDocument wd;
-    ASSERT_EQ(ConvertJwsToJww(e.path().string(), target, {}, jd, wd).Result, ConvertResult::Converted)
-        << e.path();
+    ASSERT_EQ(ConvertJwsToJww(e.path().string(), target, {}, jd, wd).Result, ConvertResult::Converted) << e.path();
     JwsDocument src;
     ASSERT_TRUE(ReadJwsFile(e.path().string(), src));
     JwsDocument back = ReadJwwDrawing(target);
@@ -463,8 +460,8 @@ TEST(BatchPlan, NamesAndQualifyingRows) {
   d.Write("draw.jww", std::string("JwwData."));
   d.Write("noext", jws);
   d.Write("a.b.jws", jws);
-  const std::vector<std::string> selected = {"draw.jww", "Plan.JWS", "fake.jws", "lower.jws",
-                                             "noext",    "Mixed.Jws", "a.b.jws", "gone.jws"};
+  const std::vector<std::string> selected = {"draw.jww", "Plan.JWS",  "fake.jws", "lower.jws",
+                                             "noext",    "Mixed.Jws", "a.b.jws",  "gone.jws"};
   const BatchPlan batch = PlanBatch(d.Folder(), selected, "/save/");
   const std::vector<BatchItem>& plan = batch.Items;
   // A selected file that has vanished stays in the plan: its conversion
@@ -481,9 +478,8 @@ TEST(BatchPlan, NamesAndQualifyingRows) {
   EXPECT_EQ(batch.NotJws, std::vector<std::string>{d.Folder() + "fake.jws"});
   EXPECT_TRUE(batch.Collisions.empty());
 
-  const std::pair<const char*, bool> ext[] = {{"a.JWS", true}, {"a.jws", true}, {"a.jWs", true},
-                                              {"a.jwss", false}, {"a.jw", false}, {"jws", false},
-                                              {"x.jws.bak", false}, {".jws", true}};
+  const std::pair<const char*, bool> ext[] = {{"a.JWS", true}, {"a.jws", true}, {"a.jWs", true},      {"a.jwss", false},
+                                              {"a.jw", false}, {"jws", false},  {"x.jws.bak", false}, {".jws", true}};
   for (auto [name, want] : ext) EXPECT_EQ(HasJwsExtension(name), want) << name;
   EXPECT_EQ(WithTrailingSeparator("/a/b"), "/a/b/");
   EXPECT_EQ(WithTrailingSeparator("/a/b/"), "/a/b/");

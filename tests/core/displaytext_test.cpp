@@ -27,7 +27,8 @@ std::optional<std::string> Unescape(const std::string& s) {
       out += '\\';
       ++i;
     } else if (i + 3 < s.size() && s[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
-               std::isxdigit(static_cast<unsigned char>(s[i + 3])) && !std::isupper(static_cast<unsigned char>(s[i + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 3])) &&
+               !std::isupper(static_cast<unsigned char>(s[i + 2])) &&
                !std::isupper(static_cast<unsigned char>(s[i + 3]))) {
       out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
       i += 3;
@@ -37,7 +38,6 @@ std::optional<std::string> Unescape(const std::string& s) {
   }
   return out;
 }
-
 
 std::string Utf8(uint32_t cp) {
   std::string s;
@@ -151,22 +151,27 @@ TEST(DisplayText, EscapeControls) {
       {"\x1b[31mred", "\\x1b[31mred"},
       {"two\nlines\r\t", "two\\x0alines\\x0d\\x09"},
       {"\0a\x1f\x7f"s, "\\x00a\\x1f\\x7f"},
-      {"a\\b", "a\\\\b"},            // a backslash doubles, so...
-      {"\\x1b", "\\\\x1b"},          // ...a name spelling an escape stays apart from ESC
-      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // U+009B, CSI
+      {"a\\b", "a\\\\b"},    // a backslash doubles, so...
+      {"\\x1b", "\\\\x1b"},  // ...a name spelling an escape stays apart from ESC
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},  // U+009B, CSI
       {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
       {"\xc2\xa0\xc2\xa9", "\xc2\xa0\xc2\xa9"},  // U+00A0, U+00A9 are not controls
       {"\xc2", "\xc2"},                          // a cut sequence at the end stays
       {"\xc2\x1b", "\xc2\\x1b"},
-      {"図面\x1b.jws", "図面\\x1b.jws"},        // Japanese stays readable
+      {"図面\x1b.jws", "図面\\x1b.jws"},  // Japanese stays readable
       // Bytes 0x80..0x9F outside UTF-8 are eight-bit controls to some
       // terminals; the other bytes of text that is not UTF-8 stay.
       {"\x90\x7d\x96\xca", "\\x90\x7d\\x96\xca"},  // CP932 "図面"
-      {"\x9b" "2J\xff", "\\x9b" "2J\xff"},            // a lone CSI
+      {"\x9b"
+       "2J\xff",
+       "\\x9b"
+       "2J\xff"},  // a lone CSI
       {"\x80\x9f\xa0", "\\x80\\x9f\xa0"},
-      {"\xe3\x81\xe3\x81\x82", "\xe3\\x81\xe3\x81\x82"},  // a cut character, then a whole one
-      {"\xed\xa0\x80", "\xed\xa0\\x80"},            // a surrogate is no UTF-8: its 0x80 is stray
-      {"\xe2\x80\xa8", "\xe2\x80\xa8"},              // continuation bytes of valid UTF-8 stay
+      {"\xe3\x81\xe3\x81\x82", "\xe3\\x81\xe3\x81\x82"},         // a cut character, then a whole one
+      {"\xed\xa0\x80", "\xed\xa0\\x80"},                         // a surrogate is no UTF-8: its 0x80 is stray
+      {"\xe2\x80\xa8", "\xe2\x80\xa8"},                          // continuation bytes of valid UTF-8 stay
       {"\xe3\x81\x82\xe3\x83\x9b", "\xe3\x81\x82\xe3\x83\x9b"},  // "あホ"
   };
   for (const Case& c : cases) {
@@ -211,14 +216,14 @@ TEST(DisplayText, JsonStringLiteral) {
       {"\x90\x7d\x96\xca.jws", R"("\udc90}\udc96\udcca.jws")"},
       {"\xff\xfe", R"("\udcff\udcfe")"},
       {"\x80", R"("\udc80")"},
-      {"\xc0\xaf", R"("\udcc0\udcaf")"},                 // overlong "/"
-      {"\xe0\x80\xaf", R"("\udce0\udc80\udcaf")"},       // overlong "/"
-      {"\xed\xa0\x80", R"("\udced\udca0\udc80")"},       // surrogate U+D800
-      {"\xed\xb2\x80", R"("\udced\udcb2\udc80")"},       // U+DC80 in UTF-8 is no escape
+      {"\xc0\xaf", R"("\udcc0\udcaf")"},                      // overlong "/"
+      {"\xe0\x80\xaf", R"("\udce0\udc80\udcaf")"},            // overlong "/"
+      {"\xed\xa0\x80", R"("\udced\udca0\udc80")"},            // surrogate U+D800
+      {"\xed\xb2\x80", R"("\udced\udcb2\udc80")"},            // U+DC80 in UTF-8 is no escape
       {"\xf4\x90\x80\x80", R"("\udcf4\udc90\udc80\udc80")"},  // above U+10FFFF
       {"\xf8\x88\x80\x80\x80", R"("\udcf8\udc88\udc80\udc80\udc80")"},
       {"\xe3\x81\xe3\x81\x82", "\"\\udce3\\udc81\xe3\x81\x82\""},  // a cut character, then a whole one
-      {"a\xe3\x81", R"("a\udce3\udc81")"},               // cut at the end
+      {"a\xe3\x81", R"("a\udce3\udc81")"},                         // cut at the end
       {"\xc2\x1b", R"("\udcc2\u001b")"},
   };
   for (const Case& c : cases) {

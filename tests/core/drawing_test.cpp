@@ -25,10 +25,10 @@ using testing::NewJwwDrawing;
 constexpr double kPi = std::numbers::pi;
 constexpr double kEps = 1e-9;
 
-#define EXPECT_NEAR_POINT(p, X, Y)     \
-  do {                                 \
-    EXPECT_NEAR((p).x, (X), kEps);     \
-    EXPECT_NEAR((p).y, (Y), kEps);     \
+#define EXPECT_NEAR_POINT(p, X, Y) \
+  do {                             \
+    EXPECT_NEAR((p).x, (X), kEps); \
+    EXPECT_NEAR((p).y, (Y), kEps); \
   } while (0)
 
 EntityAttributes On(uint16_t group, uint16_t layer, uint16_t color = 2, uint8_t style = 1) {
@@ -111,9 +111,8 @@ TEST(Drawing, ColoursAndWidthsComeFromTheHeaderTables) {
     uint32_t color;
     float width;
   };
-  const Case cases[] = {{1, 0x020000, 0.2f}, {9, 0x0A0000, 1.0f}, {107, 0x123456, 0.35f},
-                        {356, 0x654321, 0.18f}, {0, 0x030000, 0.3f}, {10, 0x030000, 0.3f},
-                        {100, 0x030000, 0.3f}, {357, 0x030000, 0.3f}};
+  const Case cases[] = {{1, 0x020000, 0.2f}, {9, 0x0A0000, 1.0f},  {107, 0x123456, 0.35f}, {356, 0x654321, 0.18f},
+                        {0, 0x030000, 0.3f}, {10, 0x030000, 0.3f}, {100, 0x030000, 0.3f},  {357, 0x030000, 0.3f}};
   for (const Case& c : cases) Append(j, MakeLine(0, 0, 1, 0, On(0, 0, c.number)));
   const Drawing d = BuildDrawing(j);
   ASSERT_EQ(d.segments.size(), std::size(cases));
@@ -142,12 +141,12 @@ TEST(Drawing, LineTypesOfANewDrawing) {
   };
   const Case cases[] = {
       {1, {}, U::PatternBits},
-      {2, {2, 2}, U::PatternBits},            // 0x99999999, 4 bits: 1001
-      {4, {6, 2}, U::PatternBits},            // 0xE7E7E7E7, 8 bits: 11100111
-      {5, {2, 2, 10, 2}, U::PatternBits},     // 0xF99FF99F, 16 bits: 1111100110011111
-      {9, {1, 3}, U::PatternBits},            // 0x22222222, 4 bits: 0010
-      {31, {}, U::PatternBits},               // extended "continuous": all ones
-      {32, {6.0f, 1.5f}, U::Millimetres},     // extended "dashed"
+      {2, {2, 2}, U::PatternBits},         // 0x99999999, 4 bits: 1001
+      {4, {6, 2}, U::PatternBits},         // 0xE7E7E7E7, 8 bits: 11100111
+      {5, {2, 2, 10, 2}, U::PatternBits},  // 0xF99FF99F, 16 bits: 1111100110011111
+      {9, {1, 3}, U::PatternBits},         // 0x22222222, 4 bits: 0010
+      {31, {}, U::PatternBits},            // extended "continuous": all ones
+      {32, {6.0f, 1.5f}, U::Millimetres},  // extended "dashed"
       {35, {12.0f, 1.5f, 0.25f, 1.5f, 0.25f, 1.5f}, U::Millimetres},
       {0, {}, U::PatternBits},
       {63, {}, U::PatternBits},
@@ -232,7 +231,7 @@ TEST(Drawing, PointsTemporaryLeftOutMarksCarried) {
 TEST(Drawing, TextsKeepTheirBytesAndGetUtf8) {
   JwwDocument j = NewJwwDrawing();
   Text t = testing::MakeText("\x95\xbd\x96\xca 1:100", On(0, 0, 4));  // "平面 1:100"
-  t.FontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";    // "ＭＳ ゴシック"
+  t.FontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";   // "ＭＳ ゴシック"
   t.StartX = 10, t.StartY = 20, t.EndX = 10, t.EndY = 33;
   t.SizeX = 2.5, t.SizeY = 3.5, t.Spacing = 0.5, t.Angle = 90;
   t.TextKind = 3;
@@ -416,7 +415,7 @@ TEST(Drawing, ArcsUnderPlacementsStayOnTheirPlacedEllipse) {
     double flatness, tilt;
   };
   const Case cases[] = {
-      {"uneven scale", 2, 1, 0, 1, 0},       {"turn and scale", 1.5, 0.5, 0.7, 1, 0},
+      {"uneven scale", 2, 1, 0, 1, 0},          {"turn and scale", 1.5, 0.5, 0.7, 1, 0},
       {"tilted ellipse", 1, 3, -1.2, 0.4, 0.9}, {"mirrored", -1, 1, 0.3, 0.6, 0.2},
       {"mirrored both", -2, -1, 0, 1, 0},
   };
@@ -465,9 +464,9 @@ TEST(Drawing, NestedBlocksAndTheLayerOfTheInsertion) {
   Append(outer, Insert(1, 5, 0, 1, 1, 0));
   AddDefinition(j, inner);
   AddDefinition(j, outer);
-  Append(j, Insert(2, 0, 0, 1, 1, kPi / 2));                 // shown: on layer 0
-  Append(j, Insert(2, 50, 50, 1, 1, 0, On(0, 9)));          // hidden with its layer
-  Append(j, Insert(77, 0, 0, 1, 1, 0));                     // names no definition
+  Append(j, Insert(2, 0, 0, 1, 1, kPi / 2));        // shown: on layer 0
+  Append(j, Insert(2, 50, 50, 1, 1, 0, On(0, 9)));  // hidden with its layer
+  Append(j, Insert(77, 0, 0, 1, 1, 0));             // names no definition
   const Drawing d = BuildDrawing(j);
   ASSERT_EQ(d.segments.size(), 1u);
   EXPECT_NEAR_POINT(d.segments[0].from, 0, 5);

@@ -60,8 +60,10 @@ std::vector<Group> GroupsOf(const std::string& text) {
 std::vector<Entity> EntitiesOf(const std::string& text) {
   std::vector<Entity> out;
   for (const Group& g : GroupsOf(text)) {
-    if (g.code == 0) out.push_back({g.value, {}});
-    else if (!out.empty()) out.back().groups.push_back(g);
+    if (g.code == 0)
+      out.push_back({g.value, {}});
+    else if (!out.empty())
+      out.back().groups.push_back(g);
   }
   return out;
 }
@@ -79,9 +81,12 @@ std::vector<Entity> ModelSpace(const std::string& text) {
   std::vector<Entity> out;
   bool inside = false;
   for (const Entity& e : all) {
-    if (e.type == "SECTION") inside = e.Get(2) == "ENTITIES";
-    else if (e.type == "ENDSEC") inside = false;
-    else if (inside) out.push_back(e);
+    if (e.type == "SECTION")
+      inside = e.Get(2) == "ENTITIES";
+    else if (e.type == "ENDSEC")
+      inside = false;
+    else if (inside)
+      out.push_back(e);
   }
   return out;
 }
@@ -144,7 +149,7 @@ TEST(DxfExport, PensGiveColoursLineTypesAndLineweights) {
   JwwDocument j = Drawing();
   j.Pens[3].Color = 0x0000FF;  // red
   j.Pens[3].LineWidth = 0.5;
-  j.ExtendedColors[5].Color = 0x00336699;  // R 0x99, G 0x66, B 0x33
+  j.ExtendedColors[5].Color = 0x00336699;    // R 0x99, G 0x66, B 0x33
   j.LineTypes[0] = {0xF0F0F0F0u, 32, 0, 0};  // line type 2: dashes of 4 bits
   Line a;
   a.EndX = 10;
@@ -164,7 +169,7 @@ TEST(DxfExport, PensGiveColoursLineTypesAndLineweights) {
     if (t.Get(2) == "JW2") {
       found = true;
       EXPECT_EQ(t.Get(73), "8");
-      EXPECT_DOUBLE_EQ(t.Real(40), 16.0);      // 32 bits of half a millimetre
+      EXPECT_DOUBLE_EQ(t.Real(40), 16.0);     // 32 bits of half a millimetre
       EXPECT_DOUBLE_EQ(t.Real(49, 0), 2.0);   // a dash of 4 bits
       EXPECT_DOUBLE_EQ(t.Real(49, 1), -2.0);  // and the gap
     }
@@ -176,8 +181,16 @@ TEST(DxfColors, NearestIndexAndLineweight) {
     uint32_t bgr;
     int aci;
   };
-  for (const Case& c : {Case{0x0000FF, 1}, {0x00FFFF, 2}, {0x00FF00, 3}, {0xFFFF00, 4}, {0xFF0000, 5},
-                        {0xFF00FF, 6}, {0x000000, 7}, {0xFFFFFF, 7}, {0x808080, 8}, {0x000099, 14}})
+  for (const Case& c : {Case{0x0000FF, 1},
+                        {0x00FFFF, 2},
+                        {0x00FF00, 3},
+                        {0xFFFF00, 4},
+                        {0xFF0000, 5},
+                        {0xFF00FF, 6},
+                        {0x000000, 7},
+                        {0xFFFFFF, 7},
+                        {0x808080, 8},
+                        {0x000099, 14}})
     EXPECT_EQ(NearestAci(c.bgr), c.aci) << std::hex << c.bgr;
   EXPECT_EQ(NearestLineweight(0), -3);
   EXPECT_EQ(NearestLineweight(0.13), 13);
@@ -203,7 +216,7 @@ TEST(DxfExport, EachEntityKind) {
   temporary.Temporary = 1;
   Text text;
   text.StartX = 1, text.EndX = 13, text.SizeX = 4, text.SizeY = 5, text.Spacing = 0, text.Angle = 30;
-  text.Content = "\x93\xfa\x96\x7b\x93\xfa";  // three full-width characters, 12 mm on paper
+  text.Content = "\x93\xfa\x96\x7b\x93\xfa";                            // three full-width characters, 12 mm on paper
   text.FontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // "ＭＳ ゴシック"
   Solid solid;
   solid.X2 = 1, solid.X3 = 1, solid.Y3 = 1, solid.Y4 = 1, solid.PenColor = kSolidWithColor;
@@ -277,8 +290,8 @@ TEST(DxfExport, TextStylesNameTheFontFileAndFamily) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].family);
     EXPECT_EQ(texts[i].Get(7), cases[i].family);
-    const auto style = std::find_if(styles.begin(), styles.end(),
-                                     [&](const Entity& e) { return e.Get(2) == cases[i].family; });
+    const auto style =
+        std::find_if(styles.begin(), styles.end(), [&](const Entity& e) { return e.Get(2) == cases[i].family; });
     ASSERT_NE(style, styles.end());
     EXPECT_EQ(style->Get(3), cases[i].file);
     EXPECT_EQ(style->Get(1001), "ACAD");
@@ -405,8 +418,10 @@ TEST(DxfExport, DamagedBlockReferencesAreLeftOutAndTold) {
       // Block 1 (where the cycle was entered), its insertion in block 2 and in the drawing.
       {"two blocks inserting each other", {Definition(1, {2}), Definition(2, {1})}, {2}, 3},
       // Block 2, its insertions in blocks 1 and 3.
-      {"a cycle reached through a sound block", {Definition(1, {2}), Definition(2, {3}), Definition(3, {2})},
-       {1, 3}, 3},
+      {"a cycle reached through a sound block",
+       {Definition(1, {2}), Definition(2, {3}), Definition(3, {2})},
+       {1, 3},
+       3},
   };
   for (const Case& c : cases) {
     JwwDocument j = Drawing();
@@ -443,7 +458,9 @@ TEST(DxfExport, WarningsNameTheBlock) {
 TEST(DxfExport, HostileNestingIsWrittenOnceAndQuickly) {
   constexpr uint32_t kDepth = 20000;
   JwwDocument j = Drawing();
-  for (uint32_t n = 1; n <= kDepth; ++n) j.BlockDefinitions.push_back(Definition(n, n < kDepth ? std::vector<uint32_t>{n + 1, n + 1} : std::vector<uint32_t>{}));
+  for (uint32_t n = 1; n <= kDepth; ++n)
+    j.BlockDefinitions.push_back(
+        Definition(n, n < kDepth ? std::vector<uint32_t>{n + 1, n + 1} : std::vector<uint32_t>{}));
   BlockInsert i;
   i.BlockNumber = 1, i.ScaleX = i.ScaleY = 1;
   Append(j, i);

@@ -102,8 +102,8 @@ TEST(EntityKinds, VisitEntityPassesOverEntriesThatNameNoRecord) {
   EntityList l;
   AddEveryKindTwice(l);
   const std::vector<EntityRef> broken = {
-      {0, 0}, {-1, 0}, {kLastEntityKind + 1, 0}, {kKindBlockDefinition, 0}, {INT32_MIN, 0},
-      {kKindLine, 2}, {kKindText, -1}, {kKindBlockInsert, INT32_MAX}};
+      {0, 0},         {-1, 0},        {kLastEntityKind + 1, 0}, {kKindBlockDefinition, 0},
+      {INT32_MIN, 0}, {kKindLine, 2}, {kKindText, -1},          {kKindBlockInsert, INT32_MAX}};
   for (const EntityRef& r : broken)
     EXPECT_FALSE(VisitEntity(l, r, [&](const auto&) { ADD_FAILURE() << r.Kind << ' ' << r.Index; }))
         << r.Kind << ' ' << r.Index;

@@ -19,11 +19,11 @@
 #include <functional>
 #include <optional>
 
+#include "browse/drawing_file.h"
 #include "convert/batch_plan.h"
 #include "convert/batch_report.h"
 #include "convert/batch_run.h"
 #include "convert/convert.h"
-#include "browse/drawing_file.h"
 #include "convert/failure_text.h"
 #include "io/system_error.h"
 #include "support/append.h"
@@ -37,12 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::InChild;
 using testing::kNobody;
-using testing::Mount;
 using testing::LinesJws;
+using testing::Mount;
 using testing::ScratchDir;
 
 const bool kSuperuser = ::geteuid() == 0;
-
 
 // A source and a save folder, each free to be spoilt by one case.
 struct Folders {
@@ -255,7 +254,8 @@ TEST(FailureText, EveryKindOfFailureIsToldInTheReportInJapanese) {
          fs::create_directory(f.out + "x.BAK");
          return convert(s, t);
        },
-       ConvertResult::WriteFailed, "保存先の同じ名前のファイルを「x.BAK」として残せません。同じ名前のフォルダがあります"},
+       ConvertResult::WriteFailed,
+       "保存先の同じ名前のファイルを「x.BAK」として残せません。同じ名前のフォルダがあります"},
       {"the target's name is a folder",
        [&](const Folders& f, std::string& s, std::string& t) {
          s = f.dir.Write("src/x.jws", LinesJws(3));
@@ -360,11 +360,14 @@ TEST(FailureText, ReasonsAreClassifiedByKind) {
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyFailure(c.reason).Kind, c.kind) << c.reason;
   EXPECT_EQ(SaveFailureText(SystemErrorText(EIO)), "保存できません（" + SystemErrorText(EIO) + "）");
-  EXPECT_EQ(ReadFailureText("bad\x1b" "byte"), "読み込めません（bad\\x1bbyte）");
+  EXPECT_EQ(ReadFailureText("bad\x1b"
+                            "byte"),
+            "読み込めません（bad\\x1bbyte）");
   EXPECT_EQ(SaveFailureText(kCannotMakeDurable + SystemErrorText(EIO)),
             "ディスクへの書き込みを完了できません。保存できません（" + SystemErrorText(EIO) + "）");
   EXPECT_EQ(SaveFailureText(kCannotKeepEarlierFile + std::string("a\nb.BAK: ") + SystemErrorText(EPERM)),
-            "保存先の同じ名前のファイルを「a\\x0ab.BAK」として残せません。アクセスが拒否されました（書き込みの権限がありません）");
+            "保存先の同じ名前のファイルを「a\\x0ab."
+            "BAK」として残せません。アクセスが拒否されました（書き込みの権限がありません）");
 }
 
 }  // namespace

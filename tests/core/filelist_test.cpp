@@ -26,7 +26,6 @@ using testing::kSamples;
 using testing::kSiteMemo;
 using testing::Pad;
 
-
 TEST(FileFilter, MasksMatchWithoutRegardToCase) {
   EXPECT_STREQ(FilterMask(FileFilter::All), "*.*");
   EXPECT_STREQ(FilterMask(FileFilter::JwAny), "*.jw?");
@@ -37,19 +36,13 @@ TEST(FileFilter, MasksMatchWithoutRegardToCase) {
     const char* name;
     bool all, jwAny, jww, jws;
   } cases[] = {
-      {"plan.jww", true, true, true, false},
-      {"PLAN.JWW", true, true, true, false},
-      {"Plan.Jws", true, true, false, true},
-      {"a.jwc", true, true, false, false},
-      {"a.JWK", true, true, false, false},
-      {"a.jw$", true, true, false, false},
+      {"plan.jww", true, true, true, false}, {"PLAN.JWW", true, true, true, false},
+      {"Plan.Jws", true, true, false, true}, {"a.jwc", true, true, false, false},
+      {"a.JWK", true, true, false, false},   {"a.jw$", true, true, false, false},
       {"a.jw", true, true, false, false},  // "?" may stand for nothing at the end of a name
-      {"a.jwwx", true, false, false, false},
-      {"a.jww.bak", true, false, false, false},
-      {"x.y.jws", true, true, false, true},
-      {".jww", true, true, true, false},
-      {"readme", true, false, false, false},
-      {"a.txt", true, false, false, false},
+      {"a.jwwx", true, false, false, false}, {"a.jww.bak", true, false, false, false},
+      {"x.y.jws", true, true, false, true},  {".jww", true, true, true, false},
+      {"readme", true, false, false, false}, {"a.txt", true, false, false, false},
       {"jww", true, false, false, false},
   };
   for (const Case& c : cases) {
@@ -72,8 +65,8 @@ TEST(FileMemo, ChosenByExtensionAndSniffedForBackups) {
   // first 8 KiB of the file.
   ASSERT_LT(static_cast<uint8_t>(site[12]), 0xFF);
   const std::string longMemo(9000, 'm');
-  const std::string longSite = site.substr(0, 12) + std::string("\xFF\x28\x23", 3) + longMemo +
-                               site.substr(13 + static_cast<uint8_t>(site[12]));
+  const std::string longSite =
+      site.substr(0, 12) + std::string("\xFF\x28\x23", 3) + longMemo + site.substr(13 + static_cast<uint8_t>(site[12]));
 
   struct Case {
     const char* name;
@@ -178,8 +171,8 @@ TEST(SizeColumn, PaddedToTheDigitWidth) {
     int width;
     const char* text;
   } cases[] = {
-      {5, 3, "  5"}, {123, 3, "123"}, {12345, 3, "12345"}, {0, 8, "       0"},
-      {-1, 4, "  -1"}, {42, 0, "42"}, {42, -3, "42"}, {4294967296LL, 9, "4294967296"},
+      {5, 3, "  5"},   {123, 3, "123"}, {12345, 3, "12345"}, {0, 8, "       0"},
+      {-1, 4, "  -1"}, {42, 0, "42"},   {42, -3, "42"},      {4294967296LL, 9, "4294967296"},
   };
   for (const Case& c : cases) EXPECT_EQ(PadSize(c.size, c.width), c.text) << c.size << "/" << c.width;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include "browse/file_list.h"

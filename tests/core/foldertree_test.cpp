@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/scratchdir.h"
 #include "browse/folder_tree.h"
+#include "support/scratchdir.h"
 
 namespace tenzu {
 namespace {
@@ -39,8 +39,8 @@ TEST(FolderTree, ListsFoldersInPreOrderWithParentsAndPaths) {
   const FolderTree tree = ScanFolderTree(dir.Folder());
   EXPECT_FALSE(tree.Aborted);
   const std::string root = dir.Folder();
-  EXPECT_EQ(Shape(tree), (std::vector<std::string>{"-1:" + root, "0:a", "1:a1", "2:deep", "0:b", "4:b2", "0:c",
-                                                   "0:empty"}));
+  EXPECT_EQ(Shape(tree),
+            (std::vector<std::string>{"-1:" + root, "0:a", "1:a1", "2:deep", "0:b", "4:b2", "0:c", "0:empty"}));
   std::vector<std::string> paths;
   for (const FolderNode& n : tree.Nodes) paths.push_back(n.Path);
   EXPECT_EQ(paths, (std::vector<std::string>{root, root + "a/", root + "a/a1/", root + "a/a1/deep/", root + "b/",
@@ -64,13 +64,15 @@ TEST(FolderTree, SiblingsFollowTheGivenOrder) {
   struct Case {
     const char* what;
     std::function<bool(const std::string&, const std::string&)> less;
-    std::vector<std::string> top;    // the root's children in order
+    std::vector<std::string> top;     // the root's children in order
     std::vector<std::string> underX;  // the children of "x" in order
   };
   const std::vector<Case> cases{
       {"bytes", {}, {"10", "9", "B", "C", "a", "b", "x"}, {"Z", "y"}},
-      {"reverse", [](const std::string& a, const std::string& b) { return a > b; },
-       {"x", "b", "a", "C", "B", "9", "10"}, {"y", "Z"}},
+      {"reverse",
+       [](const std::string& a, const std::string& b) { return a > b; },
+       {"x", "b", "a", "C", "B", "9", "10"},
+       {"y", "Z"}},
       {"numbers by value, before names",
        [](const std::string& a, const std::string& b) {
          const bool na = isdigit(static_cast<unsigned char>(a[0])), nb = isdigit(static_cast<unsigned char>(b[0]));
@@ -78,7 +80,8 @@ TEST(FolderTree, SiblingsFollowTheGivenOrder) {
          if (na != nb) return na;
          return a < b;
        },
-       {"9", "10", "B", "C", "a", "b", "x"}, {"Z", "y"}},
+       {"9", "10", "B", "C", "a", "b", "x"},
+       {"Z", "y"}},
   };
   for (const Case& c : cases) {
     const FolderTree tree = ScanFolderTree(dir.Folder(), {.Stop = {}, .Less = c.less, .Progress = {}});

@@ -42,17 +42,14 @@ struct Jwc {
     return {DescribeNumbers(d.Header.Line1Values), DescribeNumbers(d.Header.Line2Values),
             DescribeNumbers(d.Header.Line3Values)};
   }
-  static Lines ResetNumbers() {
-    return {testing::kJwcLine1Reset, testing::kJwcLine2Reset, testing::kJwcLine3Reset};
-  }
+  static Lines ResetNumbers() { return {testing::kJwcLine1Reset, testing::kJwcLine2Reset, testing::kJwcLine3Reset}; }
   // A number off its reset value.
   static void Spoil(Data& d) { d.Header.Line1Values[30] = 7; }
   // Number lines 1..32, 1..28 and two hex pairs followed by 3..22, each
   // ended by NUL bytes.
   static std::string Header(const std::string& memo1, const std::string& memo2) {
-    return HeaderBlock0(std::string(kJwcSignature) + "  V2.00", memo1, memo2) +
-           HeaderBlock(NumberLine(1, 32)) + HeaderBlock(NumberLine(1, 28)) +
-           HeaderBlock("6000:0000,1234:00A0," + NumberLine(3, 22));
+    return HeaderBlock0(std::string(kJwcSignature) + "  V2.00", memo1, memo2) + HeaderBlock(NumberLine(1, 32)) +
+           HeaderBlock(NumberLine(1, 28)) + HeaderBlock("6000:0000,1234:00A0," + NumberLine(3, 22));
   }
 };
 

@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "support/scratchdir.h"
 #include "settings/ini_file.h"
+#include "support/scratchdir.h"
 
 namespace tenzu {
 namespace {
@@ -81,22 +81,20 @@ TEST(IniWriteText, ChangesOrAddsOneLineAndKeepsTheRest) {
   } cases[] = {
       {"new file", "", "Form", "F1_X", "10", "[Form]\r\nF1_X=10\r\n"},
       {"new section in a LF file", "[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n[B]\ny=2\n"},
-      {"new section after a last line without end", "[A]\r\nx=1", "B", "y", "2",
-       "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
-      {"replace keeps the key as spelled and the rest", "; by hand\n[form]\n  f1_x = 5 \nother=1\n",
-       "Form", "F1_X", "7", "; by hand\n[form]\n  f1_x =7\nother=1\n"},
+      {"new section after a last line without end", "[A]\r\nx=1", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+      {"replace keeps the key as spelled and the rest", "; by hand\n[form]\n  f1_x = 5 \nother=1\n", "Form", "F1_X",
+       "7", "; by hand\n[form]\n  f1_x =7\nother=1\n"},
       {"replace the first of duplicate keys", "[S]\nA=1\nA=2\n", "S", "a", "9", "[S]\nA=9\nA=2\n"},
       {"new key after the last key of the section", "[A]\nx=1\n\n[B]\ny=2\n", "A", "z", "3",
        "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
       {"new key in the last section without end", "[A]\r\nx=1", "A", "z", "3", "[A]\r\nx=1\r\nz=3"},
       {"new key in an empty section", "[A]\n\n[B]\n", "A", "z", "3", "[A]\nz=3\n\n[B]\n"},
       {"key without = gets its value", "[A]\nflag\nq=1\n", "A", "FLAG", "1", "[A]\nflag=1\nq=1\n"},
-      {"only the first of two sections", "[A]\nx=1\n[a]\ny=1\n", "A", "y", "2",
-       "[A]\nx=1\ny=2\n[a]\ny=1\n"},
+      {"only the first of two sections", "[A]\nx=1\n[a]\ny=1\n", "A", "y", "2", "[A]\nx=1\ny=2\n[a]\ny=1\n"},
       {"quoted value with blanks", "[Set]\n", "Set", "FLD1", "\" /a b/ \"", "[Set]\nFLD1=\" /a b/ \"\n"},
       {"empty value", "[Set]\nFLD1=x\n", "Set", "FLD1", "", "[Set]\nFLD1=\n"},
-      {"other program's lines untouched", "[Other]\r\nZ = odd  spacing \r\n\r\n[JWW]\r\nSCAL=1\r\n",
-       "JWW", "SCAV", "2.5", "[Other]\r\nZ = odd  spacing \r\n\r\n[JWW]\r\nSCAL=1\r\nSCAV=2.5\r\n"},
+      {"other program's lines untouched", "[Other]\r\nZ = odd  spacing \r\n\r\n[JWW]\r\nSCAL=1\r\n", "JWW", "SCAV",
+       "2.5", "[Other]\r\nZ = odd  spacing \r\n\r\n[JWW]\r\nSCAL=1\r\nSCAV=2.5\r\n"},
   };
   for (const Case& c : cases) {
     std::string content = c.before;
@@ -143,7 +141,7 @@ TEST(IniDocument, ManyWritesLeaveWhatWritingTheTextEachTimeLeaves) {
       "[Form]",
   };
   const char* writes[][3] = {{"Set", "FLD1", "\"/a/\""}, {"Set", "FTYP", "2"},    {"Form", "F1_X", "10"},
-                             {"JWW", "SCAL", "0"},         {"New", "A", "1"},       {"new", "B", "2"},
+                             {"JWW", "SCAL", "0"},       {"New", "A", "1"},       {"new", "B", "2"},
                              {"Set", "FLD1", "\"/b/\""}, {"JWW", "SCAV", "1E-7"}, {"Set", "bad", "a\nb"}};
   for (const std::string& start : contents) {
     IniDocument document{std::string(start)};
@@ -189,9 +187,14 @@ TEST(IniFile, CreatesTheFileAndKeepsKeysOfEverySection) {
   std::string value;
   EXPECT_FALSE(IniRead("Form", "F1_X", value, 22, file));
 
-  const char* keys[][3] = {{"Form", "F1_X", "10"},   {"Form", "F1_Y", "-20"}, {"Comp", "F1P1", "185"},
-                           {"Comp", "F1S0", "120"},  {"Set", "FLD1", "\" /srv/a b \""},
-                           {"Set", "FTYP", "-1"},    {"JWW", "FILE", "\"\""},  {"JWW", "SCAV", "1E-7"}};
+  const char* keys[][3] = {{"Form", "F1_X", "10"},
+                           {"Form", "F1_Y", "-20"},
+                           {"Comp", "F1P1", "185"},
+                           {"Comp", "F1S0", "120"},
+                           {"Set", "FLD1", "\" /srv/a b \""},
+                           {"Set", "FTYP", "-1"},
+                           {"JWW", "FILE", "\"\""},
+                           {"JWW", "SCAV", "1E-7"}};
   for (auto& k : keys) ASSERT_TRUE(IniWrite(k[0], k[1], k[2], file)) << k[1];
   EXPECT_EQ(ReadText(file),
             "[Form]\r\nF1_X=10\r\nF1_Y=-20\r\n[Comp]\r\nF1P1=185\r\nF1S0=120\r\n"

@@ -45,8 +45,8 @@ std::string SampleHeader(const std::string& memo1, const std::string& memo2) {
     }
     return s;
   };
-  return Block0(std::string(kJwcSignature) + "  V2.00", memo1, memo2) + Block(numbers(1, 32)) +
-         Block(numbers(1, 28)) + Block("6000:0000,1234:00A0," + numbers(3, 22));
+  return Block0(std::string(kJwcSignature) + "  V2.00", memo1, memo2) + Block(numbers(1, 32)) + Block(numbers(1, 28)) +
+         Block("6000:0000,1234:00A0," + numbers(3, 22));
 }
 
 TEST(JwcHeader, ParsesMemoLinesAndAllThreeNumberLines) {
@@ -103,8 +103,7 @@ TEST(JwcHeader, LastFieldConvertsOnlyWhenNulBytesFollowIt) {
   };
   for (const Case& c : cases) {
     JwcDocument jwc;
-    const std::string header =
-        SampleHeader("", "").substr(0, 400) + c.block + SampleHeader("", "").substr(600);
+    const std::string header = SampleHeader("", "").substr(0, 400) + c.block + SampleHeader("", "").substr(600);
     ASSERT_TRUE(ParseJwcHeader(Bytes(header), jwc)) << c.name;
     EXPECT_EQ(Single(jwc.Header.Line2Values[27]), c.last) << c.name;
     EXPECT_EQ(Single(jwc.Header.Line2Values[26]), 2.0f) << c.name;
@@ -113,8 +112,7 @@ TEST(JwcHeader, LastFieldConvertsOnlyWhenNulBytesFollowIt) {
 
 TEST(JwcHeader, ReadsAnyFileOfEightHundredBytesWithoutTheSignature) {
   ScratchDir dir;
-  std::string header = Block0("not a jwc file", "the memo", "line two") + Block("") + Block("") +
-                       Block("");
+  std::string header = Block0("not a jwc file", "the memo", "line two") + Block("") + Block("") + Block("");
   const std::string path = dir.Write("x.jwc", header);
   JwcDocument jwc;
   ASSERT_TRUE(ReadJwcHeader(path, jwc));
@@ -161,13 +159,13 @@ TEST(JwcHexPair, SegmentAndOffsetBecomeALinearAddress) {
       {"1234:00a0", 0x12340 + 0xA0},
       {"FFFF:FFFF", 0xFFFF0 + 0xFFFF},
       {"0000:0010", 16},
-      {"zz00:0010", 16},    // a group that is not hexadecimal counts as 0
+      {"zz00:0010", 16},  // a group that is not hexadecimal counts as 0
       {"6000:00g0", 393216},
-      {"6000", 393216},     // no offset group
+      {"6000", 393216},  // no offset group
       {"60", 0x600},
       {"", 0},
-      {" 600:0001", 1},     // a blank is not a hex digit
-      {"6000:0000 trailing", 393216},  // only characters 1-4 and 6-9 count
+      {" 600:0001", 1},                         // a blank is not a hex digit
+      {"6000:0000 trailing", 393216},           // only characters 1-4 and 6-9 count
       {std::string("6\0\0\0:1", 6), 0x60 + 1},  // the conversion stops at a NUL
   };
   for (const Case& c : cases) EXPECT_EQ(JwcHexPair(c.field), c.expected) << c.field;
@@ -175,25 +173,25 @@ TEST(JwcHexPair, SegmentAndOffsetBecomeALinearAddress) {
 
 TEST(JwcHeader, MalformedNumbersBecomeZeroButTheReadSucceeds) {
   const std::string header = Block0(std::string(kJwcSignature), "", "") +
-                             Block("abc,1.5,-3,+4,0x10,2147483648,1e2,.5,5.", '\0') +
-                             Block("1,2", '\0') + Block("0060x0010,60:00:00", '\0');
+                             Block("abc,1.5,-3,+4,0x10,2147483648,1e2,.5,5.", '\0') + Block("1,2", '\0') +
+                             Block("0060x0010,60:00:00", '\0');
   JwcDocument jwc;
   ASSERT_TRUE(ParseJwcHeader(Bytes(header), jwc));
   const auto& l1 = jwc.Header.Line1Values;
-  EXPECT_EQ(Int(l1[0]), 0);     // "abc"
-  EXPECT_EQ(Int(l1[1]), 0);     // "1.5" is not an integer
+  EXPECT_EQ(Int(l1[0]), 0);  // "abc"
+  EXPECT_EQ(Int(l1[1]), 0);  // "1.5" is not an integer
   EXPECT_EQ(Int(l1[2]), -3);
   EXPECT_EQ(Int(l1[3]), 4);
-  EXPECT_EQ(Int(l1[4]), 16);    // hexadecimal prefix
-  EXPECT_EQ(Int(l1[5]), 0);     // out of range
-  EXPECT_EQ(Int(l1[6]), 0);     // "1e2" is not an integer
-  EXPECT_EQ(Int(l1[7]), 0);     // ".5"
-  EXPECT_EQ(Int(l1[8]), 0);     // "5." then NULs: not an integer
+  EXPECT_EQ(Int(l1[4]), 16);       // hexadecimal prefix
+  EXPECT_EQ(Int(l1[5]), 0);        // out of range
+  EXPECT_EQ(Int(l1[6]), 0);        // "1e2" is not an integer
+  EXPECT_EQ(Int(l1[7]), 0);        // ".5"
+  EXPECT_EQ(Int(l1[8]), 0);        // "5." then NULs: not an integer
   EXPECT_EQ(Single(l1[9]), 0.0f);  // not reached: stays "0"
-  EXPECT_EQ(Int(l1[30]), 0);    // not reached: "0", not the reset 518
+  EXPECT_EQ(Int(l1[30]), 0);       // not reached: "0", not the reset 518
   EXPECT_EQ(Single(jwc.Header.Line2Values[1]), 2.0f);
   EXPECT_EQ(Int(jwc.Header.Line3Values[0]), 0x600 + 0x10);  // any separator byte is skipped
-  EXPECT_EQ(Int(jwc.Header.Line3Values[1]), 0);  // "60:0" and "0:00" are not hex groups
+  EXPECT_EQ(Int(jwc.Header.Line3Values[1]), 0);             // "60:0" and "0:00" are not hex groups
 }
 
 }  // namespace

@@ -30,15 +30,20 @@ TEST(JwkHeader, NineNumbersByTheirTypesAndTheBreakAfterTheLast) {
     std::string block1;
     std::vector<std::string> values;
   } cases[] = {
-      {"NUL bytes after the line", Block(line, '\0'),
+      {"NUL bytes after the line",
+       Block(line, '\0'),
        {"i:1", "i:2", "i:3", "i:4", "s:0.500000", "s:0.250000", "s:2.000000", "i:7", "s:3.500000"}},
-      {"line break after the line", Block(line + "\r\n", '\0'),
+      {"line break after the line",
+       Block(line + "\r\n", '\0'),
        {"i:1", "i:2", "i:3", "i:4", "s:0.500000", "s:0.250000", "s:2.000000", "i:7", "s:0.000000"}},
-      {"blanks after the line", Block(line, ' '),
+      {"blanks after the line",
+       Block(line, ' '),
        {"i:1", "i:2", "i:3", "i:4", "s:0.500000", "s:0.250000", "s:2.000000", "i:7", "s:0.000000"}},
-      {"short line", Block("5,,-6", '\0'),
+      {"short line",
+       Block("5,,-6", '\0'),
        {"i:5", "i:0", "i:-6", "i:0", "s:0.000000", "s:0.000000", "s:0.000000", "i:0", "s:0.000000"}},
-      {"ten fields", Block(line + ",99", ' '),
+      {"ten fields",
+       Block(line + ",99", ' '),
        {"i:1", "i:2", "i:3", "i:4", "s:0.500000", "s:0.250000", "s:2.000000", "i:7", "s:3.500000"}},
   };
   for (const Case& c : cases) {
@@ -52,8 +57,7 @@ TEST(JwkHeader, NineNumbersByTheirTypesAndTheBreakAfterTheLast) {
 TEST(JwkHeader, MemoBytesAndBytesAfterTheHeader) {
   ScratchDir dir;
   const std::string memo1 = "\x89\x9f\x93\xfc\x81\x40memo";
-  const std::string header = Block0("any id", memo1, std::string("two\nlines\0x", 11)) +
-                             Block("1,2,3,4,5,6,7,8,9");
+  const std::string header = Block0("any id", memo1, std::string("two\nlines\0x", 11)) + Block("1,2,3,4,5,6,7,8,9");
   const std::string p400 = dir.Write("a.jwk", header);
   const std::string pLong = dir.Write("c.jwk", header + "more bytes after the header");
 
@@ -76,9 +80,11 @@ TEST(JwkHeader, RealSampleFiles) {
     std::string memo1;
     std::vector<std::string> values;
   } cases[] = {
-      {"B-KIT.JWK", "\x89\x9f\x93\xfc\x81\x40\x8c\x9a\x8b\xef\x8f\x80\x94\xf5",
+      {"B-KIT.JWK",
+       "\x89\x9f\x93\xfc\x81\x40\x8c\x9a\x8b\xef\x8f\x80\x94\xf5",
        {"i:22", "i:6", "i:0", "i:0", "s:4.000000", "s:4.000000", "s:0.048889", "i:0", "s:100.000000"}},
-      {"\xe9\x81\xb8\xe6\x8a\x9e\xe6\x8b\xa1\xe5\xbc\xb5\xe5\xad\x90.jwk", "",
+      {"\xe9\x81\xb8\xe6\x8a\x9e\xe6\x8b\xa1\xe5\xbc\xb5\xe5\xad\x90.jwk",
+       "",
        {"i:0", "i:0", "i:0", "i:5", "s:4.000000", "s:4.000000", "s:0.053233", "i:41", "s:100.000000"}},
   };
   for (const Case& c : cases) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -212,7 +212,7 @@ void ExpectConsistent(const EntityList& l, const std::string& where) {
     ASSERT_LE(r.Kind, 7) << where;
     EXPECT_EQ(r.Index, next[static_cast<size_t>(r.Kind)]++) << where;
   }
-  const std::array<size_t, 7> counts = {l.Lines.size(),   l.Arcs.size(),  l.Points.size(), l.Texts.size(),
+  const std::array<size_t, 7> counts = {l.Lines.size(),      l.Arcs.size(),   l.Points.size(),      l.Texts.size(),
                                         l.Dimensions.size(), l.Solids.size(), l.BlockInserts.size()};
   int32_t sum = 0;
   for (size_t k = 0; k < 7; ++k) {
@@ -403,7 +403,7 @@ TEST(JwsLayout, OptionalTailsOfPointsAndSolids) {
     bool tail;
   };
   const Case cases[] = {
-      {"point 100", true, 100, true}, {"point 99", true, 99, false}, {"point 0", true, 0, false},
+      {"point 100", true, 100, true}, {"point 99", true, 99, false},  {"point 0", true, 0, false},
       {"solid 10", false, 10, true},  {"solid 11", false, 11, false}, {"solid 0", false, 0, false},
   };
   for (const Case& c : cases) {
@@ -412,8 +412,10 @@ TEST(JwsLayout, OptionalTailsOfPointsAndSolids) {
     w.Header(EmptyDoc(600));
     w.Count(2);
     EntityAttributes a = Attr(1, 600);
-    if (c.point) a.PenStyle = static_cast<uint8_t>(c.value);
-    else a.PenColor = static_cast<uint16_t>(c.value);
+    if (c.point)
+      a.PenStyle = static_cast<uint8_t>(c.value);
+    else
+      a.PenColor = static_cast<uint16_t>(c.value);
     w.Tag(c.point ? kKindPoint : kKindSolid);
     w.Attr(a);
     for (int i = 0; i < (c.point ? 2 : 8); ++i) w.Out().F64(i + 1.0);
@@ -588,11 +590,11 @@ TEST(JwsClasses, ReintroducedClassTakesTheNewNumber) {
     SCOPED_TRACE(c.laterTag);
     Stream s;
     s.w.Count(4);
-    s.NewClass("CDataSen");  // 1
+    s.NewClass("CDataSen");      // 1
     s.w.Data(MakeLine(1, 600));  // 2
     s.Tag(0x8001);
     s.w.Data(MakeLine(1, 600));  // 3
-    s.NewClass("CDataSen");  // 4
+    s.NewClass("CDataSen");      // 4
     s.w.Data(MakeLine(2, 600));  // 5
     s.Tag(c.laterTag);
     s.w.Data(MakeLine(3, 600));
@@ -625,15 +627,42 @@ TEST(JwsClasses, UnresolvableTagsFail) {
     std::function<void(Stream&)> entity;  // writes the second top-level object
   };
   const Case cases[] = {
-      {"unknown class name", [](Stream& s) { s.NewClass("CDataFoo"); s.w.Data(MakeLine(2, 600)); }},
-      {"name differs in case", [](Stream& s) { s.NewClass("CDATASEN"); s.w.Data(MakeLine(2, 600)); }},
+      {"unknown class name",
+       [](Stream& s) {
+         s.NewClass("CDataFoo");
+         s.w.Data(MakeLine(2, 600));
+       }},
+      {"name differs in case",
+       [](Stream& s) {
+         s.NewClass("CDATASEN");
+         s.w.Data(MakeLine(2, 600));
+       }},
       {"block definition class in the entity list",
-       [](Stream& s) { s.NewClass("CDataList"); s.w.Data(MakeLine(2, 600)); }},
-      {"number of no class", [](Stream& s) { s.Tag(0x8005); s.w.Data(MakeLine(2, 600)); }},
-      {"number of an object", [](Stream& s) { s.Tag(0x8002); s.w.Data(MakeLine(2, 600)); }},
-      {"tag below 0x8000", [](Stream& s) { s.Tag(0x0001); s.w.Data(MakeLine(2, 600)); }},
+       [](Stream& s) {
+         s.NewClass("CDataList");
+         s.w.Data(MakeLine(2, 600));
+       }},
+      {"number of no class",
+       [](Stream& s) {
+         s.Tag(0x8005);
+         s.w.Data(MakeLine(2, 600));
+       }},
+      {"number of an object",
+       [](Stream& s) {
+         s.Tag(0x8002);
+         s.w.Data(MakeLine(2, 600));
+       }},
+      {"tag below 0x8000",
+       [](Stream& s) {
+         s.Tag(0x0001);
+         s.w.Data(MakeLine(2, 600));
+       }},
       {"long reference to no class",
-       [](Stream& s) { s.Tag(0x7FFF); s.w.Out().U32(0x80000009u); s.w.Data(MakeLine(2, 600)); }},
+       [](Stream& s) {
+         s.Tag(0x7FFF);
+         s.w.Out().U32(0x80000009u);
+         s.w.Data(MakeLine(2, 600));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -778,16 +807,15 @@ TEST(JwsTruncation, EveryCutFails) {
 class JwsFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tenzu_jws_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("tenzu_jws_test_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return p.string();
   }
   fs::path dir_;

@@ -52,7 +52,7 @@ TEST(JwwBody, ClassTagsAndNumberingOfLinesTextAndBlockDefinition) {
   j.BlockDefinitionCount = 1;
 
   const auto b = BodyBytes(j, 420);
-  const size_t line = 2 + 15 + 32;   // tag + attributes + four doubles
+  const size_t line = 2 + 15 + 32;                // tag + attributes + four doubles
   const size_t text = 15 + 32 + 4 + 32 + 10 + 2;  // without its tag
   size_t off = 0;
   EXPECT_EQ(testing::At<uint16_t>(b, off), 4);  // entity count
@@ -125,11 +125,22 @@ TEST(JwwBody, EveryKindLayoutWith420) {
   JwwDocument j = testing::EmptyJwwDrawing(420);
   Arc arc;
   static_cast<EntityAttributes&>(arc) = Attr(2, 3, 7);
-  arc.CenterX = 1; arc.CenterY = 2; arc.Radius = 3; arc.StartAngle = 4; arc.ArcAngle = 5;
-  arc.TiltAngle = 6; arc.Flatness = 7; arc.FullCircle = 1;
+  arc.CenterX = 1;
+  arc.CenterY = 2;
+  arc.Radius = 3;
+  arc.StartAngle = 4;
+  arc.ArcAngle = 5;
+  arc.TiltAngle = 6;
+  arc.Flatness = 7;
+  arc.FullCircle = 1;
   Point coded;
   static_cast<EntityAttributes&>(coded) = Attr(100, 1);
-  coded.X = 1; coded.Y = 2; coded.Temporary = 1; coded.Code = 9; coded.Angle = 45; coded.Scale = 2;
+  coded.X = 1;
+  coded.Y = 2;
+  coded.Temporary = 1;
+  coded.Code = 9;
+  coded.Angle = 45;
+  coded.Scale = 2;
   Point plain;
   static_cast<EntityAttributes&>(plain) = Attr(5, 1);  // not a kept point style: written as 1, no extras
   plain.Code = 9;
@@ -142,7 +153,12 @@ TEST(JwwBody, EveryKindLayoutWith420) {
   solid.SolidColor = 0x99;
   BlockInsert ins;
   static_cast<EntityAttributes&>(ins) = Attr(200, 500);  // kind 7 keeps any style and colour
-  ins.X = 1; ins.Y = 2; ins.ScaleX = 3; ins.ScaleY = 4; ins.Angle = 5; ins.BlockNumber = 77;
+  ins.X = 1;
+  ins.Y = 2;
+  ins.ScaleX = 3;
+  ins.ScaleY = 4;
+  ins.Angle = 5;
+  ins.BlockNumber = 77;
   Append(j, arc);
   Append(j, coded);
   Append(j, plain);
@@ -215,7 +231,7 @@ TEST(JwwBody, DimensionCarriesSxfPartFrom420) {
       // SxfMode follows the text's strings.
       const size_t mode = 2 + tag + attr + (attr + 32) + (attr + textBody);
       EXPECT_EQ(testing::At<uint16_t>(b, mode), 0x0102);
-      EXPECT_EQ(testing::At<double>(b, mode + 2 + attr), 1.0);      // SxfLine1.StartX
+      EXPECT_EQ(testing::At<double>(b, mode + 2 + attr), 1.0);                          // SxfLine1.StartX
       EXPECT_EQ(testing::At<uint32_t>(b, mode + 2 + 2 * (attr + 32) + attr + 20), 3u);  // Point1 Code
     }
     EXPECT_EQ(b.size(), expected) << v;
@@ -280,8 +296,7 @@ TEST(JwwBody, AttributeRewritingByVersion) {
     const auto b = AttrBytes(c.version, c.kind, in);
     EXPECT_EQ(in, copy);
     EXPECT_EQ(b[4], c.wantStyle) << c.version << " kind " << c.kind << " " << c.style;
-    EXPECT_EQ(testing::At<uint16_t>(b, 5), c.wantColor)
-        << c.version << " kind " << c.kind << " " << c.color;
+    EXPECT_EQ(testing::At<uint16_t>(b, 5), c.wantColor) << c.version << " kind " << c.kind << " " << c.color;
   }
 }
 
@@ -333,8 +348,8 @@ TEST(JwwBody, TextsAreCleaned) {
 TEST(JwwBody, BrokenReferencesAreLeftOutOfTheCount) {
   JwwDocument j = testing::EmptyJwwDrawing(420);
   Append(j, MakeLine(1, 2, 3, 4));
-  j.Refs.push_back(EntityRef{1, 5});   // no such line
-  j.Refs.push_back(EntityRef{9, 0});   // no such kind
+  j.Refs.push_back(EntityRef{1, 5});  // no such line
+  j.Refs.push_back(EntityRef{9, 0});  // no such kind
   j.Refs.push_back(EntityRef{1, -1});
   j.EntityCount = 4;
   const auto b = BodyBytes(j, 420);

@@ -91,17 +91,16 @@ TEST_F(JwwDefaults, ExtendedLineTypes) {
   EXPECT_EQ(J().ExtendedLineTypes[0], type("Ltype_0", 0xFFFFFFFF, 32, 10, {}));
   EXPECT_EQ(J().ExtendedLineTypes[1], type("continuous", 0xFFFFFFFF, 32, 10, {}));
   EXPECT_EQ(J().ExtendedLineTypes[2], type("dashed", 0xFE3FFE3F, 16, 15, {6.0, 1.5}));
-  EXPECT_EQ(J().ExtendedLineTypes[6], type("long dashed triplicate-dotted", 0xFFBBBBFF, 32, 19,
-                                       {12.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}));
+  EXPECT_EQ(J().ExtendedLineTypes[6],
+            type("long dashed triplicate-dotted", 0xFFBBBBFF, 32, 19, {12.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}));
   EXPECT_EQ(J().ExtendedLineTypes[8], type("chain", 0xFFFDBFFF, 32, 19, {12.0, 1.5, 3.5, 1.5}));
-  EXPECT_EQ(J().ExtendedLineTypes[11], type("double-dashed dotted", 0xFC7FF11F, 32, 17,
-                                        {6.0, 1.5, 6.0, 1.5, 0.25, 1.5}));
-  EXPECT_EQ(J().ExtendedLineTypes[12], type("dashed double-dotted ", 0xFF8421FF, 32, 11,
-                                        {6.0, 1.5, 0.25, 1.5, 0.25, 1.5}));
+  EXPECT_EQ(J().ExtendedLineTypes[11],
+            type("double-dashed dotted", 0xFC7FF11F, 32, 17, {6.0, 1.5, 6.0, 1.5, 0.25, 1.5}));
+  EXPECT_EQ(J().ExtendedLineTypes[12],
+            type("dashed double-dotted ", 0xFF8421FF, 32, 11, {6.0, 1.5, 0.25, 1.5, 0.25, 1.5}));
   EXPECT_EQ(J().ExtendedLineTypes[12].Name.size(), 21u);
-  EXPECT_EQ(J().ExtendedLineTypes[15],
-            type("double-dashed triplicate-dotted", 0xF9FF249F, 32, 20,
-                 {6.0, 1.5, 6.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}));
+  EXPECT_EQ(J().ExtendedLineTypes[15], type("double-dashed triplicate-dotted", 0xF9FF249F, 32, 20,
+                                            {6.0, 1.5, 6.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}));
   EXPECT_EQ(J().ExtendedLineTypes[16], type("undefined", 0xFFFFFFFF, 32, 10, {}));
   EXPECT_EQ(J().ExtendedLineTypes[17], type("Ltype_17", 0xFFFFFFFF, 32, 10, {}));
   EXPECT_EQ(J().ExtendedLineTypes[32], type("Ltype_32", 0xFFFFFFFF, 32, 10, {}));

@@ -178,17 +178,13 @@ TEST(JwwDrawingRead, RealDrawingsReadToTheirEnd) {
     bool narrow;  // the writer gives its header the same size
   };
   const Sample samples[] = {
-      {"Test2.jww", 600, 38, 4, 6, 23, 0, 0, true},
-      {"Test4.jww", 600, 72, 1, 18, 21, 0, 0, true},
-      {"サンプル.jww", 600, 592, 64, 19, 20, 0, 0, true},
-      {"敷地図.jww", 600, 9, 0, 0, 0, 0, 0, true},
-      {"2blocks.jww", 700, 0, 0, 0, 6, 2, 2, false},
-      {"non_block.jww", 700, 4, 2, 0, 6, 0, 0, false},
+      {"Test2.jww", 600, 38, 4, 6, 23, 0, 0, true},       {"Test4.jww", 600, 72, 1, 18, 21, 0, 0, true},
+      {"サンプル.jww", 600, 592, 64, 19, 20, 0, 0, true}, {"敷地図.jww", 600, 9, 0, 0, 0, 0, 0, true},
+      {"2blocks.jww", 700, 0, 0, 0, 6, 2, 2, false},      {"non_block.jww", 700, 4, 2, 0, 6, 0, 0, false},
   };
   for (const Sample& s : samples) {
     SCOPED_TRACE(s.file);
-    const std::vector<uint8_t> file =
-        FileBytes(std::string(TENZU_TEST_DATA) + "/samples/jww/" + s.file);
+    const std::vector<uint8_t> file = FileBytes(std::string(TENZU_TEST_DATA) + "/samples/jww/" + s.file);
     JwwDocument read;
     std::string error;
     size_t end = 0;
@@ -286,10 +282,8 @@ TEST(JwwDrawingRead, DamagedFilesSayWhereTheyFail) {
        "file ends inside the entity count at offset " + std::to_string(h), 0},
       {"cut inside the line of the block definition", s.CutAt(defLineAt + 40),
        "file ends inside a \"CDataSen\" object at offset " + std::to_string(defLineAt), 1},
-      {"entity count beyond the data",
-       s.Replacing(h, 2, Bytes().Put<uint16_t>(0xFFFF).Put<uint32_t>(0x7FFFFFFF).Get()),
-       "entity count 2147483647 exceeds what the remaining " + rest + " bytes can hold at offset " +
-           std::to_string(h),
+      {"entity count beyond the data", s.Replacing(h, 2, Bytes().Put<uint16_t>(0xFFFF).Put<uint32_t>(0x7FFFFFFF).Get()),
+       "entity count 2147483647 exceeds what the remaining " + rest + " bytes can hold at offset " + std::to_string(h),
        0},
       {"a version older than 220", s.With(8, Bytes().Put<int32_t>(219).Get()),
        "JWW version 219 is older than 220 and is not read", 0},
@@ -300,13 +294,9 @@ TEST(JwwDrawingRead, DamagedFilesSayWhereTheyFail) {
       {"negative image count", s.With(s.imagesAt, Bytes().Put<int32_t>(-1).Get()),
        "image count -1 is negative at offset " + std::to_string(s.imagesAt), 1},
       {"image count beyond the data", s.With(s.imagesAt, Bytes().Put<int32_t>(1000).Get()),
-       "image count 1000 exceeds what the remaining 18 bytes can hold at offset " +
-           std::to_string(s.imagesAt),
-       1},
+       "image count 1000 exceeds what the remaining 18 bytes can hold at offset " + std::to_string(s.imagesAt), 1},
       {"image size beyond the data", s.With(s.imagesAt + 4 + 6, Bytes().Put<int32_t>(9).Get()),
-       "image 1 of 9 bytes reaches past the end of the file at offset " +
-           std::to_string(s.imagesAt + 14),
-       1},
+       "image 1 of 9 bytes reaches past the end of the file at offset " + std::to_string(s.imagesAt + 14), 1},
       {"negative image size", s.With(s.imagesAt + 4 + 6, Bytes().Put<int32_t>(-9).Get()),
        "size of image 1 is negative at offset " + std::to_string(s.imagesAt + 10), 1},
       {"image name longer than the data", s.With(s.imagesAt + 4, Bytes().Raw({200}).Get()),

@@ -15,8 +15,8 @@ namespace {
 
 using testing::Append;
 using testing::MakeLine;
-using testing::ScratchDir;
 using testing::MakeText;
+using testing::ScratchDir;
 
 std::vector<std::string> Names(const std::filesystem::path& dir) {
   std::vector<std::string> out;

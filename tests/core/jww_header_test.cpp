@@ -36,9 +36,7 @@ TEST(JwwHeaderLayout, LayerNamesStartAt2545WithEmptyMemoForEveryVersion) {
     const auto b = HeaderBytes(j, v);
     ASSERT_GT(b.size(), kLayerNamesOffset + 8) << v;
     EXPECT_EQ(b[kLayerNamesOffset], 3) << v;
-    EXPECT_EQ(std::string(b.begin() + kLayerNamesOffset + 1, b.begin() + kLayerNamesOffset + 4),
-              "L00")
-        << v;
+    EXPECT_EQ(std::string(b.begin() + kLayerNamesOffset + 1, b.begin() + kLayerNamesOffset + 4), "L00") << v;
     EXPECT_EQ(b[kLayerNamesOffset + 4], 3) << v;
   }
 }
@@ -51,9 +49,8 @@ TEST(JwwHeaderLayout, DistanceFromLastGroupNameToNextTable) {
     int32_t version;
     size_t distance;
   };
-  const Case cases[] = {{220, 840},  {223, 900},  {225, 932},  {230, 940},  {231, 940},
-                        {252, 940},  {299, 940},  {300, 1140}, {351, 1140}, {420, 1140},
-                        {600, 1140}, {700, 1140}};
+  const Case cases[] = {{220, 840}, {223, 900},  {225, 932},  {230, 940},  {231, 940},  {252, 940},
+                        {299, 940}, {300, 1140}, {351, 1140}, {420, 1140}, {600, 1140}, {700, 1140}};
   for (const Case& c : cases) {
     JwwDocument j = EmptyJwwDrawing(c.version);
     j.Header.ShadowLevel = 12.5;
@@ -117,10 +114,8 @@ TEST(JwwHeaderLayout, HeaderWord6IsClampedUpTo420) {
   struct Case {
     int32_t stored, version, written;
   };
-  const Case cases[] = {{-150, 420, -101}, {-150, 300, -101}, {-150, 421, -150},
-                        {-150, 600, -150}, {-102, 420, -101}, {-101, 420, -101},
-                        {-101, 700, -101}, {-100, 420, -100}, {100, 420, 100},
-                        {100, 600, 100}};
+  const Case cases[] = {{-150, 420, -101}, {-150, 300, -101}, {-150, 421, -150}, {-150, 600, -150}, {-102, 420, -101},
+                        {-101, 420, -101}, {-101, 700, -101}, {-100, 420, -100}, {100, 420, 100},   {100, 600, 100}};
   for (const Case& c : cases) {
     JwwDocument j = EmptyJwwDrawing(c.version);
     j.Header.HeaderWord6 = c.stored;
@@ -135,8 +130,8 @@ TEST(JwwHeaderLayout, PrintWordCombinesFromVersion600) {
   struct Case {
     int32_t flag, level, version, written;
   };
-  const Case cases[] = {{3, 0, 420, 3},  {3, 0, 599, 3},  {3, 0, 600, 13}, {3, 2, 600, 23},
-                        {3, -4, 700, 13}, {3, 2, 420, 3},  {0, 0, 600, 10}, {-7, 0, 300, -7}};
+  const Case cases[] = {{3, 0, 420, 3},   {3, 0, 599, 3}, {3, 0, 600, 13}, {3, 2, 600, 23},
+                        {3, -4, 700, 13}, {3, 2, 420, 3}, {0, 0, 600, 10}, {-7, 0, 300, -7}};
   for (const Case& c : cases) {
     JwwDocument j = EmptyJwwDrawing(c.version);
     j.Header.PrintFlag = c.flag;
@@ -145,8 +140,8 @@ TEST(JwwHeaderLayout, PrintWordCombinesFromVersion600) {
     const auto b = HeaderBytes(j, c.version);
     // Row 25 follows row 24 (DrawFlags), found by its marker.
     const size_t afterNames = kLayerNamesOffset + kNameStrings;
-    const size_t row24 = afterNames + 28 + (c.version >= 300 ? 16 + 52 + 280 : 52 + 96) + 88 +
-                         80 + 160 + 128 + 100 + 64;
+    const size_t row24 =
+        afterNames + 28 + (c.version >= 300 ? 16 + 52 + 280 : 52 + 96) + 88 + 80 + 160 + 128 + 100 + 64;
     EXPECT_EQ(At<int32_t>(b, row24 + 36), 999);
     EXPECT_EQ(At<int32_t>(b, row24 + 40), c.written) << c.flag << "/" << c.level << " v" << c.version;
   }
@@ -154,7 +149,7 @@ TEST(JwwHeaderLayout, PrintWordCombinesFromVersion600) {
 
 TEST(JwwHeaderLayout, FixedWordsAndCopiedBytes) {
   JwwDocument j = EmptyJwwDrawing(420);
-  j.Header.Version = 600;  // the stored version is not what is written
+  j.Header.Version = 600;    // the stored version is not what is written
   j.Header.Memo = "a\r\nb";  // the memo is written as stored
   j.Header.PaperSize = 4;
   const auto b = HeaderBytes(j, 351);

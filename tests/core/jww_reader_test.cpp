@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "formats/jww_header_layout.h"
 #include "io/file_read.h"
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
-#include "formats/jww_header_layout.h"
 
 namespace tenzu {
 namespace {
@@ -80,8 +80,7 @@ TEST_P(JwwRoundTrip, WriteReadWriteGivesSameBytes) {
   EXPECT_TRUE(list.Layers.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, JwwRoundTrip,
-                         ::testing::Values(220, 223, 225, 230, 252, 300, 351, 420, 600, 700));
+INSTANTIATE_TEST_SUITE_P(Versions, JwwRoundTrip, ::testing::Values(220, 223, 225, 230, 252, 300, 351, 420, 600, 700));
 
 // A reference file written back with its own version changes only rows 7
 // and 9 (zero), HeaderWord6 (clamped up to 420), the print word (reduced to
@@ -93,8 +92,8 @@ TEST(JwwReader, WrittenBackWithTheWritersChanges) {
     int32_t printWord, printBack;
   };
   const Case cases[] = {
-      {230, -150, -101, 23, 3},  {420, -150, -101, 23, 3},  {420, -101, -101, -7, -7},
-      {600, -150, -150, 3, 13},  {600, 100, 100, 13, 13},   {700, -150, -150, -23, 7},
+      {230, -150, -101, 23, 3}, {420, -150, -101, 23, 3}, {420, -101, -101, -7, -7},
+      {600, -150, -150, 3, 13}, {600, 100, 100, 13, 13},  {700, -150, -150, -23, 7},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -112,8 +111,7 @@ TEST(JwwReader, WrittenBackWithTheWritersChanges) {
     // The print word: found by the DrawFlags before it.
     size_t row25 = 0;
     for (size_t k = row10; k + 44 <= file.size(); ++k)
-      if (At<int32_t>(file, k) == j.Header.DrawFlags[0] &&
-          At<int32_t>(file, k + 36) == j.Header.DrawFlags[9]) {
+      if (At<int32_t>(file, k) == j.Header.DrawFlags[0] && At<int32_t>(file, k + 36) == j.Header.DrawFlags[9]) {
         row25 = k + 40;
         break;
       }
@@ -204,9 +202,9 @@ TEST(JwwReader, CutFilesFailAndKeepWhatWasRead) {
   EXPECT_EQ(read.Header.Memo, j.Header.Memo);
   EXPECT_EQ(read.Header.HeaderWord6, j.Header.HeaderWord6);
   EXPECT_EQ(read.Layers[0].Name, j.Layers[0].Name);
-  EXPECT_EQ(read.LayerGroups[0].Name, "");   // not reached
-  EXPECT_EQ(read.Header.ShadowLevel, 0.0);   // reset value
-  EXPECT_EQ(read.Header.JumpGroup[0], -1);   // reset value
+  EXPECT_EQ(read.LayerGroups[0].Name, "");  // not reached
+  EXPECT_EQ(read.Header.ShadowLevel, 0.0);  // reset value
+  EXPECT_EQ(read.Header.JumpGroup[0], -1);  // reset value
   EXPECT_EQ(read.ExtendedColors.size(), kExtendedColorCount);
 
   // Cut after row 28: complete for the list, not for the full read.
@@ -250,11 +248,9 @@ TEST(JwwReader, CutHeaderSaysWhereItEnds) {
       {13, "row 3, field 1 (memo), which begins at offset 12"},
       {memoEnd + 3, "row 4, field 1 (i32), which begins at offset " + std::to_string(memoEnd)},
       {row6 + 3 * 148 + 10,
-       "row 6 (entry 4 of 16), field 3 (f64), which begins at offset " +
-           std::to_string(row6 + 3 * 148 + 8)},
-      {row6 + 2 * 148 + 20 + 5 * 8 + 6,
-       "row 6 (entry 3 of 16), field 16 (u32), which begins at offset " +
-           std::to_string(row6 + 2 * 148 + 20 + 5 * 8 + 4)},
+       "row 6 (entry 4 of 16), field 3 (f64), which begins at offset " + std::to_string(row6 + 3 * 148 + 8)},
+      {row6 + 2 * 148 + 20 + 5 * 8 + 6, "row 6 (entry 3 of 16), field 16 (u32), which begins at offset " +
+                                            std::to_string(row6 + 2 * 148 + 20 + 5 * 8 + 4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cut);
@@ -270,9 +266,7 @@ TEST(JwwReader, CutHeaderSaysWhereItEnds) {
   EXPECT_FALSE(ParseJwwHeader(std::span(bytes.data(), bytes.size() - 1), read, &error));
   const std::string lastRow = jwwlayout::HeaderRows().back().label;
   EXPECT_EQ(error.rfind("the header ends inside row " + lastRow + ",", 0), 0u) << error;
-  EXPECT_NE(error.find("which begins at offset " + std::to_string(bytes.size() - 8)),
-            std::string::npos)
-      << error;
+  EXPECT_NE(error.find("which begins at offset " + std::to_string(bytes.size() - 8)), std::string::npos) << error;
 
   // A whole header reads without a word; the file reader gives the same words.
   error = "untouched";
@@ -337,9 +331,13 @@ TEST(JwwReader, WideStringsAreReadAsCodePage932) {
   bytes.insert(bytes.begin() + 12, wide.begin(), wide.end());
   JwwDocument read;
   ASSERT_TRUE(ParseJwwHeader(bytes, read));
-  EXPECT_EQ(read.Header.Memo, "\x90\x7d" "A");
+  EXPECT_EQ(read.Header.Memo,
+            "\x90\x7d"
+            "A");
   ASSERT_TRUE(ParseJwwListInfo(bytes, read));
-  EXPECT_EQ(read.Header.Memo, "\x90\x7d" "A");
+  EXPECT_EQ(read.Header.Memo,
+            "\x90\x7d"
+            "A");
 }
 
 }  // namespace

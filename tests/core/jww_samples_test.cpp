@@ -6,8 +6,8 @@
 
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
-#include "util/text.h"
 #include "util/sjis.h"
+#include "util/text.h"
 
 namespace tenzu {
 namespace {
@@ -27,9 +27,7 @@ const Sample kSamples[] = {
     {"non_block.jww", 700, ""},  // wide strings
 };
 
-std::string SamplePath(const char* file) {
-  return std::string(TENZU_TEST_DATA) + "/samples/jww/" + file;
-}
+std::string SamplePath(const char* file) { return std::string(TENZU_TEST_DATA) + "/samples/jww/" + file; }
 
 // What a header read from a file becomes when written with its own version
 // and read again: names cleaned, HeaderWord6 clamped up to 420, the print

@@ -93,12 +93,8 @@ void* operator new(size_t n) { return CountedAllocOrThrow(n, 0); }
 void* operator new[](size_t n) { return CountedAllocOrThrow(n, 0); }
 void* operator new(size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n, 0); }
 void* operator new[](size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n, 0); }
-void* operator new(size_t n, std::align_val_t a) {
-  return CountedAllocOrThrow(n, static_cast<size_t>(a));
-}
-void* operator new[](size_t n, std::align_val_t a) {
-  return CountedAllocOrThrow(n, static_cast<size_t>(a));
-}
+void* operator new(size_t n, std::align_val_t a) { return CountedAllocOrThrow(n, static_cast<size_t>(a)); }
+void* operator new[](size_t n, std::align_val_t a) { return CountedAllocOrThrow(n, static_cast<size_t>(a)); }
 void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
   return CountedAlloc(n, static_cast<size_t>(a));
 }
@@ -111,18 +107,10 @@ void operator delete(void* p, size_t) noexcept { CountedFree(p, 0); }
 void operator delete[](void* p, size_t) noexcept { CountedFree(p, 0); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p, 0); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p, 0); }
-void operator delete(void* p, std::align_val_t a) noexcept {
-  CountedFree(p, static_cast<size_t>(a));
-}
-void operator delete[](void* p, std::align_val_t a) noexcept {
-  CountedFree(p, static_cast<size_t>(a));
-}
-void operator delete(void* p, size_t, std::align_val_t a) noexcept {
-  CountedFree(p, static_cast<size_t>(a));
-}
-void operator delete[](void* p, size_t, std::align_val_t a) noexcept {
-  CountedFree(p, static_cast<size_t>(a));
-}
+void operator delete(void* p, std::align_val_t a) noexcept { CountedFree(p, static_cast<size_t>(a)); }
+void operator delete[](void* p, std::align_val_t a) noexcept { CountedFree(p, static_cast<size_t>(a)); }
+void operator delete(void* p, size_t, std::align_val_t a) noexcept { CountedFree(p, static_cast<size_t>(a)); }
+void operator delete[](void* p, size_t, std::align_val_t a) noexcept { CountedFree(p, static_cast<size_t>(a)); }
 void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
   CountedFree(p, static_cast<size_t>(a));
 }
@@ -143,7 +131,7 @@ constexpr size_t kMiB = size_t{1} << 20;
 // by doubling or quadrupling overshoot it.
 constexpr size_t kInputSize = 5 * kMiB + 12345;
 [[maybe_unused]] constexpr size_t kAllowance = kMiB;  // unused under the sanitizers
-constexpr uint8_t kJunk = 0xAB;  // as a class tag, 0xABAB names no class
+constexpr uint8_t kJunk = 0xAB;                       // as a class tag, 0xABAB names no class
 
 // Smallest records on disk (narrow attribute block): a point and an empty
 // block definition. A count of (input size - 1 KiB) / these passes the
@@ -251,8 +239,7 @@ const Case kCases[] = {
        PadWithJunk(b, size);
        return b;
      }},
-    {"block definition count sized to the data, a thousand definitions, then junk",
-     Reader::Jws, false,
+    {"block definition count sized to the data, a thousand definitions, then junk", Reader::Jws, false,
      [](size_t size) {
        JwsWriter w(600);
        w.Header(Header(600));
@@ -317,7 +304,7 @@ const Case kCases[] = {
        const size_t chars = (size - b.size() - 16) / 2;
        AppendWideHead(b, static_cast<uint32_t>(chars));
        for (size_t i = 0; i < chars; ++i) AppendU16(b, 0x4E00);  // two bytes in CP932
-       AppendU16(b, 0);  // no block definitions
+       AppendU16(b, 0);                                          // no block definitions
        return b;
      }},
     {"JWW memo length beyond the data", Reader::JwwHeader, false,
@@ -359,8 +346,7 @@ const Case kCases[] = {
        PadWithJunk(b, size);
        return b;
      }},
-    {"JWW drawing: image count sized to the data, small images over half of it, then junk",
-     Reader::JwwDrawing, false,
+    {"JWW drawing: image count sized to the data, small images over half of it, then junk", Reader::JwwDrawing, false,
      [](size_t size) {
        auto b = JwwHeaderThen(700, {0, 0, 0, 0});
        AppendU32(b, static_cast<uint32_t>((size - b.size() - 1024) / 5));
@@ -421,8 +407,7 @@ TEST(ParseMemory, PeakHeapStaysWithinThreeTimesTheInput) {
     EXPECT_EQ(parsed, c.parses);
 #ifndef TENZU_SANITIZED_HEAP
     const size_t peak = held + heap.PeakAbove();
-    EXPECT_LE(peak, 3 * bytes.size() + kAllowance)
-        << "peak " << peak << " bytes for an input of " << bytes.size();
+    EXPECT_LE(peak, 3 * bytes.size() + kAllowance) << "peak " << peak << " bytes for an input of " << bytes.size();
 #else
     (void)held;
 #endif

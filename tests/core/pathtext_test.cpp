@@ -13,13 +13,10 @@ TEST(PathText, ExtensionsOfTheFileNameOnly) {
     const char* replaced;  // extension replaced by ".BAK"
   };
   const Case cases[] = {
-      {"plan.jww", ".jww", ".JWW", "plan.BAK"},
-      {"/a/b/Plan.Jws", ".Jws", ".JWS", "/a/b/Plan.BAK"},
+      {"plan.jww", ".jww", ".JWW", "plan.BAK"},         {"/a/b/Plan.Jws", ".Jws", ".JWS", "/a/b/Plan.BAK"},
       {"/x.y/Plan", "", "", "/x.y/Plan.BAK"},  // a dot in a folder is no extension
-      {"a.b.jw$", ".jw$", ".JW$", "a.b.BAK"},
-      {"noext", "", "", "noext.BAK"},
-      {"trailing.", ".", ".", "trailing.BAK"},
-      {".hidden", ".hidden", ".HIDDEN", ".BAK"},
+      {"a.b.jw$", ".jw$", ".JW$", "a.b.BAK"},           {"noext", "", "", "noext.BAK"},
+      {"trailing.", ".", ".", "trailing.BAK"},          {".hidden", ".hidden", ".HIDDEN", ".BAK"},
       {"\x90\x7d.jwc", ".jwc", ".JWC", "\x90\x7d.BAK"},  // only ASCII letters change case
   };
   for (const Case& c : cases) {

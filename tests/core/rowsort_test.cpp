@@ -28,13 +28,13 @@ struct Fixture {
 // ASCII-case twin; sizes equal, one too wide for any padding; times within
 // one shown step and across steps.
 const Fixture kRows[] = {
-    {"b10.jww", 2000, kNoon + 1, false, "\x90\x7d"},                                // 0
-    {"B2.jww", 999, kNoon, true, "b"},                                             // 1
-    {"\xE5\x9B\xB3\xE9\x9D\xA2\xEF\xBC\x92.jws", 2000, kNoon + 2, false, "A"},      // 2 図面２
+    {"b10.jww", 2000, kNoon + 1, false, "\x90\x7d"},                                             // 0
+    {"B2.jww", 999, kNoon, true, "b"},                                                           // 1
+    {"\xE5\x9B\xB3\xE9\x9D\xA2\xEF\xBC\x92.jws", 2000, kNoon + 2, false, "A"},                   // 2 図面２
     {"\xE5\x9B\xB3\xE9\x9D\xA2\xEF\xBC\x91\xEF\xBC\x90.jws", 10000000000LL, kNoon, false, "a"},  // 3 図面１０
-    {"\xE5\x9B\xB3\xE9\x9D\xA2\xEF\xBC\x91.jws", 999, kNoon + 3, true, ""},         // 4 図面１
-    {"a.jww", 0, kNoon - 1, false, "\xB1"},                                         // 5
-    {"A.JWW", 5, kNoon + 1, false, "\x83\x7A"},                                     // 6
+    {"\xE5\x9B\xB3\xE9\x9D\xA2\xEF\xBC\x91.jws", 999, kNoon + 3, true, ""},                      // 4 図面１
+    {"a.jww", 0, kNoon - 1, false, "\xB1"},                                                      // 5
+    {"A.JWW", 5, kNoon + 1, false, "\x83\x7A"},                                                  // 6
 };
 
 std::vector<FileRow> Rows() {
@@ -46,7 +46,8 @@ std::vector<FileRow> Rows() {
     row.ModifiedTime = f.time;
     row.Attributes.ReadOnly = f.readOnly;
     const std::string name = f.name;
-    for (size_t i = name.rfind('.'); i < name.size(); ++i) row.Extension += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    for (size_t i = name.rfind('.'); i < name.size(); ++i)
+      row.Extension += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
     row.Memo = f.memo;
     rows.push_back(row);
   }
@@ -129,10 +130,19 @@ TEST(SortKeyTest, UpperCasesAsciiAndComparesBytesUnsigned) {
 
 TEST(SortKeyTest, Cp932KeepsTrailBytesOfDoubleByteCharacters) {
   // 0x82 0x61 is a full-width letter whose trail byte is an "a"; 0x61 alone is "a".
-  EXPECT_EQ(SortKeyCp932("\x82\x61" "a"), "\x82\x61" "A");
-  EXPECT_EQ(SortKeyCp932("x\xe0\x7a" "b"), "X\xe0\x7a" "B");
-  EXPECT_EQ(SortKeyCp932("\xa0z\xfe" "q"), "\xa0Z\xfe" "Q");  // single-byte kana and 0xFE are not lead bytes
-  EXPECT_EQ(SortKeyCp932("tail\x81"), "TAIL\x81");           // a lead byte at the end
+  EXPECT_EQ(SortKeyCp932("\x82\x61"
+                         "a"),
+            "\x82\x61"
+            "A");
+  EXPECT_EQ(SortKeyCp932("x\xe0\x7a"
+                         "b"),
+            "X\xe0\x7a"
+            "B");
+  EXPECT_EQ(SortKeyCp932("\xa0z\xfe"
+                         "q"),
+            "\xa0Z\xfe"
+            "Q");                                   // single-byte kana and 0xFE are not lead bytes
+  EXPECT_EQ(SortKeyCp932("tail\x81"), "TAIL\x81");  // a lead byte at the end
 }
 
 }  // namespace

@@ -199,8 +199,7 @@ TEST(UnreadableSources, FailWithTheirReason) {
   const std::string gone = f.dir.Write("src/gone.jws", LinesJws(3));
   fs::create_directory(f.src + "folder.jws");
   const std::string cut = f.dir.Write("src/cut.jws", std::string("JwsData") + std::string(300, '\0'));
-  const BatchPlan plan =
-      PlanBatch(f.src, {"good.jws", "gone.jws", "folder.jws", "cut.jws"}, f.out);
+  const BatchPlan plan = PlanBatch(f.src, {"good.jws", "gone.jws", "folder.jws", "cut.jws"}, f.out);
   ASSERT_EQ(plan.Items.size(), 4u);
   fs::remove(gone);  // removed after the plan was made, before its conversion
 
@@ -238,20 +237,21 @@ TEST(UnreadableSources, WithoutReadPermissionFailWithTheReason) {
 TEST(TargetCollisions, AreRefusedBeforeAnythingIsWritten) {
   ScratchDir d;
   for (const char* sub : {"a", "b", "c"}) fs::create_directory(d.Path() / sub);
-  for (const char* name : {"a/x.jws", "b/x.jws", "a/y.jws", "a/y.JWS", "a/z.jws", "c/Z.jws",
-                           "a/one.jws", "a/solo.jws"})
+  for (const char* name : {"a/x.jws", "b/x.jws", "a/y.jws", "a/y.JWS", "a/z.jws", "c/Z.jws", "a/one.jws", "a/solo.jws"})
     d.Write(name, LinesJws(1));
   fs::create_symlink(d.File("a/one.jws"), d.File("c/link.jws"));
   const std::string o = "/save/";
-  auto item = [&](const char* src, const char* target) {
-    return BatchItem{d.File(src), o + target};
-  };
+  auto item = [&](const char* src, const char* target) { return BatchItem{d.File(src), o + target}; };
   const BatchPlan plan = ResolveTargets({
-      item("a/x.jws", "x.jww"), item("a/one.jws", "one.jww"), item("b/x.jws", "x.jww"),
-      item("a/y.jws", "y.jww"), item("a/y.JWS", "y.jww"),
-      item("a/z.jws", "z.jww"), item("c/Z.jws", "Z.jww"),  // one name on Windows and macOS
-      item("a/one.jws", "one.jww"),                         // the same file again
-      item("c/link.jws", "link.jww"),                       // the same file by another path
+      item("a/x.jws", "x.jww"),
+      item("a/one.jws", "one.jww"),
+      item("b/x.jws", "x.jww"),
+      item("a/y.jws", "y.jww"),
+      item("a/y.JWS", "y.jww"),
+      item("a/z.jws", "z.jww"),
+      item("c/Z.jws", "Z.jww"),        // one name on Windows and macOS
+      item("a/one.jws", "one.jww"),    // the same file again
+      item("c/link.jws", "link.jww"),  // the same file by another path
       item("a/solo.jws", "solo.jww"),
   });
   ASSERT_EQ(plan.Collisions.size(), 3u);
@@ -285,9 +285,8 @@ TEST(BatchPlanCounts, ExistingTargetsAreTheFutureBackups) {
   SaveFolder f;
   f.dir.Write("out/a.jww", std::string("earlier"));
   fs::create_directory(f.out + "b.jww");  // a folder is no earlier drawing
-  const std::vector<BatchItem> items = {{f.src + "a.jws", f.out + "a.jww"},
-                                         {f.src + "b.jws", f.out + "b.jww"},
-                                         {f.src + "c.jws", f.out + "c.jww"}};
+  const std::vector<BatchItem> items = {
+      {f.src + "a.jws", f.out + "a.jww"}, {f.src + "b.jws", f.out + "b.jww"}, {f.src + "c.jws", f.out + "c.jww"}};
   EXPECT_EQ(CountExistingTargets(items), 1u);
 }
 
@@ -308,7 +307,9 @@ TEST(FolderLocking, ASecondBatchWaitsForTheFirst) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     cancel = true;
   });
-  EXPECT_EQ(second.Acquire(f.out, [&] { ++waits; }, &cancel, 5), FolderLock::Result::Cancelled);
+  EXPECT_EQ(second.Acquire(
+                f.out, [&] { ++waits; }, &cancel, 5),
+            FolderLock::Result::Cancelled);
   canceller.join();
   EXPECT_EQ(waits, 1);
   EXPECT_FALSE(second.Held());
@@ -338,10 +339,10 @@ TEST(FolderLocking, ASecondBatchWaitsForTheFirst) {
 }
 
 TEST(Leftovers, OnlyOurTemporaryNamesAreRemoved) {
-  const std::pair<const char*, bool> names[] = {
-      {".tenzu-0123abcd.tmp", true},   {".tenzu-0123ABCD.tmp", false}, {".tenzu-0123abc.tmp", false},
-      {"tenzu-0123abcd.tmp", false},   {".tenzu-0123abcd.tmp~", false}, {".tenzu-0123abcg.tmp", false},
-      {".tenzu-0123abcd.TMP", false},  {".plan.jww.0123456789ab.tmp", false}};
+  const std::pair<const char*, bool> names[] = {{".tenzu-0123abcd.tmp", true},   {".tenzu-0123ABCD.tmp", false},
+                                                {".tenzu-0123abc.tmp", false},   {"tenzu-0123abcd.tmp", false},
+                                                {".tenzu-0123abcd.tmp~", false}, {".tenzu-0123abcg.tmp", false},
+                                                {".tenzu-0123abcd.TMP", false},  {".plan.jww.0123456789ab.tmp", false}};
   for (auto [name, ours] : names) EXPECT_EQ(IsStagingName(name), ours) << name;
 
   SaveFolder f;

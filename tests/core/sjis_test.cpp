@@ -30,18 +30,17 @@ struct WindowsOnly {
   const char* utf8;
 };
 const WindowsOnly kWindowsOnly[] = {
-    {u'\u0080', 0x80, "\xC2\x80"},
-    {u'\uF8F0', 0xA0, "\xEF\xA3\xB0"},
-    {u'\uF8F1', 0xFD, "\xEF\xA3\xB1"},
-    {u'\uF8F2', 0xFE, "\xEF\xA3\xB2"},
-    {u'\uF8F3', 0xFF, "\xEF\xA3\xB3"},
+    {u'\u0080', 0x80, "\xC2\x80"},     {u'\uF8F0', 0xA0, "\xEF\xA3\xB0"}, {u'\uF8F1', 0xFD, "\xEF\xA3\xB1"},
+    {u'\uF8F2', 0xFE, "\xEF\xA3\xB2"}, {u'\uF8F3', 0xFF, "\xEF\xA3\xB3"},
 };
 
 TEST(Cp932, WideCharactersOnlyWindowsMapsBecomeTheirByte) {
   for (const WindowsOnly& w : kWindowsOnly) {
     SCOPED_TRACE(static_cast<int>(w.unit));
     const std::u16string text = std::u16string(u"a") + w.unit + u"\u56F3b";
-    EXPECT_EQ(Utf16LeToCp932(Utf16Le(text)), std::string("a") + static_cast<char>(w.byte) + "\x90\x7D" "b");
+    EXPECT_EQ(Utf16LeToCp932(Utf16Le(text)), std::string("a") + static_cast<char>(w.byte) +
+                                                 "\x90\x7D"
+                                                 "b");
     // Read back for display as the same character.
     EXPECT_EQ(Cp932ToUtf8(std::string("a") + static_cast<char>(w.byte) + "b"), std::string("a") + w.utf8 + "b");
   }

@@ -35,8 +35,8 @@ std::string Drawing() {
 TEST(SourceOverwrites, OutputsLandingOnASourceAreRefused) {
   ScratchDir d;
   const std::string jws = Drawing();
-  const char* const sources[] = {"in/a.jws", "in/b.jws", "in/c.jws", "in/e.jws", "in/f.jws",
-                                 "in/g.jws", "in/h.jws", "in/k.BAK"};
+  const char* const sources[] = {"in/a.jws", "in/b.jws", "in/c.jws", "in/e.jws",
+                                 "in/f.jws", "in/g.jws", "in/h.jws", "in/k.BAK"};
   fs::create_directories(d.Path() / "in" / "x");
   fs::create_directories(d.Path() / "out");
   for (const char* name : sources) d.Write(name, jws);
@@ -59,7 +59,7 @@ TEST(SourceOverwrites, OutputsLandingOnASourceAreRefused) {
       {{in + "e.jws", out + "e.jww"}, nullptr, false},
       {{in + "g.jws", in + "x/../e.jws"}, "in/e.jws", false},  // another path to a source
       {{in + "k.BAK", out + "k.jww", true}, nullptr, false},
-      {{in + "h.jws", in + "k.jww"}, "in/k.BAK", true},        // its backup name is a source
+      {{in + "h.jws", in + "k.jww"}, "in/k.BAK", true},  // its backup name is a source
   };
   if (links) cases.push_back({{in + "f.jws", out + "f.jww"}, "in/f.jws", false});
 
@@ -69,9 +69,9 @@ TEST(SourceOverwrites, OutputsLandingOnASourceAreRefused) {
   size_t k = 0;
   for (const Case& c : cases) {
     if (!c.lands) {
-      EXPECT_TRUE(std::any_of(plan.Items.begin(), plan.Items.end(),
-                              [&](const BatchItem& i) { return i.Source == c.item.Source; }))
-          << c.item.Source;
+      EXPECT_TRUE(std::any_of(plan.Items.begin(), plan.Items.end(), [&](const BatchItem& i) {
+        return i.Source == c.item.Source;
+      })) << c.item.Source;
       continue;
     }
     ASSERT_LT(k, plan.Overwrites.size()) << c.item.Source;
@@ -86,8 +86,8 @@ TEST(SourceOverwrites, OutputsLandingOnASourceAreRefused) {
   EXPECT_TRUE(plan.Collisions.empty());
 
   // Pictures keep no backup: a ".BAK" name that is a source refuses nothing there.
-  const BatchPlan pictures = ResolveTargets({{in + "h.jws", in + "k.png"}, {in + "k.BAK", out + "k.png"}},
-                                            BackupNames::None);
+  const BatchPlan pictures =
+      ResolveTargets({{in + "h.jws", in + "k.png"}, {in + "k.BAK", out + "k.png"}}, BackupNames::None);
   EXPECT_TRUE(pictures.Overwrites.empty());
   EXPECT_EQ(pictures.Items.size(), 2u);
 

@@ -29,7 +29,13 @@ TEST(TextLayout, CellsOfFullAndHalfWidthCharacters) {
       {"mixed, with a full-width blank", "図　A", 3, 0, {0, 3, 6}, {3, 3, 1.5}},
       {"half-width katakana", "ｱｲ", 2, 0, {0, 1}, {1, 1}},
       {"no spacing after the last cell", "A", 2, 7, {0}, {1}},
-      {"a malformed byte is one full-width cell", "A\xff" "B", 2, 0, {0, 1, 3}, {1, 2, 1}},
+      {"a malformed byte is one full-width cell",
+       "A\xff"
+       "B",
+       2,
+       0,
+       {0, 1, 3},
+       {1, 2, 1}},
       {"no characters", "", 2, 1, {}, {}},
   };
   for (const Case& c : cases) {
@@ -50,7 +56,8 @@ TEST(TextLayout, CellsOfFullAndHalfWidthCharacters) {
 }
 
 TEST(TextLayout, CodePointsOfUtf8) {
-  EXPECT_EQ(CodePointsOf("a\xc3\xa9\xe3\x81\x82\xf0\x9f\x98\x80"), (std::vector<char32_t>{U'a', 0xE9, 0x3042, 0x1F600}));
+  EXPECT_EQ(CodePointsOf("a\xc3\xa9\xe3\x81\x82\xf0\x9f\x98\x80"),
+            (std::vector<char32_t>{U'a', 0xE9, 0x3042, 0x1F600}));
   // A sequence cut short or a stray continuation byte: one replacement each,
   // and the next character still read.
   EXPECT_EQ(CodePointsOf("\xe3\x81"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));

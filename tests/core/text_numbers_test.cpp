@@ -57,7 +57,9 @@ TEST(TextToInt, Forms) {
       {"-2147483649", 0},
       {"99999999999999999999", 0},
       {"12\0xyz"s, 12},
-      {"\0"s "12", 0},
+      {"\0"s
+       "12",
+       0},
       {" $1F\0 junk"s, 31},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToInt(c.text), c.want) << '"' << c.text << '"';
@@ -69,35 +71,12 @@ TEST(TextToDouble, Forms) {
     double want;
   };
   const Case cases[] = {
-      {"", 0},
-      {"1.875", 1.875},
-      {" -2.5e3", -2500},
-      {"1,5", 0},
-      {"12abc", 0},
-      {".5", 0.5},
-      {"5.", 5},
-      {"-.5", -0.5},
-      {"+.5e1", 5},
-      {".", 0},
-      {"-", 0},
-      {"e5", 0},
-      {".e1", 0},
-      {"1e", 0},
-      {"1e+", 0},
-      {"1e+2", 100},
-      {"1E-2", 0.01},
-      {"2e0", 2},
-      {"1.2.3", 0},
-      {"1e2.5", 0},
-      {"--3", 0},
-      {"+3", 3},
-      {"3 ", 0},
-      {"\t3", 0},
-      {"0x10", 0},
-      {"inf", 0},
-      {"nan", 0},
-      {"2.5\0junk"s, 2.5},
-      {"  0.1", 0.1},
+      {"", 0},       {"1.875", 1.875}, {" -2.5e3", -2500},  {"1,5", 0},     {"12abc", 0},
+      {".5", 0.5},   {"5.", 5},        {"-.5", -0.5},       {"+.5e1", 5},   {".", 0},
+      {"-", 0},      {"e5", 0},        {".e1", 0},          {"1e", 0},      {"1e+", 0},
+      {"1e+2", 100}, {"1E-2", 0.01},   {"2e0", 2},          {"1.2.3", 0},   {"1e2.5", 0},
+      {"--3", 0},    {"+3", 3},        {"3 ", 0},           {"\t3", 0},     {"0x10", 0},
+      {"inf", 0},    {"nan", 0},       {"2.5\0junk"s, 2.5}, {"  0.1", 0.1},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToDouble(c.text), c.want) << '"' << c.text << '"';
 }
@@ -113,7 +92,9 @@ TEST(TextToSingle, ReadsTheSameFormsRoundedToSingle) {
       {"16777217", 16777216.0f},  // rounded to 24 bits
       {"1,5", 0},
       {"5.", 5.0f},
-      {"7\0" "8"s, 7.0f},
+      {"7\0"
+       "8"s,
+       7.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToSingle(c.text), c.want) << '"' << c.text << '"';
   EXPECT_NE(static_cast<double>(TextToSingle("0.1")), TextToDouble("0.1"));
@@ -135,14 +116,18 @@ TEST(CleanText, Walk) {
   const Case cases[] = {
       {"", ""},
       {"A\tB", "AB"},
-      {"\x01\x02\r\n"s "\0"s, ""},
+      {"\x01\x02\r\n"s
+       "\0"s,
+       ""},
       {"a\0b"s, "ab"},
-      {"ab\x82", "ab\x82"},              // a lead byte at the end stays
-      {"\x82\x01", "\x82\x01"},          // the byte after a lead byte is not examined
-      {"\x80\x0A", "\x80\x0A"},          // 0x80 is a lead byte here
-      {"\xFD\0"s, "\xFD\0"s},            // and so is 0xFD
-      {"\x9F\x1F" "\xE0\x09", "\x9F\x1F\xE0\x09"},
-      {"\xFE\x01", "\xFE"},              // 0xFE, 0xFF, 0xA0..0xDF are single bytes
+      {"ab\x82", "ab\x82"},      // a lead byte at the end stays
+      {"\x82\x01", "\x82\x01"},  // the byte after a lead byte is not examined
+      {"\x80\x0A", "\x80\x0A"},  // 0x80 is a lead byte here
+      {"\xFD\0"s, "\xFD\0"s},    // and so is 0xFD
+      {"\x9F\x1F"
+       "\xE0\x09",
+       "\x9F\x1F\xE0\x09"},
+      {"\xFE\x01", "\xFE"},  // 0xFE, 0xFF, 0xA0..0xDF are single bytes
       {"\xFF\x02", "\xFF"},
       {"\xA0\x01\xDF\x09", "\xA0\xDF"},
       {"\x7F\x1F", "\x7F"},
@@ -162,7 +147,7 @@ TEST(CleanTextForWrite, Walk) {
       {"a^mb", "ab"},
       {"^M", "^M"},
       {"x^^m", "x^"},
-      {"^^mm", "^m"},  // one walk: what remains is not looked at again
+      {"^^mm", "^m"},        // one walk: what remains is not looked at again
       {"\x82^m", "\x82^m"},  // the caret belongs to the double-byte character
       {"\x01\x02", " "},
       {"^m^m\n", " "},
@@ -185,14 +170,9 @@ TEST(CopyTextToBuffer, CopiesOnlyKBytes) {
     std::string want;  // the buffer afterwards (it starts as ten '.')
   };
   const Case cases[] = {
-      {"abcdef", -3, "abc......."},
-      {"ab", 10, "ab........"},
-      {"abcdef", 0, ".........."},
-      {"", 5, ".........."},
-      {"0123456789", 10, "0123456789"},
-      {"0123456789xyz", -10, "0123456789"},
-      {"a\0b"s, 3, "a\0b......."s},
-      {"abc", INT_MIN, "abc......."},
+      {"abcdef", -3, "abc......."}, {"ab", 10, "ab........"},         {"abcdef", 0, ".........."},
+      {"", 5, ".........."},        {"0123456789", 10, "0123456789"}, {"0123456789xyz", -10, "0123456789"},
+      {"a\0b"s, 3, "a\0b......."s}, {"abc", INT_MIN, "abc......."},
   };
   for (const Case& c : cases) {
     std::array<uint8_t, 10> buf;

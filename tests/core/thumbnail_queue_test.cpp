@@ -135,8 +135,8 @@ TEST(ThumbnailQueue, QueuedRowsInView) {
     size_t at, inView;
   };
   const Case cases[] = {
-      {0, 0, 0, 0}, {0, 2, 0, 1}, {2, 3, 1, 2}, {3, 5, 1, 2}, {3, 6, 1, 3}, {5, 3, 3, 0},
-      {8, 5, 3, 2}, {10, 4, 5, 0}, {0, 100, 0, 5}, {4, 1, 2, 1},
+      {0, 0, 0, 0}, {0, 2, 0, 1}, {2, 3, 1, 2},  {3, 5, 1, 2},   {3, 6, 1, 3},
+      {5, 3, 3, 0}, {8, 5, 3, 2}, {10, 4, 5, 0}, {0, 100, 0, 5}, {4, 1, 2, 1},
   };
   for (const Case& c : cases) {
     const RowSpan span = QueuedRowsInView(rows, c.first, c.count);

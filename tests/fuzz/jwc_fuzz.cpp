@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "formats/jwc.h"
+#include "fuzz/fuzz_check.h"
 
 using tenzu::fuzz::Check;
 
@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // it is the last one reached.
   tenzu::SplitJwcFields(jwc, std::string_view(reinterpret_cast<const char*>(data), size), 9);
   Check(jwc.FieldTexts.size() == 9);
-  for (size_t i = 0; i + 1 < jwc.FieldTexts.size(); ++i)
-    Check(jwc.FieldTexts[i].find(',') == std::string::npos);
+  for (size_t i = 0; i + 1 < jwc.FieldTexts.size(); ++i) Check(jwc.FieldTexts[i].find(',') == std::string::npos);
   return 0;
 }

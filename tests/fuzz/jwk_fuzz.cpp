@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "fuzz/fuzz_check.h"
 #include "formats/jwk.h"
+#include "fuzz/fuzz_check.h"
 
 using tenzu::fuzz::Check;
 

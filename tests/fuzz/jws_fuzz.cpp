@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "fuzz/fuzz_check.h"
 #include "formats/jws.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -13,8 +13,9 @@ using tenzu::fuzz::Check;
 
 void CheckList(const tenzu::EntityList& l) {
   Check(l.Refs.size() == static_cast<size_t>(l.EntityCount));
-  Check(l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() + l.Dimensions.size() +
-            l.Solids.size() + l.BlockInserts.size() == static_cast<size_t>(l.EntityCount));
+  Check(l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() + l.Dimensions.size() + l.Solids.size() +
+            l.BlockInserts.size() ==
+        static_cast<size_t>(l.EntityCount));
 }
 
 }  // namespace

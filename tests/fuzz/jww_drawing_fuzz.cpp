@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "drawing/drawing.h"
-#include "fuzz/fuzz_check.h"
 #include "formats/jww.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ using tenzu::fuzz::Check;
 
 void CheckList(const tenzu::EntityList& l) {
   Check(l.Refs.size() == static_cast<size_t>(l.EntityCount));
-  Check(l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() + l.Dimensions.size() +
-            l.Solids.size() + l.BlockInserts.size() ==
+  Check(l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() + l.Dimensions.size() + l.Solids.size() +
+            l.BlockInserts.size() ==
         static_cast<size_t>(l.EntityCount));
 }
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "fuzz/fuzz_check.h"
 #include "formats/jww.h"
+#include "fuzz/fuzz_check.h"
 #include "util/text.h"
 
 namespace {
@@ -47,10 +47,8 @@ bool SameHeader(const tenzu::JwwDocument& a, const tenzu::JwwDocument& b) {
     return w.TakeBuffer();
   };
   return a.Header.Memo == b.Header.Memo && a.Header.Signature == b.Header.Signature &&
-         a.Header.PrintFlag == b.Header.PrintFlag &&
-         a.Header.PrintFlagLevel == b.Header.PrintFlagLevel &&
-         a.Header.HeaderWord6 == b.Header.HeaderWord6 && a.Layers.size() == b.Layers.size() &&
-         bits(a) == bits(b);
+         a.Header.PrintFlag == b.Header.PrintFlag && a.Header.PrintFlagLevel == b.Header.PrintFlagLevel &&
+         a.Header.HeaderWord6 == b.Header.HeaderWord6 && a.Layers.size() == b.Layers.size() && bits(a) == bits(b);
 }
 }  // namespace
 
@@ -67,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(again.Header.Version == j.Header.Version);
   const tenzu::JwwDocument want = AsWrittenBack(j);
   Check(again.Layers == want.Layers);
-  for (size_t k = 0; k < want.LayerGroups.size(); ++k)
-    Check(again.LayerGroups[k].Name == want.LayerGroups[k].Name);
+  for (size_t k = 0; k < want.LayerGroups.size(); ++k) Check(again.LayerGroups[k].Name == want.LayerGroups[k].Name);
   Check(again.ExtendedColors.size() == want.ExtendedColors.size());
   for (size_t k = 0; k < want.ExtendedColors.size(); ++k)
     Check(again.ExtendedColors[k].Name == want.ExtendedColors[k].Name);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "fuzz/fuzz_check.h"
 #include "formats/jww.h"
+#include "fuzz/fuzz_check.h"
 
 using tenzu::fuzz::Check;
 

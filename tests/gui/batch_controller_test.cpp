@@ -41,11 +41,10 @@ std::vector<BatchItem> Items(const ScratchDir& source, const std::string& save, 
 BatchResult RunToEnd(BatchController& batch, const std::vector<BatchItem>& items) {
   BatchResult result;
   bool ended = false;
-  const QMetaObject::Connection end =
-      QObject::connect(&batch, &BatchController::finished, [&](const BatchResult& r) {
-        result = r;
-        ended = true;
-      });
+  const QMetaObject::Connection end = QObject::connect(&batch, &BatchController::finished, [&](const BatchResult& r) {
+    result = r;
+    ended = true;
+  });
   batch.Start(items, ConvertSettings{});
   const bool inTime = QTest::qWaitFor([&] { return ended; }, 60000);
   QObject::disconnect(end);
@@ -71,8 +70,9 @@ class BatchControllerTest : public QObject {
     const std::string source = "/data/\x90\x7d\x96\xca.jws", target = "/save/\x90\x7d\x96\xca.jww";
     const QString shownSource = QStringLiteral("/data/図面.jws"), shownTarget = QStringLiteral("/save/図面.jww");
 #endif
-    QCOMPARE(ConvertingStatusText(source, target),
-             QStringLiteral("ファイル「") + shownSource + QStringLiteral("」→「") + shownTarget + QStringLiteral("」変換中です。"));
+    QCOMPARE(ConvertingStatusText(source, target), QStringLiteral("ファイル「") + shownSource +
+                                                       QStringLiteral("」→「") + shownTarget +
+                                                       QStringLiteral("」変換中です。"));
   }
 
   void ReportsEachFileThenTheEnd() {

@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
@@ -21,9 +21,9 @@
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "gui/shot_desktop.h"
+#include "ui/conversion_settings_dialog.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
-#include "ui/conversion_settings_dialog.h"
 #include "ui/ui_fonts.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 // The convert command of the main window, driven end to end on the off-screen
 // platform: tree, listing, row range, save folder, the start checks in their
 // order, the batch on worker threads with its progress, and Cancel.
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -15,7 +16,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -27,8 +27,8 @@
 #include "support/jww_fixtures.h"
 #include "support/scratchdir.h"
 #include "ui/batch_commands.h"
-#include "ui/main_window.h"
 #include "ui/conversion_settings_dialog.h"
+#include "ui/main_window.h"
 
 using namespace tenzu;
 using tenzu::testing::Choose;
@@ -70,7 +70,9 @@ void WriteBytes(const QString& path, const std::string& bytes) {
 }
 
 // A click on a tree node, as the user makes it.
-void ClickNode(MainWindow& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
+void ClickNode(MainWindow& form, const QString& text) {
+  QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text));
+}
 
 // Row `top` clicked, row `bottom` Shift-clicked.
 void SelectRows(MainWindow& form, int top, int bottom) {
@@ -90,7 +92,8 @@ void SortByName(MainWindow& form) {
 
 // The settings dialog, shown and confirmed with a fixed scale of `scale` or,
 // with a reference file, that file picked (no fixed scale typed).
-void SetSettings(MainWindow& form, FakeDesktop& desktop, int mode, const QString& scale, const QString& reference = QString()) {
+void SetSettings(MainWindow& form, FakeDesktop& desktop, int mode, const QString& scale,
+                 const QString& reference = QString()) {
   auto* dialog = Part<ConversionSettingsDialog>(form, "ConversionSettingsDialog");
   dialog->show();
   if (!reference.isEmpty()) {
@@ -158,7 +161,8 @@ class BatchTest : public QObject {
     CopySample(QStringLiteral("jws/CLOCKSP.jws"), mixed_ + "/e.jws");
     WriteBytes(mixed_ + "/fake.jws", "not a figure file");
     for (int i = 0; i < 40; ++i)
-      CopySample(QStringLiteral("jws/自動車側面-2.jws"), search_ + QStringLiteral("/many/car%1.jws").arg(i, 2, 10, QLatin1Char('0')));
+      CopySample(QStringLiteral("jws/自動車側面-2.jws"),
+                 search_ + QStringLiteral("/many/car%1.jws").arg(i, 2, 10, QLatin1Char('0')));
   }
 
   void init() {
@@ -201,7 +205,8 @@ class BatchTest : public QObject {
     QCOMPARE(desktop.refusals, 0);
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QCOMPARE(desktop.boxes[0].text,
-             QStringLiteral("3 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(save_ + "/") + QStringLiteral("」に保存します。\n") +
+             QStringLiteral("3 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(save_ + "/") +
+                 QStringLiteral("」に保存します。\n") +
                  QStringLiteral("保存先にある同じ名前のファイル 1 件は、拡張子を「.BAK」に変えて残します。\n"
                                 "JWS形式ではないファイル 1 件は変換しません。\n") +
                  kAsk);
@@ -209,8 +214,9 @@ class BatchTest : public QObject {
     // fake.jws is skipped: the final text counts it and the report names it.
     QCOMPARE(form.StatusText(), kFinished + Counts(3, 0, 1));
     QCOMPARE(desktop.reports.size(), size_t(1));
-    QCOMPARE(desktop.reports[0].details, QStringLiteral("【スキップ】") + QDir::toNativeSeparators(list_ + "/fake.jws") +
-                                                    QStringLiteral("　理由：JWS形式のファイルではありません"));
+    QCOMPARE(desktop.reports[0].details, QStringLiteral("【スキップ】") +
+                                             QDir::toNativeSeparators(list_ + "/fake.jws") +
+                                             QStringLiteral("　理由：JWS形式のファイルではありません"));
     QCOMPARE(progress, (std::vector<int>{1, 2, 3}));
     QCOMPARE(FilesIn(save_), (QStringList{"A.BAK", "A.jww", "B.jww", "c.jww"}));
     QCOMPARE(Q(ReadText(B(save_ + "/A.BAK"))), QStringLiteral("older drawing"));
@@ -229,7 +235,8 @@ class BatchTest : public QObject {
     // The window is given back.
     QVERIFY(!form.Converting());
     QVERIFY(Part<QSplitter>(form, "splitter")->isEnabled() && Part<QMenuBar>(form, "mainMenu")->isEnabled());
-    QVERIFY(Part<QProgressBar>(form, "batchProgressBar")->isHidden() && Part<QPushButton>(form, "cancelButton")->isHidden());
+    QVERIFY(Part<QProgressBar>(form, "batchProgressBar")->isHidden() &&
+            Part<QPushButton>(form, "cancelButton")->isHidden());
     for (const QString& name : FilesIn(save_)) QFile::remove(save_ + "/" + name);
   }
 
@@ -322,7 +329,8 @@ class BatchTest : public QObject {
     Click(form, "convertButton");
     QCOMPARE(desktop.refusals, 0);
     QCOMPARE(desktop.boxes.size(), size_t(1));
-    QVERIFY(desktop.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(search_ + "/SRC/") + "」"));
+    QVERIFY(desktop.boxes[0].text.startsWith(QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") +
+                                             QDir::toNativeSeparators(search_ + "/SRC/") + "」"));
     QVERIFY(desktop.boxes[0].text.endsWith("\n" + kAsk));
     QCOMPARE(form.StatusText(), kCancelled);
     QVERIFY(desktop.reports.empty());
@@ -342,7 +350,8 @@ class BatchTest : public QObject {
       Click(form, "convertButton");
       QCOMPARE(desktop.boxes.size(), size_t(1));
       QVERIFY(desktop.boxes[0].told == Severity::Information);
-      QVERIFY2(desktop.boxes[0].text.startsWith(QStringLiteral("選択したファイルの中に、変換するJWS形式のファイルがありません。")),
+      QVERIFY2(desktop.boxes[0].text.startsWith(
+                   QStringLiteral("選択したファイルの中に、変換するJWS形式のファイルがありません。")),
                qPrintable(desktop.boxes[0].text));
       QCOMPARE(desktop.boxes[0].text.contains(QStringLiteral("JWS形式ではないファイルが 1 件")), last == 5);
       QVERIFY(!desktop.boxes[0].text.contains(QStringLiteral("0 件")));
@@ -376,9 +385,11 @@ class BatchTest : public QObject {
       QMetaObject::invokeMethod(
           &form,
           [&] {
-            seen.blocked = !Part<QSplitter>(form, "splitter")->isEnabled() && !Part<QMenuBar>(form, "mainMenu")->isEnabled();
+            seen.blocked =
+                !Part<QSplitter>(form, "splitter")->isEnabled() && !Part<QMenuBar>(form, "mainMenu")->isEnabled();
             seen.barShown = Part<QProgressBar>(form, "batchProgressBar")->isVisible();
-            seen.cancelShown = Part<QPushButton>(form, "cancelButton")->isVisible() && Part<QPushButton>(form, "cancelButton")->isEnabled();
+            seen.cancelShown = Part<QPushButton>(form, "cancelButton")->isVisible() &&
+                               Part<QPushButton>(form, "cancelButton")->isEnabled();
             seen.barMax = Part<QProgressBar>(form, "batchProgressBar")->maximum();
             seen.status = form.StatusText();
             Click(form, "cancelButton");
@@ -390,8 +401,9 @@ class BatchTest : public QObject {
     QVERIFY(seen.blocked);
     QVERIFY(seen.barShown && seen.cancelShown);
     QCOMPARE(seen.barMax, 40);
-    QVERIFY2(seen.status.startsWith(QStringLiteral("ファイル「")) && seen.status.endsWith(QStringLiteral("」変換中です。")),
-             qPrintable(seen.status));
+    QVERIFY2(
+        seen.status.startsWith(QStringLiteral("ファイル「")) && seen.status.endsWith(QStringLiteral("」変換中です。")),
+        qPrintable(seen.status));
     // The first file, and at most one more per other worker that had already
     // started one.
     const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -404,7 +416,8 @@ class BatchTest : public QObject {
     QVERIFY(written.size() >= 1 && written.size() <= jobs);
     QVERIFY(written.size() < 40);
     for (const QString& name : written) QVERIFY(name.startsWith("car") && name.endsWith(".jww"));
-    QVERIFY(Part<QSplitter>(form, "splitter")->isEnabled() && Part<QMenuBar>(form, "mainMenu")->isEnabled() && Part<QProgressBar>(form, "batchProgressBar")->isHidden());
+    QVERIFY(Part<QSplitter>(form, "splitter")->isEnabled() && Part<QMenuBar>(form, "mainMenu")->isEnabled() &&
+            Part<QProgressBar>(form, "batchProgressBar")->isHidden());
     for (const QString& name : written) QFile::remove(save_ + "/" + name);
   }
 
@@ -467,10 +480,13 @@ class BatchTest : public QObject {
     QCOMPARE(desktop.boxes.size(), size_t(1));
     QVERIFY(desktop.boxes[0].asked == Question::StartBatch);
     QCOMPARE(desktop.boxes[0].text,
-             QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(save) + QStringLiteral("」に保存します。\n") +
+             QStringLiteral("4 件のファイルを変換して、保存先フォルダ「") + QDir::toNativeSeparators(save) +
+                 QStringLiteral("」に保存します。\n") +
                  QStringLiteral("保存先にある同じ名前のファイル 2 件は、拡張子を「.BAK」に変えて残します。\n"
                                 "保存先で同じ名前になるため、次の 2 件は変換しません。\n"
-                                "　") + d1 + "、" + d2 + QStringLiteral(" → d.jww\n"
+                                "　") +
+                 d1 + "、" + d2 +
+                 QStringLiteral(" → d.jww\n"
                                 "JWS形式ではないファイル 1 件は変換しません。\n") +
                  kAsk);
 
@@ -480,10 +496,13 @@ class BatchTest : public QObject {
     QCOMPARE(desktop.reports[0].title, QStringLiteral("変換結果"));
     QCOMPARE(desktop.reports[0].summary, status + QStringLiteral("\n変換できなかったファイルとその理由："));
     const QStringList expected{
-        "【失敗】" + list + "B.jws → " + save + "B.jww　理由：保存先の同じ名前のファイルを「B.BAK」として残せません。同じ名前のフォルダがあります",
+        "【失敗】" + list + "B.jws → " + save +
+            "B.jww　理由：保存先の同じ名前のファイルを「B.BAK」として残せません。同じ名前のフォルダがあります",
         "【失敗】" + list + "c.jws → " + save + "c.jww　理由：ファイルが見つかりません",
-        "【スキップ】" + list + d1 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" + list + d2 + "）",
-        "【スキップ】" + list + d2 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" + list + d1 + "）",
+        "【スキップ】" + list + d1 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" +
+            list + d2 + "）",
+        "【スキップ】" + list + d2 + " → " + save + "d.jww　理由：ほかの選択ファイルと保存先の名前が同じになります（" +
+            list + d1 + "）",
         "【スキップ】" + list + "fake.jws　理由：JWS形式のファイルではありません",
     };
     QCOMPARE(desktop.reports[0].details.split('\n'), expected);
@@ -518,7 +537,7 @@ class BatchTest : public QObject {
       int32_t mode;
       std::string ini;  // the settings file; empty: none
       bool answer;
-      QString warning;  // the question before the confirmation
+      QString warning;       // the question before the confirmation
       ConvertSettings used;  // the settings the written drawing must match
     };
     ConvertSettings plain;
@@ -527,13 +546,16 @@ class BatchTest : public QObject {
     fixedOne.ScaleValue = 1.0;
     ConvertSettings referenceMode;
     referenceMode.ScaleMode = kScaleModeReference;
-    const QString missingText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(missing) + QStringLiteral("」が見つかりません。\n");
+    const QString missingText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(missing) +
+                                QStringLiteral("」が見つかりません。\n");
     const QString foreignText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(foreign) +
                                 QStringLiteral("」はJWW形式ファイルではありません。\n");
-    const QString folderText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(folder) + QStringLiteral("」はフォルダです。\n");
+    const QString folderText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(folder) +
+                               QStringLiteral("」はフォルダです。\n");
     const QString fifoText = QStringLiteral("参照JWW形式ファイル「") + QDir::toNativeSeparators(fifo) +
                              QStringLiteral("」は通常のファイルではありません（FIFO、デバイスなど）。\n");
-    const QString badScale = QStringLiteral("設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n");
+    const QString badScale =
+        QStringLiteral("設定ファイルの縮尺の固定値「abc」は正しい値ではないため、1/1 で変換します。\n");
     std::vector<Case> cases = {
         {"missing, yes", missing, kScaleModeJws, "", true, missingText + defaults + kGoOn, plain},
         {"missing, no", missing, kScaleModeJws, "", false, missingText + defaults + kGoOn, plain},
@@ -542,10 +564,10 @@ class BatchTest : public QObject {
         {"foreign, yes", foreign, kScaleModeJws, "", true, foreignText + defaults + kGoOn, plain},
         {"foreign, no", foreign, kScaleModeJws, "", false, foreignText + defaults + kGoOn, plain},
         {"folder, yes", folder, kScaleModeJws, "", true, folderText + defaults + kGoOn, plain},
-        {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", true,
-         badScale + kGoOn, fixedOne},
-        {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", false,
-         badScale + kGoOn, fixedOne},
+        {"scale from the file, yes", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", true, badScale + kGoOn,
+         fixedOne},
+        {"scale from the file, no", QString(), kScaleModeFixed, "[JWW]\nSCAL=0\nSCAV=abc\n", false, badScale + kGoOn,
+         fixedOne},
     };
 #ifndef _WIN32
     // FIFOs are POSIX's.
@@ -618,7 +640,8 @@ class BatchTest : public QObject {
       connect(Part<QStatusBar>(form, "statusLine"), &QStatusBar::messageChanged, &form, [&](const QString& message) {
         if (message != kWaiting || !seen.isEmpty()) return;
         seen = message;
-        cancelOffered = Part<QPushButton>(form, "cancelButton")->isVisible() && Part<QPushButton>(form, "cancelButton")->isEnabled();
+        cancelOffered = Part<QPushButton>(form, "cancelButton")->isVisible() &&
+                        Part<QPushButton>(form, "cancelButton")->isEnabled();
         nothingWritten = FilesIn(save_).isEmpty();
         if (cancel)
           Click(form, "cancelButton");
@@ -629,7 +652,8 @@ class BatchTest : public QObject {
       QCOMPARE(seen, kWaiting);
       QVERIFY(cancelOffered && nothingWritten);
       if (cancel) {
-        QCOMPARE(form.StatusText(), kCancelled + QStringLiteral("（変換 0 件、失敗 0 件、スキップ 0 件、未処理 1 件）"));
+        QCOMPARE(form.StatusText(),
+                 kCancelled + QStringLiteral("（変換 0 件、失敗 0 件、スキップ 0 件、未処理 1 件）"));
         QVERIFY(FilesIn(save_).isEmpty());
       } else {
         QCOMPARE(form.StatusText(), kFinished);

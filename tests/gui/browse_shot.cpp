@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   QTemporaryDir temp;
   const QString root = temp.path() + QStringLiteral("/部品ライブラリ");
   const QString list = root + QStringLiteral("/住宅設備");
-  for (const char* sub : {"住宅設備/浴室", "建具", "家具・什器", "外構・植栽"}) QDir().mkpath(root + "/" + QString::fromUtf8(sub));
+  for (const char* sub : {"住宅設備/浴室", "建具", "家具・什器", "外構・植栽"})
+    QDir().mkpath(root + "/" + QString::fromUtf8(sub));
   const struct {
     const char* name;
     const char* memo;
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
       {"給湯器_エコキュート_370L_屋外設置.jww", "エコキュート 370L 屋外設置 基礎・配管図"},
   };
   const QDir samples(QStringLiteral(TENZU_TEST_DATA "/samples/jws"));
-  QFile::copy(QStringLiteral(TENZU_TEST_DATA "/samples/jww/サンプル.jww"), list + QStringLiteral("/事務所_1階平面図.jww"));
+  QFile::copy(QStringLiteral(TENZU_TEST_DATA "/samples/jww/サンプル.jww"),
+              list + QStringLiteral("/事務所_1階平面図.jww"));
   for (const auto& d : drawings) {
     const QString path = list + "/" + QString::fromUtf8(d.name);
     if (path.endsWith(QStringLiteral(".jws"))) {

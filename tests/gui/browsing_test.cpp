@@ -125,9 +125,16 @@ class BrowsingTest : public QObject {
     const Case cases[] = {
         {"one folder", {"/d/sub"}, K::SearchFolder, "/d/sub/", {}},
         {"JWS files of one folder, any case", {"/d/a.jws", "/d/B.JWS"}, K::SelectFiles, "/d/", {"a.jws", "B.JWS"}},
-        {"every JW kind, other kinds passed over", {"/d/a.jww", "/d/b.jws", "/d/c.JWK", "/d/n.txt"}, K::SelectFiles, "/d/",
+        {"every JW kind, other kinds passed over",
+         {"/d/a.jww", "/d/b.jws", "/d/c.JWK", "/d/n.txt"},
+         K::SelectFiles,
+         "/d/",
          {"a.jww", "b.jws", "c.JWK"}},
-        {"only the first file's folder", {"/e/x.jws", "/d/a.jws", "/e/y.jws"}, K::SelectFiles, "/e/", {"x.jws", "y.jws"}},
+        {"only the first file's folder",
+         {"/e/x.jws", "/d/a.jws", "/e/y.jws"},
+         K::SelectFiles,
+         "/e/",
+         {"x.jws", "y.jws"}},
         {"two folders ask for nothing", {"/d", "/d/sub"}, K::Nothing, "", {}},
         {"no JW file", {"/d/n.txt", "/d/a.bmp"}, K::Nothing, "", {}},
         {"nothing dropped", {}, K::Nothing, "", {}},
@@ -165,8 +172,9 @@ class BrowsingTest : public QObject {
     const int width = header->sectionSize(ColName);
     const int border = header->sectionViewportPosition(ColName) + width - 1;
     QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, 5));
-    QMouseEvent move(QEvent::MouseMove, QPointF(border + 40, 5), header->viewport()->mapToGlobal(QPointF(border + 40, 5)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + 40, 5),
+                     header->viewport()->mapToGlobal(QPointF(border + 40, 5)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &move);
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 40, 5));
     QCOMPARE(header->sectionSize(ColName), width + 40);
@@ -236,7 +244,8 @@ class BrowsingTest : public QObject {
     auto* menu = Part<QMenu>(form, "fileContextMenu");
     const auto choose = [&](const QString& name, const char* action) {
       const QRect cell = List(form)->visualRect(FileList(form)->index(RowOf(form, name), ColName));
-      QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), List(form)->viewport()->mapToGlobal(cell.center()));
+      QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(),
+                              List(form)->viewport()->mapToGlobal(cell.center()));
       QApplication::sendEvent(List(form)->viewport(), &event);
       QTRY_VERIFY(menu->isVisible());
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, action)).center());
@@ -373,7 +382,8 @@ class BrowsingTest : public QObject {
     QCOMPARE(form.SearchFolder(), root_ + "/parts/");
     // A file's path, as "パスをコピー" gives it or in Explorer's quotes: its
     // folder is listed with the file selected.
-    for (const QString& path : {QDir::toNativeSeparators(parts_ + "/b.jws"), "\"" + QDir::toNativeSeparators(parts_ + "/d.jws") + "\""}) {
+    for (const QString& path :
+         {QDir::toNativeSeparators(parts_ + "/b.jws"), "\"" + QDir::toNativeSeparators(parts_ + "/d.jws") + "\""}) {
       box->selectAll();
       QTest::keyClicks(box, path);
       tenzu::testing::KeyClick(form, box, Qt::Key_Return);

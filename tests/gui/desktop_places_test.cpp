@@ -68,8 +68,8 @@ class DesktopPlacesTest : public QObject {
     QVERIFY(!local.isEmpty());
     QCOMPARE(root.toLower(), (local + "/tenzu/thumbnails").toLower());
 #else
-    QCOMPARE(root, QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                                   "/thumbnails"));
+    QCOMPARE(root,
+             QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/thumbnails"));
 #endif
   }
 };

@@ -35,8 +35,8 @@ class DesktopServicesTest : public QObject {
     const struct {
       const char* value;
       bool english;
-    } cases[] = {{"en", true}, {"en_US.UTF-8", true}, {"EN", true}, {"en-GB", true},
-                 {"ja", false}, {"ja_JP.UTF-8", false}, {"", false}, {"ent", false}};
+    } cases[] = {{"en", true},  {"en_US.UTF-8", true},  {"EN", true}, {"en-GB", true},
+                 {"ja", false}, {"ja_JP.UTF-8", false}, {"", false},  {"ent", false}};
     for (const auto& c : cases) {
       qputenv("TENZU_LANG", c.value);
       QVERIFY2(EnglishQtTextsAsked() == c.english, c.value);
@@ -97,9 +97,11 @@ class DesktopServicesTest : public QObject {
       std::function<void(QMessageBox*)> answer;
       bool agreed;
     } cases[] = {
-        {"Yes clicked", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); }, true},
+        {"Yes clicked", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); },
+         true},
         {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, true},
-        {"No clicked", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); }, false},
+        {"No clicked", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); },
+         false},
         {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
         {"closed", [](QMessageBox* box) { box->close(); }, false},
     };
@@ -178,7 +180,8 @@ class DesktopServicesTest : public QObject {
     SystemDesktop desktop;
     QWidget window;
     window.show();
-    const QString details = QStringLiteral("【失敗】/a/B.jws → /b/B.jww　理由：保存できません（x）\n【スキップ】/a/f.jws　理由：y");
+    const QString details =
+        QStringLiteral("【失敗】/a/B.jws → /b/B.jww　理由：保存できません（x）\n【スキップ】/a/f.jws　理由：y");
     struct Seen {
       bool modal = false, readOnly = false, selectable = false, okClosed = false;
       QString title, summary, text, copied;
@@ -191,7 +194,8 @@ class DesktopServicesTest : public QObject {
       if (auto* head = dialog->findChild<QLabel*>(QStringLiteral("ReportSummary"))) seen.summary = head->text();
       if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("ReportDetails"))) {
         seen.readOnly = text->isReadOnly();
-        seen.selectable = text->textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        seen.selectable =
+            text->textInteractionFlags().testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         seen.text = text->toPlainText();
         text->selectAll();
         text->copy();

@@ -26,8 +26,8 @@
 #include "drawing/text_layout.h"
 #include "render/drawing_painter.h"
 #include "render/drawing_picture.h"
-#include "support/append.h"
 #include "render/text_fonts.h"
+#include "support/append.h"
 #include "support/jww_fixtures.h"
 
 namespace tenzu {
@@ -143,8 +143,8 @@ class DrawingPainterTest : public QObject {
       QVERIFY2(qBlue(p) == 255 && qRed(p) < 128 && qGreen(p) < 128, "the circle is drawn in its blue pen");
     }
     // Paper: the corners, the circle's centre, between the circle and the segment.
-    for (QPoint at : {QPoint(0, 0), QPoint(219, 0), QPoint(0, 119), QPoint(219, 119), QPoint(110, 50),
-                      QPoint(110, 100), QPoint(30, 60), QPoint(190, 30)})
+    for (QPoint at : {QPoint(0, 0), QPoint(219, 0), QPoint(0, 119), QPoint(219, 119), QPoint(110, 50), QPoint(110, 100),
+                      QPoint(30, 60), QPoint(190, 30)})
       QVERIFY2(InkNear(image, at.x(), at.y()) == 0, qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
   }
 
@@ -179,7 +179,8 @@ class DrawingPainterTest : public QObject {
         // smallest sizes: a quarter of the way to the pen is ink there.
         if (InkNear(image, p.x(), p.y()) < kInked / 2) ++gaps;
       }
-      QVERIFY2(gaps == 0, qPrintable(QStringLiteral("%1 px: %2 of 360 places on the circle without ink").arg(pixels).arg(gaps)));
+      QVERIFY2(gaps == 0,
+               qPrintable(QStringLiteral("%1 px: %2 of 360 places on the circle without ink").arg(pixels).arg(gaps)));
       // The speck, a hundredth of a millimetre, joins nothing: not drawn.
       const QPoint speck = at(5, 55);
       QVERIFY2(InkNear(image, speck.x(), speck.y(), 2) == 0, qPrintable(QString::number(pixels)));
@@ -188,7 +189,7 @@ class DrawingPainterTest : public QObject {
     }
     // Two pens: each stroke keeps its own colour where it lies.
     Drawing two;
-    two.segments.push_back(DrawnSegment{{0, 0}, {50, 0}, Pen(0x0000FF)});   // red
+    two.segments.push_back(DrawnSegment{{0, 0}, {50, 0}, Pen(0x0000FF)});    // red
     two.segments.push_back(DrawnSegment{{50, 0}, {100, 0}, Pen(0xFF0000)});  // blue, joined at (50, 0)
     for (PaperPoint p : {PaperPoint{0, -10}, PaperPoint{100, 10}}) two.bounds.Add(p);
     const QImage image = Paint(two, QSize(220, 60), 10);
@@ -268,14 +269,14 @@ class DrawingPainterTest : public QObject {
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("spacing");
     QTest::addColumn<double>("angle");
-    QTest::newRow("title, full- and half-width") << QStringLiteral("１階平面図　S=1:50") << QStringLiteral("ＭＳ ゴシック")
-                                                  << 5.0 << 0.5 << 0.0;
-    QTest::newRow("half-width, wide cells") << QStringLiteral("ABCDEFGH") << QStringLiteral("ＭＳ 明朝") << 8.0 << 0.0
-                                            << 0.0;
-    QTest::newRow("proportional, narrow cells") << QStringLiteral("Wiring 配線") << QStringLiteral("ＭＳ Ｐゴシック")
-                                                << 2.5 << 1.0 << 0.0;
-    QTest::newRow("font unknown here") << QStringLiteral("寸法 1,820") << QStringLiteral("HG正楷書体-PRO") << 4.0
-                                       << 0.0 << 0.0;
+    QTest::newRow("title, full- and half-width")
+        << QStringLiteral("１階平面図　S=1:50") << QStringLiteral("ＭＳ ゴシック") << 5.0 << 0.5 << 0.0;
+    QTest::newRow("half-width, wide cells")
+        << QStringLiteral("ABCDEFGH") << QStringLiteral("ＭＳ 明朝") << 8.0 << 0.0 << 0.0;
+    QTest::newRow("proportional, narrow cells")
+        << QStringLiteral("Wiring 配線") << QStringLiteral("ＭＳ Ｐゴシック") << 2.5 << 1.0 << 0.0;
+    QTest::newRow("font unknown here") << QStringLiteral("寸法 1,820") << QStringLiteral("HG正楷書体-PRO") << 4.0 << 0.0
+                                       << 0.0;
     QTest::newRow("upright") << QStringLiteral("通り芯X1") << QStringLiteral("ＭＳ ゴシック") << 4.0 << 0.5
                              << std::numbers::pi / 2;
   }
@@ -358,7 +359,7 @@ class DrawingPainterTest : public QObject {
     QTest::addColumn<QSize>("expected");
     // Worked by hand: margin 8 (4 at 128); the shorter side holds the box at
     // the longer side's scale, rounded up; no extent counts as 1 mm.
-    QTest::newRow("wide") << 50.0 << 25.0 << 1024 << QSize(1024, 520);          // 1008 / 2 + 16
+    QTest::newRow("wide") << 50.0 << 25.0 << 1024 << QSize(1024, 520);  // 1008 / 2 + 16
     QTest::newRow("tall") << 25.0 << 50.0 << 1024 << QSize(520, 1024);
     QTest::newRow("square") << 15.0 << 15.0 << 1024 << QSize(1024, 1024);
     QTest::newRow("small thumbnail") << 50.0 << 25.0 << 128 << QSize(128, 68);  // 120 / 2 + 8

@@ -44,7 +44,8 @@ QString Run(const QString& program, const QStringList& arguments) {
 // when it is given.
 QImage Raster(const QString& pdf, int dpi = kRasterDpi, const QRect& crop = {}) {
   const QString stem = pdf + QStringLiteral(".raster");
-  QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile")};
+  QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                        QStringLiteral("-singlefile")};
   if (!crop.isNull())
     arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y") << QString::number(crop.y())
               << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H")
@@ -236,8 +237,8 @@ class DrawingPdfTest : public QObject {
         QVERIFY2(ReadDrawingFile(folder.filePath(name).toStdString(), d, reason), reason.c_str());
         const PdfPage page = PdfPageOf(d);
         const QRectF pageRect(QPointF(0, 0), page.sizeMm);
-        const QRectF box = page.paperToPage.mapRect(QRectF(QPointF(d.bounds.minX, d.bounds.minY),
-                                                           QPointF(d.bounds.maxX, d.bounds.maxY)));
+        const QRectF box = page.paperToPage.mapRect(
+            QRectF(QPointF(d.bounds.minX, d.bounds.minY), QPointF(d.bounds.maxX, d.bounds.maxY)));
         const QRectF onPage = box.intersected(pageRect);
         const QString where = QStringLiteral("%1: box (%2,%3 %4x%5) on a page of %6 x %7 mm")
                                   .arg(name)
@@ -303,10 +304,12 @@ class DrawingPdfTest : public QObject {
       double x, y;
       bool inked;
     } arcPoints[] = {
-        {130, -70, true}, {110 + 20 * std::numbers::sqrt2 / 2, -70 + 20 * std::numbers::sqrt2 / 2, true},
-        {110, -50, true}, {90, -70, false}, {110, -90, false},  // the quarter arc
-        {40, -55, true},  {32.5, -70, true}, {47.5, -70, true}, {40, -85, true},
-        {25, -70, false}, {55, -70, false},  // the upright ellipse, not the lying one
+        {130, -70, true},  {110 + 20 * std::numbers::sqrt2 / 2, -70 + 20 * std::numbers::sqrt2 / 2, true},
+        {110, -50, true},  {90, -70, false},
+        {110, -90, false},  // the quarter arc
+        {40, -55, true},   {32.5, -70, true},
+        {47.5, -70, true}, {40, -85, true},
+        {25, -70, false},  {55, -70, false},  // the upright ellipse, not the lying one
     };
     for (const auto& a : arcPoints)
       QVERIFY2(InkedNear(page, OnA4(a.x, a.y)) == a.inked, qPrintable(QStringLiteral("%1, %2").arg(a.x).arg(a.y)));

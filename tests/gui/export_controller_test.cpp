@@ -131,7 +131,8 @@ class ExportControllerTest : public QObject {
     // Paths as the window shows them: "\\" between names on Windows.
     const QString data = QString::fromStdString(ReadablePath("/data/a.jww"));
     const QString out = QString::fromStdString(ReadablePath("/out/a.dxf"));
-    QCOMPARE(ExportingStatusText(item, kDxfFormat), "ファイル「" + data + "」→「" + out + "」を DXF に書き出し中です。");
+    QCOMPARE(ExportingStatusText(item, kDxfFormat),
+             "ファイル「" + data + "」→「" + out + "」を DXF に書き出し中です。");
   }
 
   // Cancel while the worker is held after its `step`-th file: the files
@@ -151,8 +152,9 @@ class ExportControllerTest : public QObject {
           result = r;
           ended = true;
         });
-        connect(&exporter, &ExportController::progress, this,
-                [&](int done, int total, const QString& text) { reports.push_back({done, total, text, true}); });
+        connect(&exporter, &ExportController::progress, this, [&](int done, int total, const QString& text) {
+          reports.push_back({done, total, text, true});
+        });
         exporter.Start(items, *w.Format);
         QVERIFY(gate.HoldAndRun([&] { exporter.Cancel(); }));
         QVERIFY(QTest::qWaitFor([&] { return ended; }, 120000));
@@ -197,12 +199,25 @@ class ExportControllerTest : public QObject {
       bool needsReadOnly = false;
     };
     const Case cases[] = {
-        {"missing source", {work.File("gone.jww"), work.File("out/gone.dxf")}, ExportStep::Read, "ファイルが見つかりません"},
-        {"not a drawing", {notDrawing, work.File("out/memo.dxf")}, ExportStep::Read, "JWW・JWS形式の図面ではありません"},
-        {"missing folder", {good, work.File("nowhere/CLOCKSP.dxf")}, ExportStep::Write, "保存先のフォルダが見つかりません"},
+        {"missing source",
+         {work.File("gone.jww"), work.File("out/gone.dxf")},
+         ExportStep::Read,
+         "ファイルが見つかりません"},
+        {"not a drawing",
+         {notDrawing, work.File("out/memo.dxf")},
+         ExportStep::Read,
+         "JWW・JWS形式の図面ではありません"},
+        {"missing folder",
+         {good, work.File("nowhere/CLOCKSP.dxf")},
+         ExportStep::Write,
+         "保存先のフォルダが見つかりません"},
 #ifndef _WIN32
         // A read-only file system, mounted for real where this run may mount.
-        {"read-only folder", {good, work.File("locked/CLOCKSP.dxf")}, ExportStep::Write, "読み取り専用のドライブです", true},
+        {"read-only folder",
+         {good, work.File("locked/CLOCKSP.dxf")},
+         ExportStep::Write,
+         "読み取り専用のドライブです",
+         true},
 #endif
     };
     for (const Case& c : cases) {
@@ -223,8 +238,8 @@ class ExportControllerTest : public QObject {
       plan.Folder = work.File("out/");
       plan.Targets.Items = items;
       const std::string details = ExportReportDetails(plan, result, kDxfFormat);
-      const std::string failed = "【失敗】" + ReadablePath(c.item.Source) + " → " + ReadablePath(c.item.Target) +
-                                 "　理由：" + c.cause;
+      const std::string failed =
+          "【失敗】" + ReadablePath(c.item.Source) + " → " + ReadablePath(c.item.Target) + "　理由：" + c.cause;
       QVERIFY2(details.starts_with(failed + "\n"), details.c_str());
       const ExportTally tally = TallyExport(plan, result);
       QCOMPARE(tally.Failed, size_t(1));

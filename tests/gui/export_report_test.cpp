@@ -55,12 +55,17 @@ class ExportReportTest : public QObject {
     QCOMPARE(tally.Written, size_t(2));
     QCOMPARE(tally.Skipped, size_t(3));
     const std::string details = ExportReportDetails(plan, result, kPdfFormat);
-    QVERIFY2(Has(details, "【スキップ】" + ReadablePath(list.File("a.jww")) + " → " + ReadablePath("/out/a.pdf") + "　理由：ほかの選択ファイルと書き出し先の名前が同じになります（" +
+    QVERIFY2(Has(details, "【スキップ】" + ReadablePath(list.File("a.jww")) + " → " + ReadablePath("/out/a.pdf") +
+                              "　理由：ほかの選択ファイルと書き出し先の名前が同じになります（" +
                               ReadablePath(list.File("a.JWS")) + "）"),
              details.c_str());
-    QVERIFY2(Has(details, "【スキップ】" + ReadablePath(list.File("notes.txt")) + "　理由：JWW・JWS形式の図面ではありません"), details.c_str());
-    QVERIFY2(Has(details, "【完了】" + ReadablePath(list.File("c.jws")) + " → " + ReadablePath("/out/c.pdf")), details.c_str());
-    QVERIFY(Has(ExportReportSummary(plan, tally, kPdfFormat), "ファイルごとの結果（書き出せなかったものは理由とともに）："));
+    QVERIFY2(Has(details,
+                 "【スキップ】" + ReadablePath(list.File("notes.txt")) + "　理由：JWW・JWS形式の図面ではありません"),
+             details.c_str());
+    QVERIFY2(Has(details, "【完了】" + ReadablePath(list.File("c.jws")) + " → " + ReadablePath("/out/c.pdf")),
+             details.c_str());
+    QVERIFY(Has(ExportReportSummary(plan, tally, kPdfFormat),
+                "ファイルごとの結果（書き出せなかったものは理由とともに）："));
 
     const ExportPlan none = PlanExport({list.File("notes.txt")}, "/out", kDxfFormat);
     QVERIFY(NothingToExport(none));
@@ -76,7 +81,8 @@ class ExportReportTest : public QObject {
         {{3, 0, 0, 0}, "DXF への書き出しを完了しました。"},
         {{2, 1, 0, 0}, "DXF への書き出しを完了しました。（書き出し 2 件、失敗 1 件、スキップ 0 件）"},
         {{0, 0, 2, 0}, "DXF への書き出しを完了しました。（書き出し 0 件、失敗 0 件、スキップ 2 件）"},
-        {{1, 0, 0, 4}, "DXF への書き出しをキャンセルしました。（書き出し 1 件、失敗 0 件、スキップ 0 件、未処理 4 件）"},
+        {{1, 0, 0, 4},
+         "DXF への書き出しをキャンセルしました。（書き出し 1 件、失敗 0 件、スキップ 0 件、未処理 4 件）"},
     };
     for (const Case& c : cases) QCOMPARE(ExportStatusText(c.tally, kDxfFormat), std::string(c.text));
   }
@@ -91,10 +97,13 @@ class ExportReportTest : public QObject {
     const std::string insertion = "insertion of block 12 at (1, 2) in the drawing left out: no such block is defined";
     const Case cases[] = {
         {{}, ""},
-        {{insertion}, "壊れたブロックの挿入を 1 件省きました（insertion of block 12 at (1, 2) in the drawing left out: no such block is defined）"},
+        {{insertion},
+         "壊れたブロックの挿入を 1 件省きました（insertion of block 12 at (1, 2) in the drawing left out: no such "
+         "block is defined）"},
         {{insertion, insertion, insertion, "and 40 more block insertions left out"},
          "壊れたブロックの挿入を 43 件省きました（"},
-        {{"block definition 4 \"x\" inserts itself (directly or through other blocks); it and its insertions are left out"},
+        {{"block definition 4 \"x\" inserts itself (directly or through other blocks); it and its insertions are left "
+          "out"},
          "自分自身を挿入するブロックを 1 件省きました（"},
         {{"2 entities with coordinates that are not numbers or without size were left out", "something new"},
          "座標が数値でないか大きさのない図形を 2 件省きました。書き出せなかった部分があります（"},
@@ -116,9 +125,11 @@ class ExportReportTest : public QObject {
       const char* told;
     };
     const Case cases[] = {
-        {ExportStep::Read, "file ends inside the entity list at offset 1234", "理由：ファイルが壊れています（先頭から 1,234 バイトの位置）"},
+        {ExportStep::Read, "file ends inside the entity list at offset 1234",
+         "理由：ファイルが壊れています（先頭から 1,234 バイトの位置）"},
         {ExportStep::Write, kDiskFull.c_str(), "理由：ディスクの空き容量が足りません"},
-        {ExportStep::Draw, "the PDF document could not be finished", "理由：図面を PDF にできません（the PDF document could not be finished）"},
+        {ExportStep::Draw, "the PDF document could not be finished",
+         "理由：図面を PDF にできません（the PDF document could not be finished）"},
     };
     for (const Case& c : cases) {
       ExportPlan plan;
@@ -130,7 +141,8 @@ class ExportReportTest : public QObject {
       result.Results[0].FailedAt = c.step;
       result.Results[0].Reason = c.reason;
       const std::string details = ExportReportDetails(plan, result, kPdfFormat);
-      QCOMPARE(details, "【失敗】" + ReadablePath("/in/a.jww") + " → " + ReadablePath("/out/a.pdf") + "　" + std::string(c.told));
+      QCOMPARE(details, "【失敗】" + ReadablePath("/in/a.jww") + " → " + ReadablePath("/out/a.pdf") + "　" +
+                            std::string(c.told));
       QCOMPARE(TallyExport(plan, result).Failed, size_t(1));
     }
   }

@@ -33,7 +33,7 @@ class FakeDesktop : public DesktopServices {
   QString lastTitle, lastStart, lastFilter;
   QString fileAnswer;  // the chosen file of a file picker; empty: the user cancels
   int fileChoices = 0;
-  std::string iniFile;  // the settings file; empty: none is read or written
+  std::string iniFile;       // the settings file; empty: none is read or written
   std::string iniWriteFile;  // where the settings are written, when not to iniFile
   // The answer to each kind of question unless a test sets one: a batch or
   // an export goes ahead, nothing else is agreed to.
@@ -76,8 +76,7 @@ class FakeDesktop : public DesktopServices {
     lastStart = start;
     return folderAnswer;
   }
-  QString ChooseOpenFile(QWidget*, const QString& title, const QString& start,
-                         const QString& filter) override {
+  QString ChooseOpenFile(QWidget*, const QString& title, const QString& start, const QString& filter) override {
     ++fileChoices;
     lastTitle = title;
     lastStart = start;

@@ -104,9 +104,8 @@ class FileGridModelTest : public QObject {
   void CellsKeepBytesAndShowDecodedText() {
     FileListModel m;
     // A UTF-8 file name, a Shift-JIS memo ("図面 ｱ" with a half-width kana).
-    m.SetRows({Row("\xE5\x9B\xB3\xE9\x9D\xA2.jww", 1234, "\x90\x7d\x96\xca \xB1",
-                   LocalTime(2024, 1, 2, 3, 4, 7), true)},
-              8);
+    m.SetRows(
+        {Row("\xE5\x9B\xB3\xE9\x9D\xA2.jww", 1234, "\x90\x7d\x96\xca \xB1", LocalTime(2024, 1, 2, 3, 4, 7), true)}, 8);
     QCOMPARE(m.rowCount(), 1);
     QCOMPARE(m.data(m.index(0, ColName)).toString(), QStringLiteral("図面.jww"));
     QCOMPARE(m.data(m.index(0, ColSize)).toString(), QStringLiteral("    1234"));
@@ -175,10 +174,9 @@ class FileGridModelTest : public QObject {
     const std::vector<std::string> memos{"", "\x90\x7d", "\x90\x7d\x96\xca", "\xB1", "\xEA\xA4", "abc", "ABC"};
     std::vector<FileRow> rows;
     for (int i = 0; i < 300; ++i) {
-      FileRow r = Row(names[random() % names.size()], static_cast<int64_t>(random() % 5) * 10,
-                       memos[random() % memos.size()],
-                       LocalTime(2024, 1, 1 + static_cast<int>(random() % 3), 12, 0, static_cast<int>(random() % 4)),
-                       random() % 2);
+      FileRow r = Row(
+          names[random() % names.size()], static_cast<int64_t>(random() % 5) * 10, memos[random() % memos.size()],
+          LocalTime(2024, 1, 1 + static_cast<int>(random() % 3), 12, 0, static_cast<int>(random() % 4)), random() % 2);
       r.Name += std::to_string(i % 4);  // many equal names, distinct rows via the other cells
       rows.push_back(r);
     }
@@ -293,8 +291,8 @@ class FileGridModelTest : public QObject {
   void FileTypeItemsNameTheFiltersInOrder() {
     // The box's items and the settings' values; none chosen (-1) or a value
     // out of range lists every file.
-    const std::pair<int, FileFilter> items[] = {{0, FileFilter::All}, {1, FileFilter::JwAny},
-                                                {2, FileFilter::Jww}, {3, FileFilter::Jws}};
+    const std::pair<int, FileFilter> items[] = {
+        {0, FileFilter::All}, {1, FileFilter::JwAny}, {2, FileFilter::Jww}, {3, FileFilter::Jws}};
     for (const auto& [item, filter] : items) {
       QVERIFY(FileFilterOfItem(item) == filter);
       QCOMPARE(FileTypeItemOf(filter), item);

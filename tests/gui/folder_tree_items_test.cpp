@@ -26,19 +26,29 @@ class FolderTreeItemsTest : public QObject {
     struct Case {
       const char* what;
       FolderTree tree;
-      QStringList texts;  // in pre-order
+      QStringList texts;   // in pre-order
       QList<int> parents;  // the node of each item's parent, -1 for the root
     };
     const Case cases[] = {
         {"root only", {{{-1, "/s/", "/s/"}}, false}, {"ROOT"}, {-1}},
-        {"chain", {{{-1, "/s/", "/s/"}, {0, "a", "/s/a/"}, {1, "b", "/s/a/b/"}}, false}, {"ROOT", "a", "b"}, {-1, 0, 1}},
+        {"chain",
+         {{{-1, "/s/", "/s/"}, {0, "a", "/s/a/"}, {1, "b", "/s/a/b/"}}, false},
+         {"ROOT", "a", "b"},
+         {-1, 0, 1}},
         {"siblings after a subtree",
-         {{{-1, "/s/", "/s/"}, {0, "a", "/s/a/"}, {1, "a1", "/s/a/a1/"}, {0, "b", "/s/b/"}, {3, "b1", "/s/b/b1/"},
+         {{{-1, "/s/", "/s/"},
+           {0, "a", "/s/a/"},
+           {1, "a1", "/s/a/a1/"},
+           {0, "b", "/s/b/"},
+           {3, "b1", "/s/b/b1/"},
            {0, "c", "/s/c/"}},
           true},
          {"ROOT", "a", "a1", "b", "b1", "c"},
          {-1, 0, 1, 0, 3, 0}},
-        {"names decoded", {{{-1, "/s/", "/s/"}, {0, "図面 2024", "/s/図面 2024/"}}, false}, {"ROOT", "図面 2024"}, {-1, 0}},
+        {"names decoded",
+         {{{-1, "/s/", "/s/"}, {0, "図面 2024", "/s/図面 2024/"}}, false},
+         {"ROOT", "図面 2024"},
+         {-1, 0}},
     };
     const QIcon icon = RedIcon();
     for (const Case& c : cases) {

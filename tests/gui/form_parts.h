@@ -6,10 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QHeaderView>
-#include <QTableView>
+#include <QMimeData>
 #include <QStringList>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -110,7 +110,8 @@ inline bool ClickNode(const QWidget& window, const QString& text) {
   QTreeWidgetItem* node = FindNode(tree, text);
   if (!node) return false;
   tree->scrollToItem(node);
-  AndWait(window, [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center()); });
+  AndWait(window,
+          [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center()); });
   return tree->currentItem() == node;
 }
 

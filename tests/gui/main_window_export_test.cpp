@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QFile>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -54,7 +54,9 @@ void ChooseFromMenuBar(MainWindow& form, const char* action) {
   QMenu* menu = Part<QMenu>(form, "exportMenu");
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
   QTRY_VERIFY(menu->isVisible());
-  AndWait(form, [&] { QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, action)).center()); });
+  AndWait(form, [&] {
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, action)).center());
+  });
   QTRY_VERIFY(!menu->isVisible());
 }
 
@@ -66,7 +68,9 @@ void ChooseFromFileMenu(MainWindow& form, QAbstractItemView* view, const QString
   QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), view->viewport()->mapToGlobal(cell.center()));
   QApplication::sendEvent(view->viewport(), &event);
   QTRY_VERIFY(menu->isVisible());
-  AndWait(form, [&] { QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, action)).center()); });
+  AndWait(form, [&] {
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, action)).center());
+  });
   QTRY_VERIFY(!menu->isVisible());
 }
 
@@ -124,7 +128,12 @@ class MainWindowExportTest : public QObject {
         {"menu bar, DXF", Way::MenuBar, "exportDxfAction", ".dxf", "  0\nSECTION\n", {"a.jww", "b.jws"}, {}},
         {"list menu, PDF", Way::ListMenu, "exportPdfAction", ".pdf", "%PDF-", {"a.jww", "c.jww"}, {}},
         {"grid menu, DXF", Way::GridMenu, "exportDxfAction", ".dxf", "  0\nSECTION\n", {"b.jws", "c.jww"}, {}},
-        {"menu bar, a failure", Way::MenuBar, "exportDxfAction", ".dxf", "  0\nSECTION\n", {"b.jws", "fake.jww", "notes.txt"},
+        {"menu bar, a failure",
+         Way::MenuBar,
+         "exportDxfAction",
+         ".dxf",
+         "  0\nSECTION\n",
+         {"b.jws", "fake.jww", "notes.txt"},
          "fake.jww"},
     };
     for (const Case& c : cases) {
@@ -161,7 +170,8 @@ class MainWindowExportTest : public QObject {
       QCOMPARE(desktop.lastTitle, format + " の書き出し先フォルダの指定");
       QCOMPARE(desktop.boxes.size(), size_t(1));
       QVERIFY(desktop.boxes[0].asked == Question::ReplaceOutputs);
-      QVERIFY2(desktop.boxes[0].text.contains(QStringLiteral("同じ名前のファイル 1 件")), qPrintable(desktop.boxes[0].text));
+      QVERIFY2(desktop.boxes[0].text.contains(QStringLiteral("同じ名前のファイル 1 件")),
+               qPrintable(desktop.boxes[0].text));
 
       // Each drawing is written whole under its own name; nothing else.
       QStringList expected;
@@ -181,7 +191,8 @@ class MainWindowExportTest : public QObject {
         QVERIFY(report.summary.startsWith(form.StatusText()));
         QCOMPARE(report.details.count(QStringLiteral("【完了】")), 2);
       } else {
-        QCOMPARE(form.StatusText(), format + " への書き出しを完了しました。（書き出し 1 件、失敗 1 件、スキップ 1 件）");
+        QCOMPARE(form.StatusText(),
+                 format + " への書き出しを完了しました。（書き出し 1 件、失敗 1 件、スキップ 1 件）");
         const QStringList lines = report.details.split(u'\n');
         QVERIFY2(lines[0].startsWith(QStringLiteral("【失敗】")) && lines[0].contains(c.failed) &&
                      lines[0].endsWith(QStringLiteral("理由：JWW・JWS形式の図面ではありません")),
@@ -220,7 +231,8 @@ class MainWindowExportTest : public QObject {
       QMenu* menu = Part<QMenu>(form, "exportMenu");
       QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
       QTRY_VERIFY(menu->isVisible());
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, "exportDxfAction")).center());
+      QTest::mouseClick(menu, Qt::LeftButton, {},
+                        menu->actionGeometry(Part<QAction>(form, "exportDxfAction")).center());
       // The menu closes and the window is active again, as on a desktop.
       QTRY_VERIFY(!menu->isVisible());
       form.activateWindow();
@@ -246,13 +258,14 @@ class MainWindowExportTest : public QObject {
       testing::Settle(form);
       QVERIFY(seen.blocked);
       QVERIFY(seen.cancelOffered);
-      QVERIFY2(seen.status.contains(QStringLiteral("a.jww")) && seen.status.endsWith(QStringLiteral("を DXF に書き出し中です。")),
+      QVERIFY2(seen.status.contains(QStringLiteral("a.jww")) &&
+                   seen.status.endsWith(QStringLiteral("を DXF に書き出し中です。")),
                qPrintable(seen.status));
       QVERIFY2(QDir(outFolder).entryList(QDir::Files | QDir::Hidden) == QStringList{"a.dxf"},
                byEsc ? "cancelled by Esc" : "cancelled by the button");
       QVERIFY(Head(outFolder + "a.dxf", 12) == "  0\nSECTION\n");
-      const QString cancelled =
-          QStringLiteral("DXF への書き出しをキャンセルしました。（書き出し 1 件、失敗 0 件、スキップ 0 件、未処理 2 件）");
+      const QString cancelled = QStringLiteral(
+          "DXF への書き出しをキャンセルしました。（書き出し 1 件、失敗 0 件、スキップ 0 件、未処理 2 件）");
       QCOMPARE(form.StatusText(), cancelled);
       QCOMPARE(desktop.reports.size(), size_t(1));
       QVERIFY(desktop.reports[0].summary.startsWith(cancelled));

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -38,8 +38,8 @@ using tenzu::testing::ClickHeader;
 using tenzu::testing::ClickRow;
 using tenzu::testing::DoubleClickRow;
 using tenzu::testing::FakeDesktop;
-using tenzu::testing::FindNode;
 using tenzu::testing::FileList;
+using tenzu::testing::FindNode;
 using tenzu::testing::Part;
 using tenzu::testing::Settle;
 using tenzu::testing::StepGate;
@@ -58,8 +58,7 @@ void WriteBytes(const QString& path, const std::string& bytes) {
 
 // A fixed-block header of the older formats: `size` bytes, the identification
 // text at 0, the two 32-byte memo fields at 40 and 72, NUL elsewhere.
-std::string OldHeader(size_t size, const std::string& id, const std::string& memo1,
-                      const std::string& memo2) {
+std::string OldHeader(size_t size, const std::string& id, const std::string& memo1, const std::string& memo2) {
   std::string b(size, '\0');
   b.replace(0, id.size(), id);
   b.replace(40, memo1.size(), memo1);
@@ -115,7 +114,9 @@ class MainWindowTest : public QObject {
     QVERIFY(form.FolderReady());
   }
 
-  void ClickNode(MainWindow& form, const QString& text) { QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text)); }
+  void ClickNode(MainWindow& form, const QString& text) {
+    QVERIFY2(tenzu::testing::ClickNode(form, text), qPrintable(text));
+  }
 
   static FolderTreeController* TreeScan(MainWindow& form) { return form.findChild<FolderTreeController*>(); }
   static FileListController* FileLister(MainWindow& form) { return form.findChild<FileListController*>(); }
@@ -325,7 +326,8 @@ class MainWindowTest : public QObject {
     QVERIFY(root->child(0)->text(0) < root->child(1)->text(0));
     QVERIFY(root->child(1)->text(0) < root->child(2)->text(0));
     ClickNode(form, root->child(1)->text(0));
-    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(wide + "/" + root->child(1)->text(0) + "/") + "」");
+    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 0 件  パス名「") +
+                                    QDir::toNativeSeparators(wide + "/" + root->child(1)->text(0) + "/") + "」");
 
     // A new scan starts clean.
     desktop.Reset();
@@ -360,7 +362,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(desktop.folderChoices, 2);
     QCOMPARE(trees, 1);  // the replaced scan's tree is never shown
     QCOMPARE(form.SearchFolder(), tree_ + "/");
-    QCOMPARE(PreOrder(Tree(form)), (QStringList{QDir::toNativeSeparators(tree_ + "/"), "a", "a1", "deep", "b", "b2", "c", "empty"}));
+    QCOMPARE(PreOrder(Tree(form)),
+             (QStringList{QDir::toNativeSeparators(tree_ + "/"), "a", "a1", "deep", "b", "b2", "c", "empty"}));
     QCOMPARE(Tree(form)->currentItem(), Tree(form)->topLevelItem(0));
     QVERIFY(!form.ScanAborted());
   }
@@ -381,7 +384,8 @@ class MainWindowTest : public QObject {
     Part<QAction>(form, "chooseSearchFolderAction")->trigger();
     QVERIFY(gate.HoldAndRun([&] {
       QVERIFY(form.Scanning());
-      QVERIFY2(form.StatusText().startsWith(QStringLiteral("フォルダ検索中です。（ESC:中断）")), qPrintable(form.StatusText()));
+      QVERIFY2(form.StatusText().startsWith(QStringLiteral("フォルダ検索中です。（ESC:中断）")),
+               qPrintable(form.StatusText()));
       // The file menu opens from the menu bar and closes with Esc.
       auto* bar = form.menuBar();
       QMenu* fileMenu = Part<QMenu>(form, "fileMenu");
@@ -393,7 +397,8 @@ class MainWindowTest : public QObject {
       // A folder of the tree shown is listed while the scan goes on.
       ClickNode(form, "c");
       QTRY_COMPARE(FileList(form)->FileRowCount(), 8);
-      QCOMPARE(form.StatusText(), QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
+      QCOMPARE(form.StatusText(),
+               QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
       QVERIFY(form.Scanning());
     }));
     Settle(form);
@@ -404,7 +409,8 @@ class MainWindowTest : public QObject {
     // The files listed during the scan stay listed.
     QCOMPARE(FileList(form)->FileRowCount(), 8);
     QVERIFY(form.ListShown());
-    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
+    QCOMPARE(form.StatusText(),
+             QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
   }
 
   void ClickingNodesListsFilesWithMemos() {
@@ -414,7 +420,8 @@ class MainWindowTest : public QObject {
     ChooseTree(form, desktop);
     ClickNode(form, "c");
     QVERIFY(form.ListShown());
-    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
+    QCOMPARE(form.StatusText(),
+             QStringLiteral("ファイル 8 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
     const auto memos = MemoByName(form);
     QCOMPARE(memos.size(), size_t(8));  // the hidden file is not listed
     QCOMPARE(memos.at("d.jww"), QStringLiteral("jww memo 図面next"));
@@ -438,14 +445,16 @@ class MainWindowTest : public QObject {
     ClickNode(form, "empty");
     QVERIFY(!form.ListShown());
     QCOMPARE(FileList(form)->rowCount(), 1);
-    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(tree_ + "/empty/") + "」");
+    QCOMPARE(form.StatusText(),
+             QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(tree_ + "/empty/") + "」");
 
     // A folder removed after the scan lists nothing.
     MakeDir(tree_ + "/b/b2/gone");
     ChooseTree(form, desktop);
     QVERIFY(QDir(tree_ + "/b/b2/gone").removeRecursively());
     ClickNode(form, "gone");
-    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(tree_ + "/b/b2/gone/") + "」");
+    QCOMPARE(form.StatusText(),
+             QStringLiteral("ファイル 0 件  パス名「") + QDir::toNativeSeparators(tree_ + "/b/b2/gone/") + "」");
   }
 
   void TheFourFilters() {
@@ -471,7 +480,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(names().size(), 8);
     Choose(form, "fileTypeJwAction");
     QCOMPARE(names().size(), 4);
-    QCOMPARE(form.StatusText(), QStringLiteral("ファイル 4 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
+    QCOMPARE(form.StatusText(),
+             QStringLiteral("ファイル 4 件  パス名「") + QDir::toNativeSeparators(files_ + "/") + "」");
   }
 
   void EscStopsTheListing() {
@@ -523,7 +533,8 @@ class MainWindowTest : public QObject {
     // Sizes padded to the column sort numerically.
     ClickHeader(form, MiddleOf(form, ColSize), 2);
     QStringList sizes = ColumnTexts(form, ColSize);
-    for (int i = 1; i < sizes.size(); ++i) QVERIFY(sizes[i - 1].trimmed().toLongLong() <= sizes[i].trimmed().toLongLong());
+    for (int i = 1; i < sizes.size(); ++i)
+      QVERIFY(sizes[i - 1].trimmed().toLongLong() <= sizes[i].trimmed().toLongLong());
 
     // A click below the header row does nothing.
     const QStringList before = ColumnTexts(form, ColSize);
@@ -558,8 +569,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(ColumnTexts(form, ColSize), listed);
     }
     const QModelIndex size = FileList(form)->index(0, ColSize);
-    QCOMPARE(size.data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-             Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(size.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
   }
 
   void SelectAllOpenAndTheirRefusals() {
@@ -635,14 +645,18 @@ class MainWindowTest : public QObject {
       const char* what;
       QString typed;
       bool answer;
-      QString saveFolder;             // afterwards; empty: as it was
-      std::optional<Severity> told;   // the last box shown, a message told; none: no message
+      QString saveFolder;            // afterwards; empty: as it was
+      std::optional<Severity> told;  // the last box shown, a message told; none: no message
       bool asked;
     };
     const QString before = files_ + "/";
     const Case cases[] = {
         {"an existing folder", QDir::toNativeSeparators(base + "/there"), true, base + "/there/", {}, false},
-        {"in Explorer's quotes", "\"" + QDir::toNativeSeparators(base + "/there") + "\"", true, base + "/there/", {},
+        {"in Explorer's quotes",
+         "\"" + QDir::toNativeSeparators(base + "/there") + "\"",
+         true,
+         base + "/there/",
+         {},
          false},
         {"missing, not made", base + "/new/one", false, QString(), {}, true},
         {"missing, made", base + "/new/two", true, base + "/new/two/", {}, true},
@@ -670,7 +684,8 @@ class MainWindowTest : public QObject {
       QVERIFY2(question == c.asked, c.what);
       if (!c.told) QVERIFY2(desktop.boxes.size() == size_t(c.asked ? 1 : 0), c.what);
       if (c.told) QVERIFY2(!desktop.boxes.empty() && desktop.boxes.back().told == c.told, c.what);
-      if (c.told == Severity::Error) QVERIFY2(desktop.boxes.back().text.contains(QStringLiteral("を作成できません。（")), c.what);
+      if (c.told == Severity::Error)
+        QVERIFY2(desktop.boxes.back().text.contains(QStringLiteral("を作成できません。（")), c.what);
     }
     QVERIFY(!QFileInfo::exists(base + "/new/one"));
     QVERIFY(QFileInfo(base + "/new/two").isDir());

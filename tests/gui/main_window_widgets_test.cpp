@@ -2,21 +2,21 @@
 // names and texts, the menus in order, the event filter on the
 // watched widgets, and the batch progress shown and taken down.
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
-#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -72,9 +72,9 @@ class MainWindowWidgetsTest : public QObject {
       QPoint at;
     } cases[] = {
         {{0, 0, 1920, 1040}, {1152, 624}, {384, 208}},
-        {{100, 30, 800, 600}, {401, 201}, {299, 229}},   // odd leftovers: the half rounded down
+        {{100, 30, 800, 600}, {401, 201}, {299, 229}},       // odd leftovers: the half rounded down
         {{-1920, 0, 1920, 1080}, {600, 400}, {-1260, 340}},  // a screen left of the first
-        {{0, 0, 640, 400}, {700, 478}, {0, 0}},         // larger than the room: its top left
+        {{0, 0, 640, 400}, {700, 478}, {0, 0}},              // larger than the room: its top left
     };
     for (const auto& c : cases) QCOMPARE(CentredIn(c.room, c.size), c.at);
   }
@@ -168,16 +168,26 @@ class MainWindowWidgetsTest : public QObject {
       QStringList entries;
     };
     const Menu menus[] = {
-        {w.fileMenu, "fileMenu", QStringLiteral("ファイル (&F)"),
-         {QStringLiteral("検索フォルダの指定 (&S)"), QStringLiteral("最新の情報に更新 (&R)"), QStringLiteral("ファイルの種類 (&T)"),
-          QStringLiteral("保存先フォルダの指定 (&H)"), QStringLiteral("-"), QStringLiteral("終了 (&X)")}},
-        {w.fileTypeMenu, "fileTypeMenu", QStringLiteral("ファイルの種類 (&T)"),
-         {QStringLiteral("全てのファイル(*.*) (&0)"), QStringLiteral("(*.jw?) (&1)"),
-          QStringLiteral("(*.jww) (&2)"), QStringLiteral("(*.jws) (&3)")}},
-        {w.exportMenu, "exportMenu", QStringLiteral("書き出し (&E)"),
+        {w.fileMenu,
+         "fileMenu",
+         QStringLiteral("ファイル (&F)"),
+         {QStringLiteral("検索フォルダの指定 (&S)"), QStringLiteral("最新の情報に更新 (&R)"),
+          QStringLiteral("ファイルの種類 (&T)"), QStringLiteral("保存先フォルダの指定 (&H)"), QStringLiteral("-"),
+          QStringLiteral("終了 (&X)")}},
+        {w.fileTypeMenu,
+         "fileTypeMenu",
+         QStringLiteral("ファイルの種類 (&T)"),
+         {QStringLiteral("全てのファイル(*.*) (&0)"), QStringLiteral("(*.jw?) (&1)"), QStringLiteral("(*.jww) (&2)"),
+          QStringLiteral("(*.jws) (&3)")}},
+        {w.exportMenu,
+         "exportMenu",
+         QStringLiteral("書き出し (&E)"),
          {QStringLiteral("DXF に書き出し… (&D)"), QStringLiteral("PDF に書き出し… (&P)")}},
-        {w.viewMenu, "viewMenu", QStringLiteral("表示 (&V)"),
-         {QStringLiteral("プレビュー (&P)"), QStringLiteral("-"), QStringLiteral("詳細 (&D)"), QStringLiteral("縮小版 (&T)")}},
+        {w.viewMenu,
+         "viewMenu",
+         QStringLiteral("表示 (&V)"),
+         {QStringLiteral("プレビュー (&P)"), QStringLiteral("-"), QStringLiteral("詳細 (&D)"),
+          QStringLiteral("縮小版 (&T)")}},
         {w.settingsMenu, "settingsMenu", QStringLiteral("設定 (&S)"), {QStringLiteral("変換設定 (&1)")}},
     };
     for (const Menu& m : menus) {
@@ -185,32 +195,41 @@ class MainWindowWidgetsTest : public QObject {
       QCOMPARE(m.menu->title(), m.title);
       QCOMPARE(ActionTexts(m.menu), m.entries);
     }
-    QCOMPARE(w.mainMenu->actions(),
-             (QList<QAction*>{w.fileMenu->menuAction(), w.exportMenu->menuAction(), w.viewMenu->menuAction(),
-                              w.settingsMenu->menuAction()}));
+    QCOMPARE(w.mainMenu->actions(), (QList<QAction*>{w.fileMenu->menuAction(), w.exportMenu->menuAction(),
+                                                     w.viewMenu->menuAction(), w.settingsMenu->menuAction()}));
     QVERIFY(ActionTexts(w.viewMenu).contains(QStringLiteral("プレビュー (&P)")));
     QVERIFY(w.previewAction->isCheckable() && w.previewAction->isChecked());
     QCOMPARE(w.previewAction->shortcut(), QKeySequence(Qt::Key_F3));
-    const std::pair<QAction*, const char*> named[] = {
-        {w.chooseSearchFolderAction, "chooseSearchFolderAction"}, {w.fileTypeAllAction, "fileTypeAllAction"}, {w.fileTypeJwAction, "fileTypeJwAction"},
-        {w.fileTypeJwwAction, "fileTypeJwwAction"},     {w.fileTypeJwsAction, "fileTypeJwsAction"}, {w.chooseSaveFolderAction, "chooseSaveFolderAction"},
-        {w.exitAction, "exitAction"},               {w.conversionSettingsAction, "conversionSettingsAction"},
-        {w.refreshAction, "refreshAction"},         {w.openFileAction, "openFileAction"},
-        {w.showFolderAction, "showFolderAction"},   {w.copyPathAction, "copyPathAction"},
-        {w.detailViewAction, "detailViewAction"},   {w.thumbnailViewAction, "thumbnailViewAction"},
-        {w.exportDxfAction, "exportDxfAction"},     {w.exportPdfAction, "exportPdfAction"}};
+    const std::pair<QAction*, const char*> named[] = {{w.chooseSearchFolderAction, "chooseSearchFolderAction"},
+                                                      {w.fileTypeAllAction, "fileTypeAllAction"},
+                                                      {w.fileTypeJwAction, "fileTypeJwAction"},
+                                                      {w.fileTypeJwwAction, "fileTypeJwwAction"},
+                                                      {w.fileTypeJwsAction, "fileTypeJwsAction"},
+                                                      {w.chooseSaveFolderAction, "chooseSaveFolderAction"},
+                                                      {w.exitAction, "exitAction"},
+                                                      {w.conversionSettingsAction, "conversionSettingsAction"},
+                                                      {w.refreshAction, "refreshAction"},
+                                                      {w.openFileAction, "openFileAction"},
+                                                      {w.showFolderAction, "showFolderAction"},
+                                                      {w.copyPathAction, "copyPathAction"},
+                                                      {w.detailViewAction, "detailViewAction"},
+                                                      {w.thumbnailViewAction, "thumbnailViewAction"},
+                                                      {w.exportDxfAction, "exportDxfAction"},
+                                                      {w.exportPdfAction, "exportPdfAction"}};
     for (const auto& [action, name] : named) QCOMPARE(action->objectName(), QString::fromLatin1(name));
     QCOMPARE(w.fileMenu->actions().value(2), w.fileTypeMenu->menuAction());
     QCOMPARE(w.fileMenu->actions().value(4)->objectName(), QStringLiteral("fileMenuSeparator"));
     // The views are one checked choice of two, with keys of their own.
     QVERIFY(w.detailViewAction->isChecked() && !w.thumbnailViewAction->isChecked());
-    QVERIFY(w.detailViewAction->actionGroup() && w.detailViewAction->actionGroup() == w.thumbnailViewAction->actionGroup());
+    QVERIFY(w.detailViewAction->actionGroup() &&
+            w.detailViewAction->actionGroup() == w.thumbnailViewAction->actionGroup());
     QVERIFY(w.detailViewAction->actionGroup()->isExclusive());
     QCOMPARE(w.detailViewAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     QCOMPARE(w.thumbnailViewAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
     QCOMPARE(ActionTexts(w.fileContextMenu),
-             (QStringList{QStringLiteral("開く (&O)"), QStringLiteral("ファイルの場所を開く (&I)"), QStringLiteral("パスをコピー (&A)"),
-                          QStringLiteral("-"), QStringLiteral("DXF に書き出し… (&D)"), QStringLiteral("PDF に書き出し… (&P)")}));
+             (QStringList{QStringLiteral("開く (&O)"), QStringLiteral("ファイルの場所を開く (&I)"),
+                          QStringLiteral("パスをコピー (&A)"), QStringLiteral("-"),
+                          QStringLiteral("DXF に書き出し… (&D)"), QStringLiteral("PDF に書き出し… (&P)")}));
     // The right-click menu gives the menu bar's own export commands.
     QCOMPARE(w.fileContextMenu->actions().value(4), w.exportDxfAction);
   }

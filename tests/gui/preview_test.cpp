@@ -6,14 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QElapsedTimer>
-#include <QSemaphore>
-#include <QSignalSpy>
 #include <QWheelEvent>
 #include <atomic>
 #include <cmath>
@@ -25,9 +25,9 @@
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "render/drawing_painter.h"
-#include "ui/drawing_view.h"
 #include "support/jws_writer.h"
 #include "support/nested_drawings.h"
+#include "ui/drawing_view.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "ui/preview_loader.h"
@@ -125,7 +125,7 @@ class PreviewTest : public QObject {
     empty.Version = 420;
     empty.LayerGroups.resize(16);
     std::vector<uint8_t> counted = testing::WriteJws(empty);  // the 452-byte header, then the counts
-    counted[453] = 0x70;  // 28,672 entities in the 4 bytes left
+    counted[453] = 0x70;                                      // 28,672 entities in the 4 bytes left
     write("counted.jws", counted);
     write("notes.jww", {'n', 'o', 't', 'e', 's'});
     write("gone.jws", testing::WriteJws(empty));

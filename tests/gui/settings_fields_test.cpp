@@ -104,12 +104,11 @@ class SettingsFieldsTest : public QObject {
       S state;
     };
     const Case cases[] = {
-        {"", S::Intermediate},       {"0", S::Intermediate},      {"0.", S::Intermediate},
-        {".", S::Intermediate},      {"00", S::Intermediate},     {"0.5", S::Acceptable},
-        {".5", S::Acceptable},       {"1", S::Acceptable},        {"2.5", S::Acceptable},
-        {"999999", S::Acceptable},   {"1000000", S::Invalid},     {"1.2.3", S::Invalid},
-        {"-5", S::Invalid},          {"abc", S::Invalid},         {"1e9", S::Invalid},
-        {"0x10", S::Invalid},        {" 5", S::Invalid},          {"５", S::Invalid},
+        {"", S::Intermediate},   {"0", S::Intermediate},    {"0.", S::Intermediate}, {".", S::Intermediate},
+        {"00", S::Intermediate}, {"0.5", S::Acceptable},    {".5", S::Acceptable},   {"1", S::Acceptable},
+        {"2.5", S::Acceptable},  {"999999", S::Acceptable}, {"1000000", S::Invalid}, {"1.2.3", S::Invalid},
+        {"-5", S::Invalid},      {"abc", S::Invalid},       {"1e9", S::Invalid},     {"0x10", S::Invalid},
+        {" 5", S::Invalid},      {"５", S::Invalid},
     };
     ScaleTextValidator validator;
     for (const Case& c : cases) {

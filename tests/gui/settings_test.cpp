@@ -11,10 +11,10 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -23,14 +23,14 @@
 #include "formats/jww.h"
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
+#include "settings/settings_file.h"
 #include "support/jws_writer.h"
 #include "support/scratchdir.h"
-#include "settings/settings_file.h"
+#include "ui/conversion_settings_dialog.h"
 #include "ui/file_columns.h"
 #include "ui/main_window.h"
 #include "ui/main_window_widgets.h"
 #include "ui/ui_fonts.h"
-#include "ui/conversion_settings_dialog.h"
 #include "util/numbers.h"
 
 using namespace tenzu;
@@ -68,8 +68,10 @@ QStringList KeysInOrder(const std::string& text) {
   QString section;
   for (const QString& line : Q(text).split('\n')) {
     const QString t = line.trimmed();
-    if (t.startsWith('[')) section = t.mid(1, t.indexOf(']') - 1);
-    else if (t.contains('=')) keys << section + "/" + t.left(t.indexOf('='));
+    if (t.startsWith('['))
+      section = t.mid(1, t.indexOf(']') - 1);
+    else if (t.contains('='))
+      keys << section + "/" + t.left(t.indexOf('='));
   }
   return keys;
 }
@@ -188,10 +190,15 @@ class SettingsTest : public QObject {
     QVERIFY(Part<QGroupBox>(f, "scaleModeBox")->isAncestorOf(scale));
     // Tab order.
     std::vector<QWidget*> order{Part<QPushButton>(f, "chooseReferenceButton")};
-    for (QWidget* w = Part<QPushButton>(f, "chooseReferenceButton")->nextInFocusChain(); w != Part<QPushButton>(f, "chooseReferenceButton") && order.size() < 40; w = w->nextInFocusChain())
+    for (QWidget* w = Part<QPushButton>(f, "chooseReferenceButton")->nextInFocusChain();
+         w != Part<QPushButton>(f, "chooseReferenceButton") && order.size() < 40; w = w->nextInFocusChain())
       if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
-    const std::vector<QWidget*> expected{Part<QPushButton>(f, "chooseReferenceButton"), Part<QPushButton>(f, "clearReferenceButton"), Part<QLineEdit>(f, "referenceFileEdit"), Part<QRadioButton>(f, "scaleMode0"), Part<QRadioButton>(f, "scaleMode1"),
-                                         Part<QRadioButton>(f, "scaleMode2"), Part<QLineEdit>(f, "fixedScaleEdit"), Part<QPushButton>(f, "okButton"), Part<QPushButton>(f, "cancelButton")};
+    const std::vector<QWidget*> expected{
+        Part<QPushButton>(f, "chooseReferenceButton"), Part<QPushButton>(f, "clearReferenceButton"),
+        Part<QLineEdit>(f, "referenceFileEdit"),       Part<QRadioButton>(f, "scaleMode0"),
+        Part<QRadioButton>(f, "scaleMode1"),           Part<QRadioButton>(f, "scaleMode2"),
+        Part<QLineEdit>(f, "fixedScaleEdit"),          Part<QPushButton>(f, "okButton"),
+        Part<QPushButton>(f, "cancelButton")};
     QVERIFY(order == expected);
     QVERIFY(Part<QPushButton>(f, "okButton")->isDefault());
     Part<QPushButton>(f, "cancelButton")->click();
@@ -256,8 +263,8 @@ class SettingsTest : public QObject {
       QCOMPARE(desktop.boxes.size(), size_t(1));
       QVERIFY(desktop.boxes[0].told == Severity::Warning);
       QCOMPARE(desktop.boxes[0].text, QStringLiteral("縮尺の固定値「") + QString::fromUtf8(text) +
-                                       QStringLiteral("」は正しい値ではありません。\n"
-                                                      "0 より大きく 999999 以下の数値を入力して下さい。"));
+                                          QStringLiteral("」は正しい値ではありません。\n"
+                                                         "0 より大きく 999999 以下の数値を入力して下さい。"));
     }
     // Typed keys: what can never become a scale is refused at the key press.
     auto* edit = Part<QLineEdit>(f, "fixedScaleEdit");
@@ -378,12 +385,12 @@ class SettingsTest : public QObject {
       double value;
     };
     const Case cases[] = {
-        {"3", "0", 1, 1.0},         {"-1", "-2.5", 1, 1.0},      {"0", "999999", 0, 999999.0},
-        {"2", "1000000", 2, 1.0},   {"1", "text", 1, 1.0},       {"0", "2.5", 0, 2.5},
-        {"abc", "1E-7", 0, 1e-7},   {"2", "999999.5", 2, 1.0},
+        {"3", "0", 1, 1.0},    {"-1", "-2.5", 1, 1.0}, {"0", "999999", 0, 999999.0}, {"2", "1000000", 2, 1.0},
+        {"1", "text", 1, 1.0}, {"0", "2.5", 0, 2.5},   {"abc", "1E-7", 0, 1e-7},     {"2", "999999.5", 2, 1.0},
     };
     for (const Case& c : cases) {
-      const std::string file = dir_.Write("ranges.ini", std::string("[JWW]\nSCAL=") + c.scal + "\nSCAV=" + c.scav + "\n");
+      const std::string file =
+          dir_.Write("ranges.ini", std::string("[JWW]\nSCAL=") + c.scal + "\nSCAV=" + c.scav + "\n");
       FakeDesktop desktop;
       desktop.iniFile = file;
       MainWindow form(desktop);
@@ -403,8 +410,14 @@ class SettingsTest : public QObject {
     const QRect room = form.screen()->availableGeometry();
     const QRect at = form.geometry();
     const QString seen = QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
-                             .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
-                             .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .arg(room.x())
+                             .arg(room.y())
+                             .arg(room.width())
+                             .arg(room.height());
     // The window's place is on the screen and its size no larger than the
     // screen's room (the frame the platform adds comes on top).
     QVERIFY2(room.contains(at.topLeft()) && at.width() <= room.width() && at.height() <= room.height(),
@@ -413,12 +426,11 @@ class SettingsTest : public QObject {
   }
 
   void WindowValuesAreAppliedBeforeTheWindowAppears() {
-    const std::string file = dir_.Write(
-        "window.ini",
-        "[form]\nf1_x=50\nF1_Y=60\nF1_W=740\nF1_H=400\nF2_X=70\nF2_Y=80\n"
-        "[Comp]\nF1P1=200\nF1S0=250\nF1S1=0000000000000000000456\nF1S5=abc\n"
-        "[Set]\nFLD1=\"  /tmp/lead and trail/  \"\nFLD2=\"/tmp/save here/\"\nFTYP=3\n"
-        "[JWW]\nFILE=\"/tmp/ref file.jww\"\n");
+    const std::string file = dir_.Write("window.ini",
+                                        "[form]\nf1_x=50\nF1_Y=60\nF1_W=740\nF1_H=400\nF2_X=70\nF2_Y=80\n"
+                                        "[Comp]\nF1P1=200\nF1S0=250\nF1S1=0000000000000000000456\nF1S5=abc\n"
+                                        "[Set]\nFLD1=\"  /tmp/lead and trail/  \"\nFLD2=\"/tmp/save here/\"\nFTYP=3\n"
+                                        "[JWW]\nFILE=\"/tmp/ref file.jww\"\n");
     FakeDesktop desktop;
     desktop.iniFile = file;
     MainWindow form(desktop);
@@ -439,7 +451,8 @@ class SettingsTest : public QObject {
              Part<QTableView>(form, "fileTable")->horizontalHeader()->minimumSectionSize());
     QCOMPARE(form.SearchFolder(), QStringLiteral("  /tmp/lead and trail/  "));
     QCOMPARE(form.SaveFolder(), QStringLiteral("/tmp/save here/"));
-    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(), QDir::toNativeSeparators(QStringLiteral("/tmp/save here/")));
+    QCOMPARE(Part<QLineEdit>(form, "saveFolderEdit")->text(),
+             QDir::toNativeSeparators(QStringLiteral("/tmp/save here/")));
     QCOMPARE(Part<QComboBox>(form, "fileTypeCombo")->currentIndex(), 3);
     QCOMPARE(form.Settings().ReferenceFile, std::string("/tmp/ref file.jww"));
     QCOMPARE(form.StatusText(), QStringLiteral("検索フォルダを指定して下さい。"));
@@ -492,8 +505,8 @@ class SettingsTest : public QObject {
     QCOMPARE(KeysInOrder(text),
              (QStringList{"Form/F1_X", "Form/F1_Y", "Form/F1_W", "Form/F1_H", "Form/F2_X", "Form/F2_Y",
                           "Comp/F1P1", "Comp/F1S0", "Comp/F1S1", "Comp/F1S2", "Comp/F1S3", "Comp/F1S4",
-                          "Comp/F1S5", "Comp/PREV", "Set/FLD1", "Set/FLD2", "Set/FTYP", "Set/LAST",
-                          "Set/VIEW", "Set/SORT", "Set/SORD", "JWW/FILE", "JWW/SCAL", "JWW/SCAV"}));
+                          "Comp/F1S5", "Comp/PREV", "Set/FLD1",  "Set/FLD2",  "Set/FTYP",  "Set/LAST",
+                          "Set/VIEW",  "Set/SORT",  "Set/SORD",  "JWW/FILE",  "JWW/SCAL",  "JWW/SCAV"}));
     QVERIFY(defaultWidth >= 696);
     QVERIFY(HasLine(text, "F1_W=" + std::to_string(defaultWidth)));
     QVERIFY(HasLine(text, "F1_X=" + std::to_string(defaultX)));
@@ -503,19 +516,20 @@ class SettingsTest : public QObject {
     // The name column's default: 130, or its readable minimum when wider.
     const int nameWidth = std::max(130, NameColumnMinimum(QFontMetrics(FileListFont())));
     QVERIFY(HasLine(text, "F1S0=" + std::to_string(nameWidth)));
-    for (const char* line : {"F1P1=160", "FLD2=\"\"",
-                             "FTYP=0", "VIEW=0", "SORT=-1", "SORD=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
+    for (const char* line :
+         {"F1P1=160", "FLD2=\"\"", "FTYP=0", "VIEW=0", "SORT=-1", "SORD=0", "FILE=\"\"", "SCAL=1", "SCAV=1"})
       QVERIFY2(HasLine(text, line), line);
   }
 
   void SavedValuesLoadAgain() {
-    const std::string file = dir_.Write(
-        "round.ini", "; written by hand\n[Other]\nkeep=yes\n[JWW]\nExtra=xyz\nSCAL=0\n\n[Tail]\nlast=1\n");
+    const std::string file =
+        dir_.Write("round.ini", "; written by hand\n[Other]\nkeep=yes\n[JWW]\nExtra=xyz\nSCAL=0\n\n[Tail]\nlast=1\n");
     // Values that no dialog takes (blanks at the ends of the save folder and
     // of the reference file) come from another settings file; the window
     // writes into `file`.
-    const std::string from = dir_.Write(
-        "round-from.ini", "[Set]\nFLD2=\"  /tmp/blank ends/ \"\n[JWW]\nFILE=\" /tmp/ref.jww \"\nSCAL=0\nSCAV=0.0000001\n");
+    const std::string from =
+        dir_.Write("round-from.ini",
+                   "[Set]\nFLD2=\"  /tmp/blank ends/ \"\n[JWW]\nFILE=\" /tmp/ref.jww \"\nSCAL=0\nSCAV=0.0000001\n");
     FakeDesktop desktop;
     desktop.iniFile = from;
     desktop.iniWriteFile = file;
@@ -541,9 +555,9 @@ class SettingsTest : public QObject {
     desktop.iniFile = file;
     desktop.iniWriteFile.clear();
     const std::string text = ReadText(file);
-    for (const char* line : {"; written by hand", "[Other]", "keep=yes", "Extra=xyz", "[Tail]", "last=1",
-                             "FLD2=\"  /tmp/blank ends/ \"", "FILE=\" /tmp/ref.jww \"", "SCAV=1E-7",
-                             "FTYP=-1", "F1S2=77", "F1_W=600", "F1_H=420"})
+    for (const char* line :
+         {"; written by hand", "[Other]", "keep=yes", "Extra=xyz", "[Tail]", "last=1", "FLD2=\"  /tmp/blank ends/ \"",
+          "FILE=\" /tmp/ref.jww \"", "SCAV=1E-7", "FTYP=-1", "F1S2=77", "F1_W=600", "F1_H=420"})
       QVERIFY2(HasLine(text, line), line);
 
     MainWindow again(desktop);
@@ -585,10 +599,21 @@ class SettingsTest : public QObject {
 
   void ScaleValueTexts() {
     const std::pair<double, const char*> cases[] = {
-        {1, "1"},           {100, "100"},         {2.5, "2.5"},          {1e-7, "1E-7"},
-        {0.00001, "0.00001"}, {0.000015, "0.000015"}, {999999, "999999"},  {0.1 + 0.2, "0.3"},
-        {123456.789, "123456.789"}, {1.5e-6, "1.5E-6"}, {1e20, "1E20"},   {1e15, "1E15"},
-        {123456789012345.0, "123456789012345"}, {-2.5, "-2.5"},          {0, "0"},
+        {1, "1"},
+        {100, "100"},
+        {2.5, "2.5"},
+        {1e-7, "1E-7"},
+        {0.00001, "0.00001"},
+        {0.000015, "0.000015"},
+        {999999, "999999"},
+        {0.1 + 0.2, "0.3"},
+        {123456.789, "123456.789"},
+        {1.5e-6, "1.5E-6"},
+        {1e20, "1E20"},
+        {1e15, "1E15"},
+        {123456789012345.0, "123456789012345"},
+        {-2.5, "-2.5"},
+        {0, "0"},
     };
     for (const auto& [value, text] : cases) {
       QCOMPARE(QString::fromStdString(ScaleValueText(value)), QString::fromLatin1(text));

@@ -15,8 +15,7 @@ namespace tenzu::testing {
 class ShotDesktop : public FakeDesktop {
  public:
   QString reportShot;  // where the report's picture goes; empty: no dialog is shown
-  void ShowReport(QWidget* parent, const QString& title, const QString& summary,
-                  const QString& details) override {
+  void ShowReport(QWidget* parent, const QString& title, const QString& summary, const QString& details) override {
     FakeDesktop::ShowReport(parent, title, summary, details);
     if (reportShot.isEmpty()) return;
     QTimer::singleShot(800, [this] {

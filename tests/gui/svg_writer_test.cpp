@@ -46,8 +46,8 @@ QByteArray Written(const Scene& scene, QSize pixels = kPicture, QSize hundredths
 struct Element {
   QString name;
   QXmlStreamAttributes attributes;  // its own and those of the groups it lies in
-  bool inClipPath = false;  // a clip's outline, not drawn itself
-  QString clippedBy;        // the clip-path of the group it lies in
+  bool inClipPath = false;          // a clip's outline, not drawn itself
+  QString clippedBy;                // the clip-path of the group it lies in
 };
 
 // The document's elements in order, the root first; false with the reader's
@@ -69,8 +69,7 @@ bool Read(const QByteArray& svg, std::vector<Element>& elements, QString& error)
         if (outer.name != "g") continue;
         if (outer.attributes.hasAttribute("clip-path")) e.clippedBy = outer.attributes.value("clip-path").toString();
         for (const QXmlStreamAttribute& a : outer.attributes)
-          if (a.name() != u"clip-path" && !e.attributes.hasAttribute(a.name().toString()))
-            e.attributes.append(a);
+          if (a.name() != u"clip-path" && !e.attributes.hasAttribute(a.name().toString())) e.attributes.append(a);
       }
       elements.push_back(e);
       open.push_back(e);
@@ -153,7 +152,9 @@ QRgb MostInkedNear(const QImage& image, QPoint at) {
 }
 
 // The share of pixels that are not white paper.
-double Inked(const QImage& image) { return Differing(image, Painted([](QPainter&) {}, image.size()), 8); }
+double Inked(const QImage& image) {
+  return Differing(image, Painted([](QPainter&) {}, image.size()), 8);
+}
 
 // How much ink a column of the image holds across its rows, in pixels of
 // full black: a black line's width where it crosses the column upright.
@@ -175,9 +176,12 @@ class SvgWriterTest : public QObject {
     QTest::addColumn<QSize>("hundredths");
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("height");
-    QTest::newRow("A4 upright") << QSize(120, 170) << QSize(21000, 29750) << "210mm" << "297.5mm";
-    QTest::newRow("hundredths") << QSize(1, 1) << QSize(5, 1234) << "0.05mm" << "12.34mm";
-    QTest::newRow("ten kilometres") << QSize(8192, 3) << QSize(1000000000, 10) << "10000000mm" << "0.1mm";
+    QTest::newRow("A4 upright") << QSize(120, 170) << QSize(21000, 29750) << "210mm"
+                                << "297.5mm";
+    QTest::newRow("hundredths") << QSize(1, 1) << QSize(5, 1234) << "0.05mm"
+                                << "12.34mm";
+    QTest::newRow("ten kilometres") << QSize(8192, 3) << QSize(1000000000, 10) << "10000000mm"
+                                    << "0.1mm";
   }
 
   void documentIsSvgOfTheSizeAsked() {
@@ -266,15 +270,16 @@ class SvgWriterTest : public QObject {
     QTest::addColumn<QString>("fill");
     QTest::addColumn<QString>("stroke");
     QTest::addColumn<double>("fillOpacity");
-    QTest::newRow("filled only") << QPen(Qt::NoPen) << QBrush(QColor(255, 0, 0)) << 1.0 << "#ff0000" << "none" << 1.0;
-    QTest::newRow("outline only") << QPen(QColor(0x12, 0x34, 0xab), 0) << QBrush() << 1.0 << "none" << "#1234ab"
-                                  << 1.0;
+    QTest::newRow("filled only") << QPen(Qt::NoPen) << QBrush(QColor(255, 0, 0)) << 1.0 << "#ff0000"
+                                 << "none" << 1.0;
+    QTest::newRow("outline only") << QPen(QColor(0x12, 0x34, 0xab), 0) << QBrush() << 1.0 << "none"
+                                  << "#1234ab" << 1.0;
     QTest::newRow("both") << QPen(QColor(0, 128, 0), 3) << QBrush(QColor(0xfe, 0xdc, 0xba)) << 1.0 << "#fedcba"
                           << "#008000" << 1.0;
-    QTest::newRow("translucent brush") << QPen(Qt::NoPen) << QBrush(QColor(0, 0, 255, 51)) << 1.0 << "#0000ff" << "none"
-                                       << 0.2;
-    QTest::newRow("painter half opaque") << QPen(Qt::NoPen) << QBrush(QColor(0, 0, 255)) << 0.5 << "#0000ff" << "none"
-                                         << 0.5;
+    QTest::newRow("translucent brush") << QPen(Qt::NoPen) << QBrush(QColor(0, 0, 255, 51)) << 1.0 << "#0000ff"
+                                       << "none" << 0.2;
+    QTest::newRow("painter half opaque") << QPen(Qt::NoPen) << QBrush(QColor(0, 0, 255)) << 0.5 << "#0000ff"
+                                         << "none" << 0.5;
   }
 
   void paintsAsTheirColours() {
@@ -304,12 +309,11 @@ class SvgWriterTest : public QObject {
     const QImage painted = Painted(scene), shown = Shown(svg);
     QVERIFY(Inked(painted) > 0.01);  // the scene is no blank picture
     for (const QPoint at : {QPoint(40, 30), QPoint(10, 30), QPoint(70, 50), QPoint(100, 70)})
-      QVERIFY2(Distance(painted.pixel(at), shown.pixel(at)) <= 8,
-               qPrintable(QString("%1,%2: %3 shown, %4 painted")
-                              .arg(at.x())
-                              .arg(at.y())
-                              .arg(shown.pixel(at), 0, 16)
-                              .arg(painted.pixel(at), 0, 16)));
+      QVERIFY2(Distance(painted.pixel(at), shown.pixel(at)) <= 8, qPrintable(QString("%1,%2: %3 shown, %4 painted")
+                                                                                 .arg(at.x())
+                                                                                 .arg(at.y())
+                                                                                 .arg(shown.pixel(at), 0, 16)
+                                                                                 .arg(painted.pixel(at), 0, 16)));
 #endif
   }
 

@@ -24,8 +24,8 @@
 
 #include "thumbnail/thumbnail_names.h"
 #include "ui/path_names.h"
-#include "util/md5.h"
 #include "ui/thumbnail_cache.h"
+#include "util/md5.h"
 
 using namespace tenzu;
 
@@ -98,8 +98,7 @@ class ThumbnailCacheTest : public QObject {
       const int pixels = ThumbnailPixels(s.size);
       QVERIFY(cache.Find(stamp, s.size).isNull());  // nothing kept yet
       QVERIFY(cache.Save(stamp, s.size, Picture(pixels, s.colour)));
-      const QString expected =
-          Root("kept") + "/" + s.folder + "/" + QString::fromStdString(Md5Hex(stamp.Uri)) + ".png";
+      const QString expected = Root("kept") + "/" + s.folder + "/" + QString::fromStdString(Md5Hex(stamp.Uri)) + ".png";
       QCOMPARE(cache.PicturePath(stamp.Uri, s.size), expected);
       QVERIFY(QFileInfo::exists(expected));
       // Any PNG reader finds the stamp in the picture's text fields.
@@ -141,8 +140,16 @@ class ThumbnailCacheTest : public QObject {
     };
     const Case cases[] = {
         {"nothing changed", false, [](const QString& f) { return f; }},
-        {"a later time", true, [](const QString& f) { Touch(f, 5); return f; }},
-        {"an earlier time", true, [](const QString& f) { Touch(f, -5); return f; }},
+        {"a later time", true,
+         [](const QString& f) {
+           Touch(f, 5);
+           return f;
+         }},
+        {"an earlier time", true,
+         [](const QString& f) {
+           Touch(f, -5);
+           return f;
+         }},
         {"another size at the same time", true,
          [](const QString& f) {
            const auto time = std::filesystem::last_write_time(std::filesystem::path(PathBytes(f)));
@@ -347,7 +354,8 @@ class ThumbnailCacheTest : public QObject {
     const ThumbnailStamp stamp = StampOf(file);
     QVERIFY(!cache.FailureRecorded(stamp));
     QVERIFY(cache.RecordFailure(stamp));
-    const QString record = Root("fail") + "/fail/tenzu-" TENZU_VERSION "/" + QString::fromStdString(Md5Hex(stamp.Uri)) + ".png";
+    const QString record =
+        Root("fail") + "/fail/tenzu-" TENZU_VERSION "/" + QString::fromStdString(Md5Hex(stamp.Uri)) + ".png";
     QCOMPARE(cache.FailurePath(stamp.Uri), record);
     QVERIFY(QFileInfo::exists(record));
     QCOMPARE(QImage(record, "png").text("Thumb::URI"), QString::fromStdString(stamp.Uri));

@@ -5,19 +5,19 @@
 // drawn stops when the generator goes (its window closed) and is neither
 // kept nor recorded as failed.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "support/nested_drawings.h"
@@ -114,7 +114,7 @@ class ThumbnailGeneratorTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  QString drawings_;                 // the real samples, JWS and JWW
+  QString drawings_;                  // the real samples, JWS and JWW
   std::vector<std::string> samples_;  // their paths
   int caches_ = 0;
 
@@ -197,7 +197,7 @@ class ThumbnailGeneratorTest : public QObject {
     const std::vector<std::string> files = Copies("order", 8);
     struct Case {
       const char* what;
-      size_t first, count;                 // in view at the start
+      size_t first, count;                                // in view at the start
       std::optional<std::pair<size_t, size_t>> scrolled;  // in view once the first file is being made
       std::vector<int> order;
     };
@@ -312,9 +312,8 @@ class ThumbnailGeneratorTest : public QObject {
     std::unique_ptr<ThumbnailGenerator> generator;
     const Session sessions[] = {
         {"first look", [] {}, true, ThumbnailOrigin::Failed, ThumbnailOrigin::Drawn},
-        {"again in the session, record removed",
-         [&] { QFile::remove(cache.FailurePath(cutStamp.Uri)); }, false, ThumbnailOrigin::Refused,
-         ThumbnailOrigin::Cache},
+        {"again in the session, record removed", [&] { QFile::remove(cache.FailurePath(cutStamp.Uri)); }, false,
+         ThumbnailOrigin::Refused, ThumbnailOrigin::Cache},
         {"a new session without the record", [] {}, true, ThumbnailOrigin::Failed, ThumbnailOrigin::Cache},
         {"a new session with the record", [] {}, true, ThumbnailOrigin::Refused, ThumbnailOrigin::Cache},
         {"the broken file changed",
@@ -335,9 +334,11 @@ class ThumbnailGeneratorTest : public QObject {
       QVERIFY2(deliveries.Of(cut)->origin == s.cutOrigin, s.what);
       QVERIFY2(deliveries.Of(fine)->origin == s.fineOrigin, s.what);
       QVERIFY2(deliveries.Of(text)->origin != ThumbnailOrigin::Drawn &&
-                   deliveries.Of(text)->origin != ThumbnailOrigin::Cache, s.what);
+                   deliveries.Of(text)->origin != ThumbnailOrigin::Cache,
+               s.what);
       QVERIFY2(deliveries.Of(gone)->origin == ThumbnailOrigin::Failed, s.what);
-      for (const std::string& path : {cut, text, gone}) QVERIFY2(SamePixels(deliveries.Of(path)->picture, placeholder), s.what);
+      for (const std::string& path : {cut, text, gone})
+        QVERIFY2(SamePixels(deliveries.Of(path)->picture, placeholder), s.what);
       QVERIFY2(!SamePixels(deliveries.Of(fine)->picture, placeholder), s.what);
       ThumbnailStamp now;
       QVERIFY(StampOfFile(cut, now));

@@ -28,7 +28,7 @@ using testing::ScratchDir;
 namespace {
 
 const std::string kSamples = TENZU_TEST_DATA "/samples/";
-const char* const kDrawings[] = {"jww/2blocks.jww", "jww/Test2.jww",       "jww/non_block.jww", "jws/CLOCKSP.jws",
+const char* const kDrawings[] = {"jww/2blocks.jww",  "jww/Test2.jww",       "jww/non_block.jww", "jws/CLOCKSP.jws",
                                  "jws/31一本引.jws", "jws/46上り框900.jws", "jww/Test4.jww"};
 
 // A folder of copies of real drawings, listed into a model in name order.

@@ -51,7 +51,8 @@ void ClickTile(const QWidget& form, const QString& name, Qt::KeyboardModifiers m
   QVERIFY2(row >= 0, qPrintable(name));
   QListView* grid = Grid(form);
   grid->scrollTo(grid->model()->index(row, 0));
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(grid->model()->index(row, 0)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                    grid->visualRect(grid->model()->index(row, 0)).center());
 }
 
 // The files the grid shows selected, by name.
@@ -104,7 +105,6 @@ class ThumbnailViewTest : public QObject {
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(&form, digit, Qt::ControlModifier);
-
   }
 
  private slots:
@@ -210,7 +210,8 @@ class ThumbnailViewTest : public QObject {
     ClickTile(form, second, Qt::ControlModifier);
     ClickTile(form, third, Qt::ControlModifier);
     QStringList expected{first, second, third};
-    std::sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) { return RowOf(form, a) < RowOf(form, b); });
+    std::sort(expected.begin(), expected.end(),
+              [&](const QString& a, const QString& b) { return RowOf(form, a) < RowOf(form, b); });
     QCOMPARE(SelectedNames(form), expected);
     QCOMPARE(SelectedTiles(form), expected);
     ClickTile(form, second, Qt::ControlModifier);  // taken away again
@@ -225,7 +226,8 @@ class ThumbnailViewTest : public QObject {
     testing::ClickRow(form, RowOf(form, "CLOCKSP.jws"), Qt::ControlModifier);
     SwitchWithKeys(form, Qt::Key_2);
     expected << second;
-    std::sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) { return RowOf(form, a) < RowOf(form, b); });
+    std::sort(expected.begin(), expected.end(),
+              [&](const QString& a, const QString& b) { return RowOf(form, a) < RowOf(form, b); });
     QCOMPARE(SelectedTiles(form), expected);
     // The pictures stayed: none is made again.
     QVERIFY(AllPicturesArrived(form));
@@ -255,7 +257,8 @@ class ThumbnailViewTest : public QObject {
     QMenu* menu = Part<QMenu>(form, "fileContextMenu");
     const auto choose = [&](const QString& name, const char* action) {
       const QRect cell = Grid(form)->visualRect(Grid(form)->model()->index(RowOf(form, name), 0));
-      QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), Grid(form)->viewport()->mapToGlobal(cell.center()));
+      QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(),
+                              Grid(form)->viewport()->mapToGlobal(cell.center()));
       QApplication::sendEvent(Grid(form)->viewport(), &event);
       QTRY_VERIFY(menu->isVisible());
       QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Part<QAction>(form, action)).center());

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     const double treeMs = t.nsecsElapsed() / 1e6;
     int nodes = 0;
     for (QTreeWidgetItemIterator it(tenzu::testing::Part<QTreeWidget>(form, "folderTree")); *it; ++it) ++nodes;
-    std::printf("round %d: find -type d %.1f ms (%lld folders), tree %.1f ms (%d nodes), ratio %.2f\n", round,
-                findMs, static_cast<long long>(findLines), treeMs, nodes, treeMs / findMs);
+    std::printf("round %d: find -type d %.1f ms (%lld folders), tree %.1f ms (%d nodes), ratio %.2f\n", round, findMs,
+                static_cast<long long>(findLines), treeMs, nodes, treeMs / findMs);
   }
   // 20,000 rows with many equal cells, sorted by name and by memo both ways.
   std::mt19937 random(1);

@@ -111,8 +111,8 @@ class WindowLayoutTest : public QObject {
     MainWindow form(desktop);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const double asked = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    const double asked =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
     QCOMPARE(form.devicePixelRatioF(), asked);
   }
 
@@ -218,8 +218,9 @@ class WindowLayoutTest : public QObject {
     FakeDesktop desktop;
     MainWindow form(desktop);
     form.show();
-    const QStringList order = {"searchFolderEdit", "folderTree", "fileTypeCombo", "selectAllButton", "settingsButton",
-                               "convertButton", "saveFolderEdit", "chooseSaveFolderButton", "fileTable"};
+    const QStringList order = {"searchFolderEdit", "folderTree",    "fileTypeCombo",  "selectAllButton",
+                               "settingsButton",   "convertButton", "saveFolderEdit", "chooseSaveFolderButton",
+                               "fileTable"};
     QCOMPARE(TabOrder(form, order), order);
   }
 

@@ -3,9 +3,9 @@
 #include <QTest>
 #include <functional>
 
-#include "support/scratchdir.h"
 #include "settings/settings_file.h"
 #include "settings/window_settings.h"
+#include "support/scratchdir.h"
 
 using namespace tenzu;
 using tenzu::testing::ReadText;
@@ -107,9 +107,30 @@ class WindowSettingsTest : public QObject {
   // Every key written as its text, in the file's order.
   void EachValueIsWrittenAsItsText() {
     WindowSettings s = Filled();
-    const char* texts[kSettingsKeyCount] = {"11", "12", "640", "400", "21", "22", "170", "31", "32", "33",
-                                       "34", "35", "36", "/search/", "  /save with blanks/ ", "2",
-                                       "/ref/base.jww", "0", "2.5", "/search/parts/", "250", "1", "3", "1"};
+    const char* texts[kSettingsKeyCount] = {"11",
+                                            "12",
+                                            "640",
+                                            "400",
+                                            "21",
+                                            "22",
+                                            "170",
+                                            "31",
+                                            "32",
+                                            "33",
+                                            "34",
+                                            "35",
+                                            "36",
+                                            "/search/",
+                                            "  /save with blanks/ ",
+                                            "2",
+                                            "/ref/base.jww",
+                                            "0",
+                                            "2.5",
+                                            "/search/parts/",
+                                            "250",
+                                            "1",
+                                            "3",
+                                            "1"};
     for (size_t key = 0; key < kSettingsKeyCount; ++key)
       QCOMPARE(QString::fromStdString(SettingsValueText(s, key)), QString::fromLatin1(texts[key]));
     s.FileType = -1;
@@ -125,10 +146,12 @@ class WindowSettingsTest : public QObject {
     const std::string file = dir.File("tenzu.ini");
     SaveWindowSettings(file, Filled());
     QCOMPARE(QString::fromStdString(ReadText(file)),
-             QStringLiteral("[Form]\r\nF1_X=11\r\nF1_Y=12\r\nF1_W=640\r\nF1_H=400\r\nF2_X=21\r\nF2_Y=22\r\n"
-                            "[Comp]\r\nF1P1=170\r\nF1S0=31\r\nF1S1=32\r\nF1S2=33\r\nF1S3=34\r\nF1S4=35\r\nF1S5=36\r\nPREV=250\r\n"
-                            "[Set]\r\nFLD1=\"/search/\"\r\nFLD2=\"  /save with blanks/ \"\r\nFTYP=2\r\nLAST=\"/search/parts/\"\r\nVIEW=1\r\nSORT=3\r\nSORD=1\r\n"
-                            "[JWW]\r\nFILE=\"/ref/base.jww\"\r\nSCAL=0\r\nSCAV=2.5\r\n"));
+             QStringLiteral(
+                 "[Form]\r\nF1_X=11\r\nF1_Y=12\r\nF1_W=640\r\nF1_H=400\r\nF2_X=21\r\nF2_Y=22\r\n"
+                 "[Comp]\r\nF1P1=170\r\nF1S0=31\r\nF1S1=32\r\nF1S2=33\r\nF1S3=34\r\nF1S4=35\r\nF1S5=36\r\nPREV=250\r\n"
+                 "[Set]\r\nFLD1=\"/search/\"\r\nFLD2=\"  /save with blanks/ "
+                 "\"\r\nFTYP=2\r\nLAST=\"/search/parts/\"\r\nVIEW=1\r\nSORT=3\r\nSORD=1\r\n"
+                 "[JWW]\r\nFILE=\"/ref/base.jww\"\r\nSCAL=0\r\nSCAV=2.5\r\n"));
     // Read back over other values: every value comes back, the scale texts
     // as the file held them; what the file does not keep stays.
     WindowSettings read;

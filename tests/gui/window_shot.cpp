@@ -6,13 +6,13 @@
 // Usage: window_shot [OUTPUT.png]  (default /tmp/tenzu-window.png)
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QTest>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   form.grab().save(gridOut);
   std::printf("%s\n%s\n%s\n", qPrintable(output), qPrintable(menuOut), qPrintable(gridOut));
   tenzu::testing::Choose(form, "detailViewAction");
-  for (const QString& name : {QStringLiteral("2blocks.jww"), QStringLiteral("Test2.jww"), QStringLiteral("サンプル.jww")}) {
+  for (const QString& name :
+       {QStringLiteral("2blocks.jww"), QStringLiteral("Test2.jww"), QStringLiteral("サンプル.jww")}) {
     const int row = tenzu::testing::RowOf(form, name);
     if (row < 0) continue;
     tenzu::testing::ClickRow(form, row);

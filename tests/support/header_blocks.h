@@ -22,8 +22,7 @@ inline std::string HeaderBlock(std::string text, char fill = '\0') {
 
 // Block 0: the id text padded with dots to 40 bytes, the memo lines padded
 // with `memoFill` to 32 bytes each, blanks after.
-inline std::string HeaderBlock0(std::string id, std::string memo1, std::string memo2,
-                                char memoFill = ' ') {
+inline std::string HeaderBlock0(std::string id, std::string memo1, std::string memo2, char memoFill = ' ') {
   id.resize(kHeaderIdText.Size, '.');
   memo1.resize(kHeaderMemo1.Size, memoFill);
   memo2.resize(kHeaderMemo2.Size, memoFill);
@@ -56,16 +55,33 @@ inline std::vector<std::string> Runs(std::initializer_list<std::pair<int, const 
 }
 
 // The reset numbers of each header line.
-inline const std::vector<std::string> kJwcLine1Reset = Runs({
-    {5, "i:0"}, {4, "i:1"}, {1, "s:1.000000"}, {1, "i:0"}, {1, "i:3"}, {1, "i:2"}, {1, "i:1"},
-    {2, "s:0.000000"}, {1, "s:5.000000"}, {1, "s:10.000000"}, {7, "i:0"}, {2, "s:5.000000"},
-    {3, "s:0.000000"}, {1, "i:518"}, {1, "i:0"}});
-inline const std::vector<std::string> kJwcLine2Reset = Runs({
-    {2, "s:0.000000"}, {1, "s:3.000000"}, {1, "s:15.000000"}, {5, "i:0"}, {1, "i:1"},
-    {6, "s:0.000000"}, {3, "i:0"}, {6, "s:100.000000"}, {2, "s:0.000000"}, {1, "s:1.000000"}});
-inline const std::vector<std::string> kJwcLine3Reset = Runs({
-    {2, "i:393216"}, {18, "s:0.000000"}, {2, "i:0"}});
-inline const std::vector<std::string> kJwkLine1Reset = {
-    "i:0", "i:0", "i:0", "i:0", "s:0.000000", "s:0.000000", "s:1.000000", "i:0", "s:1.000000"};
+inline const std::vector<std::string> kJwcLine1Reset = Runs({{5, "i:0"},
+                                                             {4, "i:1"},
+                                                             {1, "s:1.000000"},
+                                                             {1, "i:0"},
+                                                             {1, "i:3"},
+                                                             {1, "i:2"},
+                                                             {1, "i:1"},
+                                                             {2, "s:0.000000"},
+                                                             {1, "s:5.000000"},
+                                                             {1, "s:10.000000"},
+                                                             {7, "i:0"},
+                                                             {2, "s:5.000000"},
+                                                             {3, "s:0.000000"},
+                                                             {1, "i:518"},
+                                                             {1, "i:0"}});
+inline const std::vector<std::string> kJwcLine2Reset = Runs({{2, "s:0.000000"},
+                                                             {1, "s:3.000000"},
+                                                             {1, "s:15.000000"},
+                                                             {5, "i:0"},
+                                                             {1, "i:1"},
+                                                             {6, "s:0.000000"},
+                                                             {3, "i:0"},
+                                                             {6, "s:100.000000"},
+                                                             {2, "s:0.000000"},
+                                                             {1, "s:1.000000"}});
+inline const std::vector<std::string> kJwcLine3Reset = Runs({{2, "i:393216"}, {18, "s:0.000000"}, {2, "i:0"}});
+inline const std::vector<std::string> kJwkLine1Reset = {"i:0",        "i:0",        "i:0", "i:0",       "s:0.000000",
+                                                        "s:0.000000", "s:1.000000", "i:0", "s:1.000000"};
 
 }  // namespace tenzu::testing

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "support/append.h"
 #include "model/jws_document.h"
+#include "support/append.h"
 
 namespace tenzu::testing {
 
@@ -101,8 +101,7 @@ class JwsWriter {
   }
   void Data(const Arc& e) {
     Attr(e);
-    for (double v : {e.CenterX, e.CenterY, e.Radius, e.StartAngle, e.ArcAngle, e.TiltAngle, e.Flatness})
-      out_.F64(v);
+    for (double v : {e.CenterX, e.CenterY, e.Radius, e.StartAngle, e.ArcAngle, e.TiltAngle, e.Flatness}) out_.F64(v);
     out_.U32(e.FullCircle);
   }
   void Data(const Point& e) {

@@ -24,8 +24,8 @@ inline bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocu
   }
   StagedFile file;
   bool backedUp = false;
-  return file.Create(FolderOf(path), error) && WriteJwwTo(file.Handle(), version, jww, error) &&
-         file.Sync(error) && file.Commit(path, std::string(), backedUp, error);
+  return file.Create(FolderOf(path), error) && WriteJwwTo(file.Handle(), version, jww, error) && file.Sync(error) &&
+         file.Commit(path, std::string(), backedUp, error);
 }
 
 inline bool WriteJwwFile(const std::string& path, int32_t version, const JwwDocument& jww) {

@@ -11,9 +11,9 @@
 #include "archive/archive.h"
 #include "convert/defaults.h"
 #include "formats/jww.h"
-#include "support/jww_file_write.h"
-#include "support/append.h"
 #include "model/jww_document.h"
+#include "support/append.h"
+#include "support/jww_file_write.h"
 
 namespace tenzu::testing {
 
@@ -56,23 +56,49 @@ inline JwwDocument VariedJwwDrawing(int32_t version) {
   h.Memo = "memo \x90\x7d\x96\xca";  // "memo 図面"
   h.PaperSize = I();
   h.WriteGroup = I();
-  h.HeaderWord1 = I(); h.HeaderWord2 = I(); h.HeaderWord3 = I(); h.HeaderWord4 = I();
+  h.HeaderWord1 = I();
+  h.HeaderWord2 = I();
+  h.HeaderWord3 = I();
+  h.HeaderWord4 = I();
   h.HeaderWord5 = I();
   h.HeaderWord6 = -7;
-  h.PrintOriginX = D(); h.PrintOriginY = D(); h.PrintScale = D();
-  h.PrintSettings = I(); h.GridMode = I();
-  h.GridMinSpacing = D(); h.GridSpacingX = D(); h.GridSpacingY = D();
-  h.GridOriginX = D(); h.GridOriginY = D();
-  h.ShadowLevel = D(); h.ShadowLatitude = D(); h.ShadowHours = I(); h.WallShadowLevel = D();
-  h.SkyLevel = D(); h.SkyDiameter = D();
+  h.PrintOriginX = D();
+  h.PrintOriginY = D();
+  h.PrintScale = D();
+  h.PrintSettings = I();
+  h.GridMode = I();
+  h.GridMinSpacing = D();
+  h.GridSpacingX = D();
+  h.GridSpacingY = D();
+  h.GridOriginX = D();
+  h.GridOriginY = D();
+  h.ShadowLevel = D();
+  h.ShadowLatitude = D();
+  h.ShadowHours = I();
+  h.WallShadowLevel = D();
+  h.SkyLevel = D();
+  h.SkyDiameter = D();
   h.Unit3D = I();
-  h.ViewScale = D(); h.ViewOriginX = D(); h.ViewOriginY = D();
-  h.RangeScale = D(); h.RangeOriginX = D(); h.RangeOriginY = D();
+  h.ViewScale = D();
+  h.ViewOriginX = D();
+  h.ViewOriginY = D();
+  h.RangeScale = D();
+  h.RangeOriginX = D();
+  h.RangeOriginY = D();
   for (int k = 0; k < 8; ++k) {
-    h.JumpScale[k] = D(); h.JumpX[k] = D(); h.JumpY[k] = D(); h.JumpGroup[k] = I();
+    h.JumpScale[k] = D();
+    h.JumpX[k] = D();
+    h.JumpY[k] = D();
+    h.JumpGroup[k] = I();
   }
-  h.AuxReal1 = D(); h.AuxReal2 = D(); h.AuxReal3 = D(); h.AuxWord1 = I();
-  h.AuxReal4 = D(); h.AuxReal5 = D(); h.AuxReal6 = D(); h.AuxWord2 = I();
+  h.AuxReal1 = D();
+  h.AuxReal2 = D();
+  h.AuxReal3 = D();
+  h.AuxWord1 = I();
+  h.AuxReal4 = D();
+  h.AuxReal5 = D();
+  h.AuxReal6 = D();
+  h.AuxWord2 = I();
   for (auto& v : h.ParallelSpacings) v = D();
   h.ParallelEndLength = D();
   for (auto& v : h.DrawFlags) v = I();
@@ -82,9 +108,14 @@ inline JwwDocument VariedJwwDrawing(int32_t version) {
   for (auto& v : h.Ext223Reals) v = D();
   for (auto& v : h.Ext225Reals) v = D();
   for (auto& v : h.Ext230Words) v = I();
-  h.TextSizeX = D(); h.TextSizeY = D(); h.TextSpacing = D();
-  h.TextColorNumber = I(); h.TextKind = I();
-  h.TextLinePitch = D(); h.TextLineCount = D(); h.TextShiftOn = I();
+  h.TextSizeX = D();
+  h.TextSizeY = D();
+  h.TextSpacing = D();
+  h.TextColorNumber = I();
+  h.TextKind = I();
+  h.TextLinePitch = D();
+  h.TextLineCount = D();
+  h.TextShiftOn = I();
   for (auto& v : h.TextShiftX) v = D();
   for (auto& v : h.TextShiftY) v = D();
 
@@ -96,12 +127,20 @@ inline JwwDocument VariedJwwDrawing(int32_t version) {
   for (auto& t : j.DoubleLineTypes) t = LineTypeEntry{U(), U(), U(), U()};
   for (auto& t : j.TextKinds) t = TextKindEntry{D(), D(), D(), I()};
   for (auto& c : j.ExtendedColors) {
-    c.Color = U(); c.Width = U(); c.Name = Name("color"); c.Color2 = U(); c.Width2 = U();
+    c.Color = U();
+    c.Width = U();
+    c.Name = Name("color");
+    c.Color2 = U();
+    c.Width2 = U();
     c.LineWidth = D();
   }
   for (auto& t : j.ExtendedLineTypes) {
-    t.Pattern = U(); t.PatternBits = U(); t.Value1 = U(); t.Value2 = U();
-    t.Name = Name("ltype"); t.SegmentCount = U();
+    t.Pattern = U();
+    t.PatternBits = U();
+    t.Value1 = U();
+    t.Value2 = U();
+    t.Name = Name("ltype");
+    t.SegmentCount = U();
     for (auto& s : t.Segments) s = D();
   }
   return j;
@@ -141,10 +180,10 @@ inline JwwDocument WithRowsOfVersion(JwwDocument j, int32_t version) {
 
 // Header fields and tables of two documents, ignoring the drawing.
 inline bool SameHeaderAndTables(const JwwDocument& a, const JwwDocument& b) {
-  return a.Header == b.Header && a.LayerGroups == b.LayerGroups && a.Layers == b.Layers &&
-         a.Pens == b.Pens && a.LineTypes == b.LineTypes && a.RandomLines == b.RandomLines &&
-         a.DoubleLineTypes == b.DoubleLineTypes && a.TextKinds == b.TextKinds &&
-         a.ExtendedColors == b.ExtendedColors && a.ExtendedLineTypes == b.ExtendedLineTypes;
+  return a.Header == b.Header && a.LayerGroups == b.LayerGroups && a.Layers == b.Layers && a.Pens == b.Pens &&
+         a.LineTypes == b.LineTypes && a.RandomLines == b.RandomLines && a.DoubleLineTypes == b.DoubleLineTypes &&
+         a.TextKinds == b.TextKinds && a.ExtendedColors == b.ExtendedColors &&
+         a.ExtendedLineTypes == b.ExtendedLineTypes;
 }
 
 inline std::vector<uint8_t> HeaderBytes(const JwwDocument& j, int32_t version) {
@@ -209,21 +248,29 @@ inline EntityAttributes Attr(uint8_t style, uint16_t color, uint16_t width = 0) 
 inline Line MakeLine(double x1, double y1, double x2, double y2, EntityAttributes b = Attr(1, 1)) {
   Line s;
   static_cast<EntityAttributes&>(s) = b;
-  s.StartX = x1; s.StartY = y1; s.EndX = x2; s.EndY = y2;
+  s.StartX = x1;
+  s.StartY = y1;
+  s.EndX = x2;
+  s.EndY = y2;
   return s;
 }
 
 inline Text MakeText(const std::string& text, EntityAttributes b = Attr(1, 1)) {
   Text m;
   static_cast<EntityAttributes&>(m) = b;
-  m.StartX = 1; m.StartY = 2; m.EndX = 3; m.EndY = 4;
+  m.StartX = 1;
+  m.StartY = 2;
+  m.EndX = 3;
+  m.EndY = 4;
   m.TextKind = 2;
-  m.SizeX = 3; m.SizeY = 3; m.Spacing = 0.5; m.Angle = 0;
+  m.SizeX = 3;
+  m.SizeY = 3;
+  m.Spacing = 0.5;
+  m.Angle = 0;
   m.FontName = "MS Gothic";
   m.Content = text;
   return m;
 }
-
 
 // Every entity kind at top level and in block definitions, one definition
 // inserting another, and (kept by files from version 700) two embedded
@@ -334,6 +381,5 @@ inline JwwDocument WithEntitiesOfEveryKind(JwwDocument j) {
               EmbeddedImage{std::string(260, 'p') + ".jpg", std::vector<uint8_t>(70000, 0x5A)}};
   return j;
 }
-
 
 }  // namespace tenzu::testing

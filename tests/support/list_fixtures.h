@@ -19,7 +19,7 @@ inline std::string Pad(std::string s, size_t n, char fill = '\0') {
 
 // A JWC header of `length` bytes (800 for a whole one), memo fields NUL-padded.
 inline std::string JwcBytes(const std::string& memo1, const std::string& memo2, bool signature = true,
-                     size_t length = 800) {
+                            size_t length = 800) {
   std::string id = signature ? std::string(kJwcSignature) : std::string("no signature here");
   std::string block0 = Pad(Pad(id, 40, '.') + Pad(memo1, 32) + Pad(memo2, 32), 200, ' ');
   return Pad(block0 + Pad("1,2,3", 200) + Pad("4,5", 200) + Pad("6000:0000", 200), length);

@@ -23,8 +23,8 @@ enum class NestedLeaf { Line, Arc, Dimension, Text, Walk };
 
 inline constexpr std::array<NestedLeaf, 4> kNestedLeaves{NestedLeaf::Line, NestedLeaf::Arc, NestedLeaf::Dimension,
                                                          NestedLeaf::Text};
-inline constexpr int kNestedDepth = 16;   // block definitions, one inside the other
-inline constexpr int kNestedCopies = 4;   // insertions of the next definition in each
+inline constexpr int kNestedDepth = 16;  // block definitions, one inside the other
+inline constexpr int kNestedCopies = 4;  // insertions of the next definition in each
 inline constexpr size_t kNestedTextLength = 200;
 
 // The file's name in tests/data/hostile.

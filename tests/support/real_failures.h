@@ -57,8 +57,7 @@ inline ChildRun InChild(const std::function<std::string()>& body, uid_t uid = 0,
     ::close(fds[0]);
     bool ready = true;
     if (hideProc) {
-      ready = ::unshare(CLONE_NEWNS) == 0 &&
-              ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+      ready = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
               ::mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") == 0;
     }
     if (ready && uid != 0) ready = ::setgid(uid) == 0 && ::setuid(uid) == 0;

@@ -53,8 +53,8 @@ class ScratchDir {
     // Stepped with the error code: a destructor must not throw, whatever
     // the test left behind.
     for (std::filesystem::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   ec);
     ec.clear();
     std::filesystem::remove_all(path_, ec);
   }

@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "browse/file_list.h"
+#include "browse/folder_tree.h"
+#include "browse/row_text.h"
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
 #include "convert/convert.h"
 #include "convert/failure_text.h"
-#include "browse/file_list.h"
-#include "browse/row_text.h"
 #include "formats/jww.h"
 #include "io/folder_lock.h"
-#include "browse/folder_tree.h"
 #include "io/staged_file.h"
 #include "io/system_error.h"
 #include "settings/ini_file.h"
 #include "support/append.h"
-#include "support/jww_file_write.h"
 #include "support/jws_writer.h"
+#include "support/jww_file_write.h"
 #include "support/scratchdir.h"
 #include "util/path_text.h"
 
@@ -35,11 +35,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Append;
 using testing::FsPath;
+using testing::LinesJws;
 using testing::PathText;
 using testing::ReadText;
-using testing::LinesJws;
 using testing::ScratchDir;
-
 
 // The names in a folder, hidden ones included.
 std::set<std::string> Names(const std::string& folder) {
@@ -48,9 +47,7 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-DWORD Attributes(const std::string& path) {
-  return ::GetFileAttributesW(FsPath(path).wstring().c_str());
-}
+DWORD Attributes(const std::string& path) { return ::GetFileAttributesW(FsPath(path).wstring().c_str()); }
 
 void SetReadOnly(const std::string& path) {
   ASSERT_TRUE(::SetFileAttributesW(FsPath(path).wstring().c_str(), FILE_ATTRIBUTE_READONLY)) << path;
@@ -101,8 +98,8 @@ int RunCli(const std::wstring& args, const std::string& outputBase, std::string&
   si.hStdOutput = out;
   si.hStdError = out;
   PROCESS_INFORMATION pi{};
-  const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &si, &pi);
+  const BOOL started =
+      ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
   ::CloseHandle(out);
   if (!started) return -1;
   ::WaitForSingleObject(pi.hProcess, INFINITE);
@@ -355,7 +352,9 @@ TEST(FolderLocking, OneHolderPerFolderWhateverThePathsForm) {
     std::atomic<bool> cancel{true};
     int waits = 0;
     FolderLock second;
-    EXPECT_EQ(second.Acquire(other, [&] { ++waits; }, &cancel, 1), FolderLock::Result::Cancelled);
+    EXPECT_EQ(second.Acquire(
+                  other, [&] { ++waits; }, &cancel, 1),
+              FolderLock::Result::Cancelled);
     EXPECT_EQ(waits, 1);
     EXPECT_FALSE(second.Held());
   }

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "browse/file_list.h"
+#include "browse/folder_tree.h"
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
-#include "browse/file_list.h"
 #include "formats/jww.h"
-#include "browse/folder_tree.h"
 #include "io/path_info.h"
 #include "io/windows/wide_path.h"
 #include "support/append.h"
@@ -117,7 +117,8 @@ TEST(HiddenFolders, AreLeftOutOfTheTreeLikeDotFolders) {
   // Files keep being listed by name alone: a hidden file is still a file of
   // the folder (a conversion must not pass it over unseen).
   dir.Write("部品/見えない.jws", OneLineJws());
-  ASSERT_TRUE(::SetFileAttributesW(FsPath(dir.Folder() + "部品/見えない.jws").wstring().c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(
+      ::SetFileAttributesW(FsPath(dir.Folder() + "部品/見えない.jws").wstring().c_str(), FILE_ATTRIBUTE_HIDDEN));
   std::vector<FileRow> rows;
   ASSERT_TRUE(ListFolderRows(dir.Folder() + "部品/", FileFilter::All, rows));
   ASSERT_EQ(rows.size(), 1u);

@@ -1,6 +1,8 @@
 #include "cli/console.h"
 
+// <windows.h> first: the other Windows headers use its types.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdlib>

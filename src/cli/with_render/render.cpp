@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "browse/drawing_file.h"
 #include "cli/commands.h"
 #include "cli/with_render/qt_start.h"
 #include "convert/batch_plan.h"
 #include "convert/convert.h"
-#include "browse/drawing_file.h"
 #include "io/path_info.h"
 #include "io/staged_file.h"
 #include "render/drawing_picture.h"
@@ -90,8 +90,8 @@ bool PlanPictures(const RenderOptions& o, std::vector<BatchItem>& candidates) {
 size_t TellRefusals(const BatchPlan& plan) {
   for (const std::string& source : plan.Repeated) Say("given more than once, drawn once: " + Shown(source));
   for (const SourceOverwrite& w : plan.Overwrites)
-    Say("refused, " + Shown(w.Item.Source) + " is not drawn: its picture " + Shown(w.Item.Target) +
-        " is the source " + Shown(w.Source) + ", which would be replaced");
+    Say("refused, " + Shown(w.Item.Source) + " is not drawn: its picture " + Shown(w.Item.Target) + " is the source " +
+        Shown(w.Source) + ", which would be replaced");
   size_t refused = plan.Overwrites.size();
   for (const TargetCollision& c : plan.Collisions) {
     refused += c.Sources.size();
@@ -103,8 +103,8 @@ size_t TellRefusals(const BatchPlan& plan) {
 }
 
 void SayDrawnInPart(const std::string& source) {
-  Say(Shown(source) + ": drawn in part: the drawing is larger than can be drawn (its blocks expand to " +
-      "more than " + std::to_string(DrawingLimits::kDefaultParts) +
+  Say(Shown(source) + ": drawn in part: the drawing is larger than can be drawn (its blocks expand to " + "more than " +
+      std::to_string(DrawingLimits::kDefaultParts) +
       " lines, arc pieces, characters and dimension parts); the picture shows what fits");
 }
 
@@ -117,8 +117,8 @@ bool RenderPdf(const RenderOptions& o, const BatchItem& item) {
   // Drawn in part is no failure: the page shows what fits.
   if (result.DrawnInPart && !o.Quiet) SayDrawnInPart(item.Source);
   if (!result.Written)
-    Say("failed, " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " +
-        Shown(ExportFailureLine(result, kPdfFormat.DisplayName)));
+    Say("failed, " + Shown(item.Target) + " (from " + Shown(item.Source) +
+        "): " + Shown(ExportFailureLine(result, kPdfFormat.DisplayName)));
   return result.Written;
 }
 
@@ -182,10 +182,9 @@ int RunRender(const RenderOptions& o) {
 void AddRenderCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<RenderOptions>();
   CLI::App* sub = app.add_subcommand("render", "Draw JWW and JWS drawings as PNG or SVG pictures or PDF pages");
-  CLI::Option* folder =
-      sub->add_option("-o,--output", o->OutputFolder,
-                      "Folder for the pictures (must exist); each is named after its drawing, "
-                      "replacing an earlier picture of that name");
+  CLI::Option* folder = sub->add_option("-o,--output", o->OutputFolder,
+                                        "Folder for the pictures (must exist); each is named after its drawing, "
+                                        "replacing an earlier picture of that name");
   sub->add_option("--output-file", o->OutputFile,
                   "The picture's file, for one drawing (as thumbnailers call it); replaced when it exists")
       ->excludes(folder);

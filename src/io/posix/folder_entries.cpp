@@ -25,8 +25,7 @@ PathKind KindOf(const dirent* entry) {
 
 }  // namespace
 
-bool ForEachFolderEntry(const std::string& folder, const std::function<bool(const FolderEntry&)>& each,
-                        int* error) {
+bool ForEachFolderEntry(const std::string& folder, const std::function<bool(const FolderEntry&)>& each, int* error) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) {
     if (error) *error = errno;

@@ -62,9 +62,7 @@ void CloseFile(FileHandle file) {
   if (file >= 0) ::close(static_cast<int>(file));
 }
 
-int64_t FilePosition(FileHandle file) {
-  return static_cast<int64_t>(::lseek(static_cast<int>(file), 0, SEEK_CUR));
-}
+int64_t FilePosition(FileHandle file) { return static_cast<int64_t>(::lseek(static_cast<int>(file), 0, SEEK_CUR)); }
 
 bool FileVolume(FileHandle file, uint64_t& volume) {
   struct stat st {};

@@ -49,8 +49,8 @@ bool StagedFile::Create(const std::string& folder, std::string& error) {
     if (::access(ProcPathOf(file_).c_str(), F_OK) == 0) return true;
     ::close(Fd(file_));
     file_ = kNoFile;
-  } else if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS ||
-             errno == ENOSPC || errno == EDQUOT) {
+  } else if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS || errno == ENOSPC ||
+             errno == EDQUOT) {
     // These hold for a named file too: report them now.
     error = SystemErrorText(errno);
     return false;
@@ -94,9 +94,7 @@ bool StagedFile::Sync(std::string& error) {
   return true;
 }
 
-bool StagedFile::SetPermissions(uint32_t mode) {
-  return ::fchmod(Fd(file_), static_cast<mode_t>(mode & 07777)) == 0;
-}
+bool StagedFile::SetPermissions(uint32_t mode) { return ::fchmod(Fd(file_), static_cast<mode_t>(mode & 07777)) == 0; }
 
 bool StagedFile::GiveName(const std::string& target, int& error) {
   if (!tempPath_.empty()) {
@@ -107,14 +105,12 @@ bool StagedFile::GiveName(const std::string& target, int& error) {
     tempPath_.clear();
     return true;
   }
-  if (::linkat(AT_FDCWD, ProcPathOf(file_).c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
-    return true;
+  if (::linkat(AT_FDCWD, ProcPathOf(file_).c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   error = errno;
   return false;
 }
 
-bool StagedFile::Commit(const std::string& target, const std::string& backup, bool& backedUp,
-                        std::string& error) {
+bool StagedFile::Commit(const std::string& target, const std::string& backup, bool& backedUp, std::string& error) {
   backedUp = false;
   if (file_ < 0) {
     error = SystemErrorText(EBADF);
@@ -142,8 +138,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
         // earlier file, through a temporary name for an unnamed file.
         if (tempPath_.empty()) {
           std::string name = TemporaryName(FolderOf(target));
-          if (::linkat(AT_FDCWD, ProcPathOf(file_).c_str(), AT_FDCWD, name.c_str(),
-                       AT_SYMLINK_FOLLOW) != 0) {
+          if (::linkat(AT_FDCWD, ProcPathOf(file_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             error = SystemErrorText(errno);
             return false;
           }
@@ -161,8 +156,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
       // the same step. When that is refused (the backup name is a folder,
       // or belongs to someone else in a shared folder) nothing has changed.
       if (std::rename(target.c_str(), backup.c_str()) != 0) {
-        error = kCannotKeepEarlierFile + FileNameOf(backup) + ": " +
-                SystemErrorText(errno);
+        error = kCannotKeepEarlierFile + FileNameOf(backup) + ": " + SystemErrorText(errno);
         return false;
       }
       backedUp = true;
@@ -208,8 +202,7 @@ size_t RemoveStagingLeftovers(const std::string& folder) {
     if (!IsStagingName(e->d_name)) continue;
     const std::string path = dir + e->d_name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
-      ++removed;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
   }
   ::closedir(d);
   return removed;

@@ -44,12 +44,10 @@ std::optional<SystemFailure> SystemFailureNamedBy(std::string_view text) {
   };
   // EOVERFLOW: a file too large for the calls' offsets.
   static constexpr Named kNamed[] = {
-      {ENOENT, SystemFailure::NotFound},     {ENOTDIR, SystemFailure::NotFound},
-      {EACCES, SystemFailure::NoPermission}, {EPERM, SystemFailure::NoPermission},
-      {ENOSPC, SystemFailure::DiskFull},     {EDQUOT, SystemFailure::DiskFull},
-      {EROFS, SystemFailure::ReadOnly},      {EFBIG, SystemFailure::TooLarge},
-      {EOVERFLOW, SystemFailure::TooLarge},  {ENOMEM, SystemFailure::OutOfMemory},
-      {EISDIR, SystemFailure::IsAFolder},
+      {ENOENT, SystemFailure::NotFound},    {ENOTDIR, SystemFailure::NotFound}, {EACCES, SystemFailure::NoPermission},
+      {EPERM, SystemFailure::NoPermission}, {ENOSPC, SystemFailure::DiskFull},  {EDQUOT, SystemFailure::DiskFull},
+      {EROFS, SystemFailure::ReadOnly},     {EFBIG, SystemFailure::TooLarge},   {EOVERFLOW, SystemFailure::TooLarge},
+      {ENOMEM, SystemFailure::OutOfMemory}, {EISDIR, SystemFailure::IsAFolder},
   };
   for (const Named& n : kNamed)
     if (SystemErrorText(n.error) == text) return n.failure;

@@ -7,8 +7,7 @@
 
 namespace tenzu {
 
-bool ForEachFolderEntry(const std::string& folder, const std::function<bool(const FolderEntry&)>& each,
-                        int* error) {
+bool ForEachFolderEntry(const std::string& folder, const std::function<bool(const FolderEntry&)>& each, int* error) {
   const std::string pattern = (folder.empty() ? std::string() : WithTrailingSeparator(folder)) + "*";
   WIN32_FIND_DATAW found{};
   const HANDLE search = ::FindFirstFileExW(WideSystemPath(pattern).c_str(), FindExInfoBasic, &found,
@@ -26,9 +25,9 @@ bool ForEachFolderEntry(const std::string& folder, const std::function<bool(cons
     entry.Name = Utf8FromWide(name);
     const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
                       (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK || found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
-    entry.Kind = link                                            ? PathKind::Link
+    entry.Kind = link                                                  ? PathKind::Link
                  : (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder
-                                                                      : PathKind::File;
+                                                                       : PathKind::File;
     entry.Hidden = name[0] == L'.' || (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
     if (!each(entry)) break;
   } while (::FindNextFileW(search, &found));

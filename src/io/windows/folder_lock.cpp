@@ -67,13 +67,9 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, const std::fun
   for (;;) {
     HANDLE held = nullptr;
     switch (TakeObject(name, held)) {
-      case Take::Taken:
-        handle_ = reinterpret_cast<FileHandle>(held);
-        return Result::Locked;
-      case Take::Failed:
-        return Result::Unavailable;
-      case Take::HeldElsewhere:
-        break;
+      case Take::Taken: handle_ = reinterpret_cast<FileHandle>(held); return Result::Locked;
+      case Take::Failed: return Result::Unavailable;
+      case Take::HeldElsewhere: break;
     }
     if (!told) {
       told = true;

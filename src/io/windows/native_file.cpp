@@ -22,9 +22,9 @@ FileHandle OpenRegularFile(const std::string& path, uint64_t& size, std::string*
   // Others may read, write, rename or remove the file meanwhile, as on
   // POSIX systems; FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so that
   // it is told apart from a file that cannot be opened.
-  const HANDLE h = ::CreateFileW(WideSystemPath(path).c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE h =
+      ::CreateFileW(WideSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (error) *error = SystemErrorText(LastSystemError());
     return kNoFile;
@@ -94,9 +94,7 @@ bool FileVolume(FileHandle file, uint64_t& volume) {
 // Windows counts open handles in the millions: no limit a batch can reach.
 size_t OpenFileLimit() { return 0; }
 
-void* AllocatePages(size_t bytes) {
-  return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-}
+void* AllocatePages(size_t bytes) { return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
 
 void FreePages(void* pages, size_t) { ::VirtualFree(pages, 0, MEM_RELEASE); }
 

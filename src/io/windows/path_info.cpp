@@ -15,7 +15,7 @@ int64_t UnixSeconds(const FILETIME& t) {
 
 PathInfo FromAttributes(DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME& written, bool link) {
   PathInfo info;
-  info.Kind = link ? PathKind::Link
+  info.Kind = link                                      ? PathKind::Link
               : (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder
               : (attributes & FILE_ATTRIBUTE_DEVICE)    ? PathKind::Other
                                                         : PathKind::File;
@@ -49,9 +49,9 @@ PathInfo QueryPath(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) return Missing();
   BY_HANDLE_FILE_INFORMATION data{};
   const bool known = ::GetFileInformationByHandle(h, &data) != 0;
-  PathInfo info = known ? FromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
-                                         data.ftLastWriteTime, false)
-                        : Missing();
+  PathInfo info =
+      known ? FromAttributes(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime, false)
+            : Missing();
   ::CloseHandle(h);
   return info;
 }

@@ -85,8 +85,7 @@ bool StagedFile::GiveName(const std::string& target, int& error) {
   return false;
 }
 
-bool StagedFile::Commit(const std::string& target, const std::string& backup, bool& backedUp,
-                        std::string& error) {
+bool StagedFile::Commit(const std::string& target, const std::string& backup, bool& backedUp, std::string& error) {
   backedUp = false;
   if (file_ == kNoFile) {
     error = SystemErrorText(SystemErrorOf(SystemFailure::BadFile));
@@ -124,8 +123,7 @@ bool StagedFile::Commit(const std::string& target, const std::string& backup, bo
       // the same step. When that is refused (the backup name is a folder,
       // or a read-only file) nothing has changed.
       if (!MoveWritten(target, backup, true)) {
-        error = kCannotKeepEarlierFile + FileNameOf(backup) + ": " +
-                SystemErrorText(LastSystemError());
+        error = kCannotKeepEarlierFile + FileNameOf(backup) + ": " + SystemErrorText(LastSystemError());
         return false;
       }
       backedUp = true;

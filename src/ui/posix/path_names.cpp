@@ -1,9 +1,9 @@
 #include "ui/path_names.h"
 
+#include <unistd.h>
 #include <QByteArray>
 #include <QUrl>
 #include <climits>
-#include <unistd.h>
 
 #include "io/path_info.h"
 #include "util/display_text.h"

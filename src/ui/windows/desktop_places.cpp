@@ -1,6 +1,8 @@
 #include "ui/desktop_places.h"
 
+// <windows.h> first: the other Windows headers use its types.
 #include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -26,9 +28,7 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
   return folder;
 }
 
-std::wstring NativeWide(const std::string& path) {
-  return QDir::toNativeSeparators(PathText(path)).toStdWString();
-}
+std::wstring NativeWide(const std::string& path) { return QDir::toNativeSeparators(PathText(path)).toStdWString(); }
 
 }  // namespace
 
@@ -71,8 +71,8 @@ bool ShowInFileManager(const std::string& file) {
   if (shown) return true;
   // Without the shell's folder view, the folder itself.
   const std::wstring folder = NativeWide(FolderOf(file));
-  return reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr,
-                                                   SW_SHOWNORMAL)) > 32;
+  return reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) >
+         32;
 }
 
 void AttachStartingConsole() {

@@ -25,9 +25,7 @@ QString PathDisplay(const std::string& bytes) { return QString::fromStdString(Re
 
 std::string TypedPathBytes(const QString& typed) { return PathBytes(QDir::fromNativeSeparators(typed)); }
 
-std::string LocalFileBytes(const QUrl& url) {
-  return url.isLocalFile() ? PathBytes(url.toLocalFile()) : std::string();
-}
+std::string LocalFileBytes(const QUrl& url) { return url.isLocalFile() ? PathBytes(url.toLocalFile()) : std::string(); }
 
 QUrl LocalFileUrl(const std::string& bytes) { return QUrl::fromLocalFile(PathText(bytes)); }
 

@@ -16,8 +16,7 @@ using Substitute = std::string_view (*)(const char* at, size_t left, size_t& con
 
 std::string_view WideToWindowsOnly(const char* at, size_t left, size_t& consumed) {
   if (left < 2) return {};
-  const auto unit = static_cast<uint16_t>(static_cast<unsigned char>(at[0]) |
-                                          (static_cast<unsigned char>(at[1]) << 8));
+  const auto unit = static_cast<uint16_t>(static_cast<unsigned char>(at[0]) | (static_cast<unsigned char>(at[1]) << 8));
   for (const WindowsOnlyByte& w : kWindowsOnly) {
     if (w.unit == unit) {
       consumed = 2;
@@ -45,9 +44,8 @@ std::string_view WindowsOnlyToUtf8(const char* at, size_t left, size_t& consumed
 // costs its result and not a multiple of its input; `reserve` (when not 0) is
 // an upper bound of the result's length, reserved at once.
 constexpr size_t kChunk = 64 * 1024;
-std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, size_t skipUnit, Substitute substitute,
-                    size_t reserve = 0) {
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
+                    size_t skipUnit, Substitute substitute, size_t reserve = 0) {
   std::string result;
   if (in.empty()) return result;
   iconv_t cd = iconv_open(to, from);
@@ -74,8 +72,7 @@ std::string Convert(const char* to, const char* from, std::string_view in,
         return static_cast<uint16_t>(static_cast<unsigned char>(src[k]) |
                                      (static_cast<unsigned char>(src[k + 1]) << 8));
       };
-      if (unitAt(0) >= 0xD800 && unitAt(0) <= 0xDBFF && unitAt(2) >= 0xDC00 && unitAt(2) <= 0xDFFF)
-        skip = 4;
+      if (unitAt(0) >= 0xD800 && unitAt(0) <= 0xDBFF && unitAt(2) >= 0xDC00 && unitAt(2) <= 0xDFFF) skip = 4;
     }
     src += skip;
     srcLeft -= skip;

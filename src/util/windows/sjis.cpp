@@ -26,12 +26,12 @@ void AppendUtf8(std::string& out, const wchar_t* wide, int n) {
 
 // CP932 bytes that decode whole; false when some byte sequence is invalid.
 bool DecodeStrict(std::string_view cp932, std::wstring& wide) {
-  const int n = ::MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, cp932.data(), static_cast<int>(cp932.size()),
-                                      nullptr, 0);
+  const int n =
+      ::MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, cp932.data(), static_cast<int>(cp932.size()), nullptr, 0);
   if (n <= 0) return false;
   wide.resize(static_cast<size_t>(n));
-  return ::MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, cp932.data(), static_cast<int>(cp932.size()),
-                               wide.data(), n) == n;
+  return ::MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, cp932.data(), static_cast<int>(cp932.size()), wide.data(),
+                               n) == n;
 }
 
 }  // namespace
