@@ -50,7 +50,9 @@ run_case target-through-folder-link \
 # render: the picture file named as its own drawing; a drawing named like a
 # picture rendered into its own folder; one drawing's picture being another
 # drawing given; a picture file that is a hard link of the drawing.
-if "$CLI" render -q -o "$tmp" "$JWW" 2>&1 | grep -q "not available"; then
+# (The answer is taken whole first: under pipefail the command's own status
+# of 2 would hide grep's finding.)
+if "$CLI" render -q -o "$tmp" "$JWW" >"$tmp/render-probe" 2>&1; [ $? = 2 ] && grep -q "not available" "$tmp/render-probe"; then
   echo "source_targets: render cases skipped, this build draws no pictures"
 else
   run_case render-output-file "cp '$JWW' d.jww && cp '$JWW' e.jww" \
