@@ -81,10 +81,12 @@ bool Finish(ThumbnailGenerator& generator) {
 }
 
 // Holds the worker at the start of the first file it works on until released,
-// and counts the files whose results were sent.
+// and counts the files whose results were sent. Made before the generator it
+// is attached to, so that it outlives the generator's workers: a worker
+// calls the sent hook after posting its picture, perhaps after `finished`.
 class Gate {
  public:
-  explicit Gate(ThumbnailGenerator& generator) {
+  void Attach(ThumbnailGenerator& generator) {
     generator.OnWorkStarted = [this](const std::string&) {
       ++startedCount_;
       if (held_.exchange(true)) return;
@@ -208,8 +210,9 @@ class ThumbnailGeneratorTest : public QObject {
         {"scrolled back to the top", 6, 2, std::make_pair(size_t(0), size_t(3)), {6, 0, 1, 2, 3, 4, 5, 7}},
     };
     for (const Case& c : cases) {
+      Gate gate;
       ThumbnailGenerator generator(NewCache(), ThumbnailSize::Normal, 1);
-      Gate gate(generator);
+      gate.Attach(generator);
       Deliveries deliveries(generator);
       generator.Start(files, c.first, c.count);
       QVERIFY(gate.WaitStarted());
@@ -224,8 +227,9 @@ class ThumbnailGeneratorTest : public QObject {
 
   void ASortKeepsTheDeliveredPictures() {
     const std::vector<std::string> files = Copies("sorted", 5);
+    Gate gate;
     ThumbnailGenerator generator(NewCache(), ThumbnailSize::Normal, 1);
-    Gate gate(generator);
+    gate.Attach(generator);
     Deliveries deliveries(generator);
     generator.Start(files, 0, 1);
     QVERIFY(gate.WaitStarted());
@@ -254,8 +258,9 @@ class ThumbnailGeneratorTest : public QObject {
     for (const Case& c : cases) {
       const QString tag = QString::number(++n);
       const std::vector<std::string> old = Copies("old" + tag, 3), next = Copies("new" + tag, 3);
+      Gate gate;
       ThumbnailGenerator generator(NewCache(), ThumbnailSize::Normal, 1);
-      Gate gate(generator);
+      gate.Attach(generator);
       Deliveries deliveries(generator);
       generator.Start(old, 0, 3);
       QVERIFY(gate.WaitStarted());
