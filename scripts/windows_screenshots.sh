@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the real Windows window for looking at, not a test: the
-# picture programs of the Windows build (browse_shot, batch_shot, window_shot) run under
+# picture programs of the Windows build (browse_shot, batch_shot, window_shot,
+# export_shot) run under
 # Wine on Qt's windows platform, on an Xvfb screen, at 96, 144 and 192 DPI
 # (100 %, 150 % and 200 % display scaling, set by LogPixels in the prefix's
 # registry).
@@ -42,5 +43,7 @@ for dpi in 96 144 192; do
     "$PWD/tests/data/samples/jws" "$OUT/$dpi/batch" || echo "batch_shot ended with $?" >&2
   wine "$BUILD/bin/window_shot.exe" -platform windows "$OUT/$dpi/samples.png" >/dev/null ||
     echo "window_shot ended with $?" >&2
+  wine "$BUILD/bin/export_shot.exe" -platform windows "$OUT/$dpi/export" >/dev/null ||
+    echo "export_shot ended with $?" >&2
 done
 ls "$OUT"/*/*.png
