@@ -86,7 +86,7 @@ JwsDocument Drawing(std::mt19937& rng, int32_t version, size_t entities, size_t 
     def.Number = static_cast<uint32_t>(b + 1);
     def.Name = "block" + std::to_string(b);
     fill(def, 3 + rng() % 20);
-    d.BlockDefinitions.push_back(std::move(def));
+    d.BlockDefinitions.Add(std::move(def));
   }
   d.BlockDefinitionCount = static_cast<int32_t>(blockDefs);
   return d;

@@ -120,14 +120,14 @@ size_t ListBytes(const EntityList& l) {
   size_t n = VecBytes(l.Refs) + VecBytes(l.Lines) + VecBytes(l.Arcs) + VecBytes(l.Points) + VecBytes(l.Texts) +
              VecBytes(l.Dimensions) + VecBytes(l.Solids) + VecBytes(l.BlockInserts);
   for (const auto& m : l.Texts) n += TextStrings(m);
-  for (const auto& s : l.Dimensions) n += TextStrings(s.ValueText);
+  for (const auto& s : l.Dimensions) n += TextStrings(s.ValueText) + (s.Sxf ? sizeof(DimensionSxf) : 0);
   return n;
 }
 
 size_t DocumentBytes(const JwsDocument& d) {
-  size_t n = sizeof d + ListBytes(d) + VecBytes(d.LayerGroups) + VecBytes(d.BlockDefinitions);
-  for (const auto& b : d.BlockDefinitions) n += ListBytes(b) + StrBytes(b.Name);
-  return n;
+  const BlockDefinitionList& defs = d.BlockDefinitions;
+  return sizeof d + ListBytes(d) + VecBytes(d.LayerGroups) + VecBytes(defs.Definitions) + ListBytes(defs.Entities) +
+         StrBytes(defs.Names);
 }
 
 void BM_ParseJws(benchmark::State& state) {

@@ -92,7 +92,7 @@ class Input {
       def.Number = static_cast<uint32_t>(k);
       def.Name = "block-" + std::to_string(k);
       for (int i = 0; i < kBlockDefEntities; ++i) AddOne(def, r, false);
-      j.BlockDefinitions.push_back(std::move(def));
+      j.BlockDefinitions.Add(std::move(def));
     }
     j.BlockDefinitionCount = kBlockDefs;
     char name[] = "/tmp/tenzu-drawing-bench-XXXXXX";

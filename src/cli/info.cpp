@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,14 @@ template <class F>
 void ForEachCount(const EntityList& l, F&& f) {
   ForEachEntityKind([&]<class K>(K) { f(K::kCountKey, static_cast<int32_t>(K::Records(l).size())); });
 }
+// The same for a run of a list: the entries of each kind that name a record.
+template <class F>
+void ForEachCount(EntityListView l, F&& f) {
+  std::array<int32_t, kLastEntityKind + 1> n{};
+  for (const EntityRef& r : l.Refs)
+    VisitEntity(*l.Records, r, [&]<class Rec>(const Rec&) { ++n[ArchiveClassOf<Rec>::kKind]; });
+  ForEachEntityKind([&]<class K>(K) { f(K::kCountKey, n[K::kKind]); });
+}
 
 nlohmann::ordered_json Counts(const EntityList& l) {
   nlohmann::ordered_json c = nlohmann::ordered_json::object();
@@ -34,7 +43,8 @@ nlohmann::ordered_json Counts(const EntityList& l) {
 }
 
 // "lines=1 arcs=0 ..." for the text output.
-std::string CountsText(const EntityList& l) {
+template <class List>
+std::string CountsText(const List& l) {
   std::string s;
   ForEachCount(l, [&s](const char* key, int32_t n) {
     if (!s.empty()) s += ' ';
@@ -46,7 +56,8 @@ std::string CountsText(const EntityList& l) {
 }
 
 // {"lines":1,...} as dump() writes the object Counts() makes, without making it.
-void AppendCountsJson(const EntityList& l, std::string& out) {
+template <class List>
+void AppendCountsJson(const List& l, std::string& out) {
   out += '{';
   bool first = true;
   ForEachCount(l, [&](const char* key, int32_t n) {
@@ -62,35 +73,32 @@ void AppendCountsJson(const EntityList& l, std::string& out) {
 
 // One line of JSON for the object, as dump() writes it, except that strings
 // are taken as bytes: a path that is not UTF-8 keeps each stray byte as a
-// lone surrogate \udc80..\udcff, and no string carries a raw control.
-void AppendJson(const nlohmann::ordered_json& j, std::string& out) {
+// lone surrogate \udc80..\udcff, and no string carries a raw control. A
+// binary value stands for the report's long list, written in its place.
+void WriteJson(const nlohmann::ordered_json& j, const InfoReport& report, std::ostream& out) {
   if (j.is_object()) {
-    out += '{';
+    out << '{';
     bool first = true;
     for (const auto& [key, value] : j.items()) {
-      if (!first) out += ',';
+      if (!first) out << ',';
       first = false;
-      out += JsonStringLiteral(key);
-      out += ':';
-      AppendJson(value, out);
+      out << JsonStringLiteral(key) << ':';
+      WriteJson(value, report, out);
     }
-    out += '}';
+    out << '}';
   } else if (j.is_array()) {
-    out += '[';
+    out << '[';
     for (size_t i = 0; i < j.size(); ++i) {
-      if (i > 0) out += ',';
-      AppendJson(j[i], out);
+      if (i > 0) out << ',';
+      WriteJson(j[i], report, out);
     }
-    out += ']';
+    out << ']';
   } else if (j.is_string()) {
-    out += JsonStringLiteral(j.get_ref<const std::string&>());
+    out << JsonStringLiteral(j.get_ref<const std::string&>());
   } else if (j.is_binary()) {
-    // JSON text already written out (a long list, kept as text rather than
-    // as one object per entry).
-    const auto& raw = j.get_binary();
-    out.append(raw.begin(), raw.end());
+    if (report.writeList) report.writeList(out);
   } else {
-    out += j.dump();
+    out << j.dump();
   }
 }
 
@@ -121,7 +129,8 @@ int RunInfo(const std::vector<std::string>& files, bool json) {
       ok = InfoFile(path, report);
     } catch (const std::bad_alloc&) {
       // A file too large for the memory left fails alone; its partial report goes.
-      report.text.clear();
+      report = InfoReport{};
+      report.wantJson = json;
       report.json = nlohmann::ordered_json::object();
       report.json["path"] = path;
       ok = report.Fail(kOutOfMemoryText);
@@ -131,11 +140,11 @@ int RunInfo(const std::vector<std::string>& files, bool json) {
       std::cerr << "tenzu-cli: " << EscapeControls(path) << ": " << EscapeControls(report.error) << '\n';
     }
     if (json) {
-      std::string line;
-      AppendJson(report.json, line);
-      std::cout << line << '\n';
+      WriteJson(report.json, report, std::cout);
+      std::cout << '\n';
     } else if (ok) {
       std::cout << report.text;
+      if (report.writeList) report.writeList(std::cout);
     }
   }
   std::cout.flush();
@@ -150,9 +159,12 @@ bool InfoJws(const std::string& path, InfoReport& report) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadWholeFile(path, bytes, &why)) return report.Fail("cannot read the file: " + why);
-  JwsDocument jws;
+  auto document = std::make_shared<JwsDocument>();
+  JwsDocument& jws = *document;
   std::string error;
   if (!ParseJws(bytes, jws, &error)) return report.Fail("not a readable JWS file: " + error);
+  // The drawing is held from here on; its bytes no longer.
+  std::vector<uint8_t>().swap(bytes);
   j["version"] = jws.Version;
   nlohmann::ordered_json scales = nlohmann::ordered_json::array();
   for (const LayerGroupEntry& g : jws.LayerGroups) scales.push_back(g.Scale);
@@ -166,38 +178,48 @@ bool InfoJws(const std::string& path, InfoReport& report) {
     for (const LayerGroupEntry& g : jws.LayerGroups) t += ' ' + FormatNumber(g.Scale);
     t += '\n';
   }
-  AddDrawingCounts(jws, jws.BlockDefinitions, jws.BlockDefinitionCount, report);
+  AddDrawingCounts(document, jws, jws.BlockDefinitions, jws.BlockDefinitionCount, report);
   j["ok"] = true;
   return true;
 }
 
-void AddDrawingCounts(const EntityList& drawing, const std::vector<BlockDefinition>& definitions,
-                      int32_t definitionCount, InfoReport& report) {
+void AddDrawingCounts(std::shared_ptr<const void> document, const EntityList& drawing,
+                      const BlockDefinitionList& definitions, int32_t definitionCount, InfoReport& report) {
+  report.listSource = std::move(document);
+  const BlockDefinitionList* defs = &definitions;
   if (report.wantJson) {
     report.json["counts"] = Counts(drawing);
-    // A file may hold millions of block definitions: their list is written as
-    // JSON text at once, not held as an object per definition.
-    std::string defs = "[";
-    for (const BlockDefinition& d : definitions) {
-      if (defs.size() > 1) defs += ',';
-      defs += "{\"name\":";
-      defs += JsonStringLiteral(Cp932ToUtf8(d.Name));
-      defs += ",\"counts\":";
-      AppendCountsJson(d, defs);
-      defs += '}';
-    }
-    defs += ']';
-    report.json["block_definitions"] = nlohmann::ordered_json::binary(std::vector<uint8_t>(defs.begin(), defs.end()));
+    report.json["block_definitions"] = nlohmann::ordered_json::binary(std::vector<uint8_t>{});
+    report.writeList = [defs](std::ostream& out) {
+      std::string entry;
+      out << '[';
+      for (size_t i = 0; i < defs->Size(); ++i) {
+        const StoredBlockDefinition& d = (*defs)[i];
+        entry.clear();
+        if (i > 0) entry += ',';
+        entry += "{\"name\":";
+        entry += JsonStringLiteral(Cp932ToUtf8(defs->NameOf(d)));
+        entry += ",\"counts\":";
+        AppendCountsJson(defs->EntitiesOf(d), entry);
+        entry += '}';
+        out << entry;
+      }
+      out << ']';
+    };
     return;
   }
   std::string& t = report.text;
   t += "  entities: " + std::to_string(drawing.EntityCount) + " (" + CountsText(drawing) + ")\n";
   t += "  block definitions: " + std::to_string(definitionCount) + '\n';
-  for (size_t i = 0; i < definitions.size(); ++i) {
-    const BlockDefinition& d = definitions[i];
-    t += "    " + std::to_string(i + 1) + ". \"" + EscapeControls(Cp932ToUtf8(d.Name)) +
-         "\": " + std::to_string(d.EntityCount) + " (" + CountsText(d) + ")\n";
-  }
+  report.writeList = [defs](std::ostream& out) {
+    std::string line;
+    for (size_t i = 0; i < defs->Size(); ++i) {
+      const StoredBlockDefinition& d = (*defs)[i];
+      line = "    " + std::to_string(i + 1) + ". \"" + EscapeControls(Cp932ToUtf8(defs->NameOf(d))) +
+             "\": " + std::to_string(d.RefCount) + " (" + CountsText(defs->EntitiesOf(d)) + ")\n";
+      out << line;
+    }
+  };
 }
 
 void AddInfoCommand(CLI::App& app, int& exitCode) {

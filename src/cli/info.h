@@ -2,7 +2,10 @@
 // reporter; the dispatcher in info.cpp probes the kinds in turn.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +31,12 @@ struct InfoReport {
   nlohmann::ordered_json json;
   std::string text;   // shown on stdout in text mode when ok
   std::string error;  // shown on stderr when not ok
+  // A list too long to hold as text (a drawing's block definitions may be
+  // millions) is written straight to the output when the report is shown:
+  // after `text`, or in JSON as the binary placeholder's value. It reads
+  // what `listSource` keeps alive.
+  std::function<void(std::ostream&)> writeList;
+  std::shared_ptr<const void> listSource;
 
   // Records a failure with its reason; returns false for the reporter to return.
   bool Fail(std::string why) {
@@ -40,9 +49,11 @@ struct InfoReport {
 
 // The drawing's entity counts per kind and its block definitions with their
 // names and counts: "counts" and "block_definitions" in the JSON object, or the
-// "entities" and "block definitions" lines of the text.
-void AddDrawingCounts(const EntityList& drawing, const std::vector<BlockDefinition>& definitions,
-                      int32_t definitionCount, InfoReport& report);
+// "entities" and "block definitions" lines of the text. The list of
+// definitions is written when the report is shown, from `document`, which
+// holds `drawing` and `definitions`.
+void AddDrawingCounts(std::shared_ptr<const void> document, const EntityList& drawing,
+                      const BlockDefinitionList& definitions, int32_t definitionCount, InfoReport& report);
 
 // JWS figure file: kind, version, layer-group scales, entity counts per kind,
 // block definitions with their names and counts. False when the read fails.

@@ -1,5 +1,6 @@
 // `info` for JWW drawings: what the header says and what the drawing holds,
 // read whole through ReadJwwFile.
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -35,7 +36,8 @@ std::string MemoText(const std::string& utf8) {
 bool InfoJww(const std::string& path, InfoReport& report) {
   nlohmann::ordered_json& j = report.json;
   j["kind"] = "jww";
-  JwwDocument jww;
+  auto document = std::make_shared<JwwDocument>();
+  JwwDocument& jww = *document;
   std::string why;
   const bool ok = ReadJwwFile(path, jww, &why);
   const JwwHeader& h = jww.Header;
@@ -80,7 +82,7 @@ bool InfoJww(const std::string& path, InfoReport& report) {
   t += "  group names:";
   for (const LayerGroupEntry& g : jww.LayerGroups) t += " \"" + EscapeControls(Cp932ToUtf8(g.Name)) + '"';
   t += '\n';
-  AddDrawingCounts(jww, jww.BlockDefinitions, jww.BlockDefinitionCount, report);
+  AddDrawingCounts(document, jww, jww.BlockDefinitions, jww.BlockDefinitionCount, report);
   j["ok"] = true;
   return true;
 }

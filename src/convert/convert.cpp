@@ -13,15 +13,9 @@ bool FileExists(const std::string& path) {
   return kind != PathKind::Missing && kind != PathKind::Folder;
 }
 
-void ZeroSxfParts(EntityList& list) {
-  for (Dimension& d : list.Dimensions) {
-    d.SxfLine1 = Line{};
-    d.SxfLine2 = Line{};
-    d.SxfPoint1 = Point{};
-    d.SxfPoint2 = Point{};
-    d.SxfPoint3 = Point{};
-    d.SxfPoint4 = Point{};
-  }
+// The SXF parts are not written below version 4.20.
+void DropSxfParts(EntityList& list) {
+  for (Dimension& d : list.Dimensions) d.Sxf.Reset();
 }
 
 }  // namespace
@@ -55,8 +49,8 @@ ConvertOutcome BuildJwwDrawing(JwsDocument& jws, const ConvertSettings& settings
   jww.BlockDefinitions = std::move(jws.BlockDefinitions);
   if (jww.Header.Version < kJwwExtVersion) {
     // An older header's version carries no SXF part in dimensions.
-    ZeroSxfParts(jww);
-    for (BlockDefinition& def : jww.BlockDefinitions) ZeroSxfParts(def);
+    DropSxfParts(jww);
+    DropSxfParts(jww.BlockDefinitions.Entities);
   }
 
   outcome.Result = ConvertResult::Converted;

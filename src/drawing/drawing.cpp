@@ -126,10 +126,10 @@ struct Tables {
 
 class Builder {
  public:
-  Builder(const Tables& tables, int32_t version, const std::vector<BlockDefinition>& definitions,
-          const DrawingLimits& limits, Drawing& out)
+  Builder(const Tables& tables, int32_t version, const BlockDefinitionList& definitions, const DrawingLimits& limits,
+          Drawing& out)
       : tables_(tables), version_(version), definitions_(definitions), limits_(limits), out_(out) {
-    for (size_t i = 0; i < definitions.size(); ++i) byNumber_.try_emplace(definitions[i].Number, i);
+    for (size_t i = 0; i < definitions.Size(); ++i) byNumber_.try_emplace(definitions[i].Number, i);
   }
 
   void Top(const EntityList& list) {
@@ -184,9 +184,10 @@ class Builder {
   }
   size_t PartsOf(const Dimension& r) const {
     size_t n = PartsOf(r.MeasureLine) + PartsOf(r.ValueText);
-    if (version_ < kExtVersion || r.SxfMode == 0) return n;
-    n += PartsOf(r.SxfLine1) + PartsOf(r.SxfLine2);
-    for (const Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) n += PartsOf(*p);
+    const DimensionSxf* sxf = DrawnSxf(r);
+    if (!sxf) return n;
+    n += PartsOf(sxf->Line1) + PartsOf(sxf->Line2);
+    for (const Point* p : {&sxf->Point1, &sxf->Point2, &sxf->Point3, &sxf->Point4}) n += PartsOf(*p);
     return n;
   }
   static size_t PartsOf(const Solid&) { return DrawingLimits::kSolidParts; }
@@ -216,9 +217,9 @@ class Builder {
   // True once nothing more of this list is to be drawn.
   bool Done(int depth) const { return out_.cancelled || (depth > 0 && out_.shownInPart); }
 
-  void List(const EntityList& l, const Placement& m, int depth) {
+  void List(EntityListView l, const Placement& m, int depth) {
     for (const EntityRef& r : l.Refs) {
-      VisitEntity(l, r, [&](const auto& record) { Draw(record, m, depth); });
+      VisitEntity(*l.Records, r, [&](const auto& record) { Draw(record, m, depth); });
       // Past the budget a block's remaining contents are skipped; the
       // top-level entities are all drawn (unless the build was cancelled).
       if (Done(depth)) return;
@@ -374,10 +375,16 @@ class Builder {
   void Add(const Dimension& r, const Placement& m, int depth) {
     Add(r.MeasureLine, m, depth);
     Add(r.ValueText, m, depth);
-    if (version_ < kExtVersion || r.SxfMode == 0) return;
-    Add(r.SxfLine1, m, depth);
-    Add(r.SxfLine2, m, depth);
-    for (const Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) Add(*p, m, depth);
+    const DimensionSxf* sxf = DrawnSxf(r);
+    if (!sxf) return;
+    Add(sxf->Line1, m, depth);
+    Add(sxf->Line2, m, depth);
+    for (const Point* p : {&sxf->Point1, &sxf->Point2, &sxf->Point3, &sxf->Point4}) Add(*p, m, depth);
+  }
+
+  // The SXF part drawn with a dimension: one in SXF mode, in a file that carries it.
+  const DimensionSxf* DrawnSxf(const Dimension& r) const {
+    return version_ >= kExtVersion && r.Sxf && r.Sxf->Mode != 0 ? &*r.Sxf : nullptr;
   }
 
   void Add(const Solid& r, const Placement& m, int) {
@@ -399,12 +406,12 @@ class Builder {
       ++out_.insertionsTooDeep;
       return;
     }
-    List(definitions_[it->second], m.Then(r), depth + 1);
+    List(definitions_.EntitiesOf(definitions_[it->second]), m.Then(r), depth + 1);
   }
 
   const Tables& tables_;
   int32_t version_;
-  const std::vector<BlockDefinition>& definitions_;
+  const BlockDefinitionList& definitions_;
   const DrawingLimits& limits_;
   Drawing& out_;
   std::unordered_map<uint32_t, size_t> byNumber_;
@@ -413,7 +420,7 @@ class Builder {
   size_t sincePoll_ = 0;  // parts counted since the last question whether to stop
 };
 
-Drawing Build(const EntityList& drawing, int32_t version, const std::vector<BlockDefinition>& definitions,
+Drawing Build(const EntityList& drawing, int32_t version, const BlockDefinitionList& definitions,
               const JwwDocument& tables, const std::vector<LayerGroupEntry>& groups,
               const std::vector<LayerEntry>& layers, const DrawingLimits& limits) {
   Drawing out;

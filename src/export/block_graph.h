@@ -23,6 +23,6 @@ struct BlockGraph {
 
 // Walks the insertions without recursion, so that a long chain of nested
 // definitions cannot exhaust the stack.
-BlockGraph AnalyseBlocks(const std::vector<BlockDefinition>& definitions);
+BlockGraph AnalyseBlocks(const BlockDefinitionList& definitions);
 
 }  // namespace tenzu

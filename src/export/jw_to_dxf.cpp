@@ -35,10 +35,10 @@ constexpr size_t kLayersPerGroup = 16;
 constexpr uint32_t kHiddenState = 0;
 constexpr size_t kMostWarnings = 100;
 
-std::string Utf8Of(const std::string& cp932) {
+std::string Utf8Of(std::string_view cp932) {
   for (const char ch : cp932)
     if (static_cast<unsigned char>(ch) >= 0x80) return Cp932ToUtf8(cp932);
-  return cp932;
+  return std::string(cp932);
 }
 
 // Names of table entries may not hold these characters.
@@ -91,7 +91,7 @@ struct Target {
 class Exporter {
  public:
   Exporter(const JwwDocument& tables, const std::vector<LayerGroupEntry>& groups, int32_t version,
-           const std::vector<BlockDefinition>& definitions, DxfExport& out)
+           const BlockDefinitionList& definitions, DxfExport& out)
       : tables_(tables), groups_(groups), version_(version), definitions_(definitions), out_(out) {
     lineTypes_ = LineTypesOf(tables);
   }
@@ -155,34 +155,35 @@ class Exporter {
   void AddBlocks() {
     const BlockGraph graph = AnalyseBlocks(definitions_);
     for (const size_t i : graph.cyclic) {
-      const BlockDefinition& d = definitions_[i];
+      const StoredBlockDefinition& d = definitions_[i];
       cyclicNumbers_.insert(d.Number);
-      Warn("block definition " + std::to_string(d.Number) + " \"" + Utf8Of(d.Name) +
+      Warn("block definition " + std::to_string(d.Number) + " \"" + Utf8Of(definitions_.NameOf(d)) +
            "\" inserts itself (directly or through other blocks); it and its insertions "
            "are left out");
     }
     for (const auto& [number, index] : graph.usable) blockNames_[number] = BlockName(definitions_[index]);
     for (const auto& [number, index] : graph.usable) {
-      const BlockDefinition& d = definitions_[index];
+      const StoredBlockDefinition& d = definitions_[index];
       DxfBlock block;
       block.name = blockNames_[number];
       block.record = doc_.NewHandle();
       DxfGroups entities;
       Target target{&entities, block.record, false};
-      List(d, target);
+      List(definitions_.EntitiesOf(d), target);
       block.entities = std::move(entities);
       doc_.blocks.push_back(std::move(block));
     }
   }
 
-  static std::string BlockName(const BlockDefinition& d) {
+  std::string BlockName(const StoredBlockDefinition& d) const {
     std::string name = "JW_BLOCK_" + std::to_string(d.Number);
-    if (!d.Name.empty()) name += " " + TableName(Utf8Of(d.Name));
+    const std::string_view jwName = definitions_.NameOf(d);
+    if (!jwName.empty()) name += " " + TableName(Utf8Of(jwName));
     return name;
   }
 
-  void List(const EntityList& l, const Target& t) {
-    for (const EntityRef& r : l.Refs) VisitEntity(l, r, [&](const auto& record) { Add(record, t); });
+  void List(EntityListView l, const Target& t) {
+    for (const EntityRef& r : l.Refs) VisitEntity(*l.Records, r, [&](const auto& record) { Add(record, t); });
   }
 
   double ScaleOf(const EntityAttributes& a, const Target& t) const {
@@ -361,10 +362,11 @@ class Exporter {
     double length = 0;
     const bool hasText = TextOf(r.ValueText, s, text, length);
     if (hasText) Write(inside, look(r.ValueText), text, {});
-    if (version_ >= kExtVersion && r.SxfMode != 0) {
-      line(r.SxfLine1);
-      line(r.SxfLine2);
-      for (const Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4})
+    if (version_ >= kExtVersion && r.Sxf && r.Sxf->Mode != 0) {
+      const DimensionSxf& sxf = *r.Sxf;
+      line(sxf.Line1);
+      line(sxf.Line2);
+      for (const Point* p : {&sxf.Point1, &sxf.Point2, &sxf.Point3, &sxf.Point4})
         if (p->Temporary == 0 && Finite({p->X * s, p->Y * s}))
           Write(inside, look(*p), DxfPointEntity{{p->X * s, p->Y * s}}, {});
     }
@@ -436,7 +438,7 @@ class Exporter {
   const JwwDocument& tables_;
   const std::vector<LayerGroupEntry>& groups_;
   int32_t version_;
-  const std::vector<BlockDefinition>& definitions_;
+  const BlockDefinitionList& definitions_;
   DxfExport& out_;
   DxfDocument doc_;
   std::array<LinePattern, 256> lineTypes_;

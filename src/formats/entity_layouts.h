@@ -13,10 +13,11 @@
 //   Attr                the attribute block (its width depends on the version)
 //   Fields<&R::A, ...>  a fixed run of members
 //   Str<&R::S>          an archive string
-//   When<Cond, ...>     pieces present only when Cond::Holds(record, version);
-//                       Cond::Absent(record), when declared, says what a
-//                       reader gives the record without them
+//   When<Cond, ...>     pieces present only when Cond::Holds(record, version)
 //   Nested<&R::M>       a member that is itself a record, with its own layout
+//   Held<&R::M, Derive> a HeapOptional<T> member, T with its own layout: a
+//                       reader always fills it in, a writer writes
+//                       Derive(record) in its place when it is empty
 //   BlockTime<&R::T>    a block definition's time (4 bytes; a reader also
 //                       meets a long form of 12 bytes)
 #pragma once
@@ -97,6 +98,8 @@ template <class Cond, class... Pieces>
 struct When {};
 template <auto M>
 struct Nested {};
+template <auto M, auto Derive>
+struct Held {};
 template <auto M>
 struct BlockTime {
   static_assert(std::is_same_v<typename MemberOf<M>::Type, uint32_t>);
@@ -122,21 +125,6 @@ struct SolidHasColor {
 };
 struct DimensionHasSxf {
   static bool Holds(const Dimension&, int32_t version) { return version >= kExtVersion; }
-  // Older files end the dimension before its SXF part; its lines take the
-  // dimension's own attributes, its points too with line type 0.
-  static void Absent(Dimension& r) {
-    const EntityAttributes& base = r;
-    r.SxfMode = 0;
-    r.SxfLine1 = Line{};
-    r.SxfLine2 = Line{};
-    static_cast<EntityAttributes&>(r.SxfLine1) = base;
-    static_cast<EntityAttributes&>(r.SxfLine2) = base;
-    for (Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) {
-      *p = Point{};
-      static_cast<EntityAttributes&>(*p) = base;
-      p->PenStyle = 0;
-    }
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -171,10 +159,15 @@ struct LayoutOf<Text> {
 };
 
 template <>
+struct LayoutOf<DimensionSxf> {
+  using Type = Record<Fields<&DimensionSxf::Mode>, Nested<&DimensionSxf::Line1>, Nested<&DimensionSxf::Line2>,
+                      Nested<&DimensionSxf::Point1>, Nested<&DimensionSxf::Point2>, Nested<&DimensionSxf::Point3>,
+                      Nested<&DimensionSxf::Point4>>;
+};
+
+template <>
 struct LayoutOf<Dimension> {
-  using Sxf = When<DimensionHasSxf, Fields<&Dimension::SxfMode>, Nested<&Dimension::SxfLine1>,
-                   Nested<&Dimension::SxfLine2>, Nested<&Dimension::SxfPoint1>, Nested<&Dimension::SxfPoint2>,
-                   Nested<&Dimension::SxfPoint3>, Nested<&Dimension::SxfPoint4>>;
+  using Sxf = When<DimensionHasSxf, Held<&Dimension::Sxf, &DerivedSxf>>;
   using Type = Record<Attr, Nested<&Dimension::MeasureLine>, Nested<&Dimension::ValueText>, Sxf>;
 };
 
@@ -195,9 +188,9 @@ struct LayoutOf<BlockInsert> {
 
 // The head of a block definition; its entity count and entities follow.
 template <>
-struct LayoutOf<BlockDefinition> {
-  using Type = Record<Attr, Fields<&BlockDefinition::Number, &BlockDefinition::Referenced>,
-                      BlockTime<&BlockDefinition::Time>, Str<&BlockDefinition::Name>>;
+struct LayoutOf<BlockDefinitionFields> {
+  using Type = Record<Attr, Fields<&BlockDefinitionFields::Number, &BlockDefinitionFields::Referenced>,
+                      BlockTime<&BlockDefinitionFields::Time>, Str<&BlockDefinitionFields::Name>>;
 };
 
 template <class Rec>
@@ -239,6 +232,10 @@ template <auto M>
 constexpr void Measure(Extent& e, Nested<M>) {
   MeasureRecord<typename MemberOf<M>::Type>(e);
 }
+template <auto M, auto Derive>
+constexpr void Measure(Extent& e, Held<M, Derive>) {
+  MeasureRecord<std::remove_cvref_t<decltype(*std::declval<typename MemberOf<M>::Type>())>>(e);
+}
 template <class Cond, class... Pieces>
 constexpr void Measure(Extent& e, When<Cond, Pieces...>) {
   const size_t least = e.least;
@@ -271,7 +268,7 @@ inline constexpr size_t kLongestRun = ExtentOf<Rec>().maxRun;
 
 static_assert(kLeastSize<Line> == 13 + 32 && kLeastSize<Arc> == 13 + 60 && kLeastSize<Point> == 13 + 20 &&
               kLeastSize<Text> == 13 + 68 + 2 && kLeastSize<Solid> == 13 + 64 && kLeastSize<BlockInsert> == 13 + 44 &&
-              kLeastSize<BlockDefinition> == 13 + 8 + 4 + 1);
+              kLeastSize<BlockDefinitionFields> == 13 + 8 + 4 + 1);
 static_assert(ExtentOf<Point>().run == 15 + 40 && ExtentOf<Solid>().run == 15 + 68);
 
 // The sizes over every kind are taken along model/entity_kinds.h, so a kind

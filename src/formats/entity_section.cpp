@@ -22,16 +22,16 @@ using namespace entlayout;
 // block definition (class reference, attribute block, Number, Referenced,
 // Time, empty Name, count).
 constexpr size_t kMinEntityBytes = 2 + kLeastEntitySize;
-constexpr size_t kMinBlockDefBytes = 2 + kLeastSize<BlockDefinition> + 2;
+constexpr size_t kMinBlockDefBytes = 2 + kLeastSize<BlockDefinitionFields> + 2;
 static_assert(kMinEntityBytes == 2 + 13 + 20 && kMinBlockDefBytes == 2 + 13 + 12 + 1 + 2);
 
 // Slot of "CDataList" in ArchiveState::ClassIndex.
 constexpr int kBlockDefSlot = kKindBlockDefinition;
 
-// Records per kind of one container (index = EntityKind), gathered by the first
-// pass so that the second can size every array exactly. Index 0 holds the
-// number of entities read in all, which falls short of the container's count
-// when the read fails inside it.
+// Records per kind (index = EntityKind), gathered by the first pass so that
+// the second can size every array exactly. Index 0 holds the number of
+// entities read in all, which falls short of the containers' counts when the
+// read fails inside one.
 using KindCounts = std::array<int32_t, 8>;
 constexpr size_t kAllKinds = 0;
 static_assert(kLastEntityKind < std::tuple_size_v<KindCounts>);
@@ -45,13 +45,16 @@ struct RecordsOf<std::tuple<K...>> {
 };
 using EntityRecords = RecordsOf<EntityKinds>::Type;
 
-// What the counting pass found: the counts of every container it began (the
-// top-level list first, then each block definition) and how many block definitions
-// it began. The filling pass allocates from these, never from a count read
-// from the file, so a count that the data does not bear out costs nothing.
+// What the counting pass found: the records of the top-level list, those
+// of every block definition together (they share one list), how many block
+// definitions it began and the bytes of their names. The filling pass
+// allocates from these, never from a count read from the file, so a count
+// that the data does not bear out costs nothing.
 struct Census {
-  std::vector<KindCounts> lists;
+  KindCounts top{};
+  KindCounts definitions{};
   int32_t defsBegun = 0;
+  size_t nameBytes = 0;
 };
 
 // Reserves an array that is about to be filled; a large one on huge pages.
@@ -76,18 +79,20 @@ class SectionPass {
   using AttrRun = Attr::Run<WideAttr>;
 
   SectionPass(ByteReader in, int32_t version, Census& census, std::string* error)
-      : in_(in), version_(version), census_(census), counts_(census.lists), error_(error) {}
+      : in_(in), version_(version), census_(census), error_(error) {}
 
   // Where the pass stopped: after the last block definition when it succeeded.
   const ByteReader& Reader() const { return in_; }
 
   // Reads from the entity count to the end of the last block definition.
-  bool Run(EntityList& drawing, std::vector<BlockDefinition>& definitions, int32_t& definitionCount) {
+  bool Run(EntityList& drawing, BlockDefinitionList& definitions, int32_t& definitionCount) {
     const size_t countPos = in_.Pos();
     int32_t entCount = 0;
     if (!ReadArchiveCount(in_, entCount)) return Fail("file ends inside the entity count" + At(countPos));
     if (!CheckCount(entCount, kMinEntityBytes, "entity count", countPos)) return false;
-    if (!ReadList(drawing, entCount, 0)) return false;
+    Prepare(drawing, census_.top);
+    counting_ = &census_.top;
+    if (!ReadList(drawing, entCount, 0, nullptr)) return false;
 
     const size_t defCountPos = in_.Pos();
     int32_t defCount = 0;
@@ -96,17 +101,15 @@ class SectionPass {
     if (!CheckCount(defCount, kMinBlockDefBytes, "block definition count", defCountPos)) return false;
     // The definitions grow one by one up to the number the counting pass
     // began: a count that the data does not bear out allocates nothing.
-    if constexpr (Fill) definitions.reserve(static_cast<size_t>(std::min(defCount, census_.defsBegun)));
+    if constexpr (Fill) {
+      definitions.Definitions.reserve(static_cast<size_t>(std::min(defCount, census_.defsBegun)));
+      definitions.Names.reserve(census_.nameBytes);
+    }
+    Prepare(definitions.Entities, census_.definitions);
+    counting_ = &census_.definitions;
     for (int32_t k = 1; k <= defCount; ++k) {
-      BlockDefinition* def = nullptr;
-      if constexpr (Fill) {
-        def = &definitions.emplace_back();
-        definitionCount = k;
-      } else {
-        census_.defsBegun = k;
-        def = &scratchDef_;
-      }
-      if (!ReadBlockDef(*def, k)) return false;
+      if constexpr (!Fill) census_.defsBegun = k;
+      if (!ReadBlockDef(definitions, definitionCount, k)) return false;
     }
     return true;
   }
@@ -178,8 +181,14 @@ class SectionPass {
   template <class Rec, class Cond, class... Pieces>
   bool ReadPiece(Rec& r, When<Cond, Pieces...>) {
     if (Cond::Holds(r, version_)) return ReadPieces(r, PieceList<Pieces...>{});
-    if constexpr (requires { Cond::Absent(r); }) Cond::Absent(r);
     return true;
+  }
+  // A record kept only when present; a reused record keeps its allocation.
+  template <class Rec, auto M, auto Derive>
+  bool ReadPiece(Rec& r, Held<M, Derive>) {
+    auto& held = r.*M;
+    if (!held) held.Emplace();
+    return Read(*held);
   }
   // The long time form has 8 more bytes; the definition's position takes
   // its place.
@@ -226,40 +235,41 @@ class SectionPass {
     return Fail("class number " + std::to_string(tag_.ClassNumber) + " names no entity class" + At(pos));
   }
 
+  // Keeps the record read at `position` of `list`; `kept`, when given,
+  // counts the block definition's entities kept.
   template <class Rec>
-  void Keep(EntityList& list, int32_t position, Rec& r) {
+  void Keep(EntityList& list, int32_t position, Rec& r, uint32_t* kept) {
     if constexpr (Fill) {
       // Refs is already sized to what the counting pass read; it grows only
       // should the passes ever disagree.
       if (static_cast<size_t>(position) >= list.Refs.size()) list.Refs.resize(static_cast<size_t>(position) + 1);
       AddEntity(list, position, std::move(r));
       list.EntityCount = position + 1;
+      if (kept) ++*kept;
     } else {
-      KindCounts& c = counts_.back();
+      (void)list;
+      (void)position;
+      (void)kept;
+      KindCounts& c = *counting_;
       ++c[static_cast<size_t>(ArchiveClassOf<Rec>::kKind)];
       ++c[kAllKinds];
     }
   }
 
-  // Gives a container its Refs and reserves each kind's array to the number
-  // of records the counting pass found in it. Refs holds the entities the
-  // counting pass read, which is the container's count unless the read
-  // failed inside it; EntityCount follows the entities kept.
-  void Prepare(EntityList& list, size_t container) {
+  // Gives a list its Refs and reserves each kind's array to the number of
+  // records the counting pass found for it. Refs holds the entities the
+  // counting pass read, which is the count read unless the read failed
+  // inside it; EntityCount follows the entities kept.
+  void Prepare(EntityList& list, const KindCounts& c) {
     if constexpr (Fill) {
       list.EntityCount = 0;
-      if (container < counts_.size()) {
-        const KindCounts& c = counts_[container];
-        ReserveForFill(list.Refs, static_cast<size_t>(c[kAllKinds]));
-        list.Refs.resize(static_cast<size_t>(c[kAllKinds]));
-        ForEachEntityKind([&]<class K>(K) {
-          ReserveForFill(K::Records(list), static_cast<size_t>(c[static_cast<size_t>(K::kKind)]));
-        });
-      }
+      ReserveForFill(list.Refs, static_cast<size_t>(c[kAllKinds]));
+      list.Refs.resize(static_cast<size_t>(c[kAllKinds]));
+      ForEachEntityKind(
+          [&]<class K>(K) { ReserveForFill(K::Records(list), static_cast<size_t>(c[static_cast<size_t>(K::kKind)])); });
     } else {
       (void)list;
-      (void)container;
-      counts_.push_back(KindCounts{});
+      (void)c;
     }
   }
 
@@ -267,23 +277,23 @@ class SectionPass {
   // reads into a fresh record and keeps it; the counting pass reads records
   // that hold strings into one it reuses, whose strings keep their capacity.
   template <class Rec>
-  bool ReadEntity(EntityList& list, int32_t position) {
+  bool ReadEntity(EntityList& list, int32_t position, uint32_t* kept) {
     if constexpr (Fill || std::is_trivially_copyable_v<Rec>) {
       Rec r;
       if (!Read(r)) return false;
-      Keep(list, position, r);
+      Keep(list, position, r, kept);
     } else {
       Rec& r = std::get<Rec>(scratch_);
       if (!Read(r)) return false;
-      Keep(list, position, r);
+      Keep(list, position, r, kept);
     }
     return true;
   }
 
-  // An entity list of `entCount` objects into `list` (a document or a block
-  // definition); every entity advances NextIndex once complete.
-  bool ReadList(EntityList& list, int32_t entCount, size_t container) {
-    Prepare(list, container);
+  // `entCount` entities into `list` from position `first` on: the
+  // document's drawing, or a block definition's run of the shared list;
+  // every entity advances NextIndex once complete.
+  bool ReadList(EntityList& list, int32_t entCount, uint32_t first, uint32_t* kept) {
     for (int32_t read = 0; read < entCount; ++read) {
       int kind = 0;
       if (!ReadKind(kind)) return false;
@@ -291,7 +301,7 @@ class SectionPass {
       bool ok = false;
       const char* className = "";
       WithEntityKind(kind, [&]<class K>(K) {
-        ok = ReadEntity<typename K::Record>(list, read);
+        ok = ReadEntity<typename K::Record>(list, static_cast<int32_t>(first) + read, kept);
         className = K::kClassName;
       });
       if (!ok) return Fail(std::string("file ends inside a \"") + className + "\" object" + At(pos));
@@ -300,8 +310,10 @@ class SectionPass {
     return true;
   }
 
-  // Block definition `k` (1-based): its tag must introduce or name "CDataList".
-  bool ReadBlockDef(BlockDefinition& def, int32_t k) {
+  // Block definition `k` (1-based): its tag must introduce or name
+  // "CDataList". The filling pass appends it to `definitions`, its entities
+  // to their shared list.
+  bool ReadBlockDef(BlockDefinitionList& definitions, int32_t& definitionCount, int32_t k) {
     const size_t pos = in_.Pos();
     if (!ReadObjectTag(in_, tag_)) return Fail("file ends inside a class tag" + At(pos));
     int32_t& listClass = state_.ClassIndex[kBlockDefSlot];
@@ -315,7 +327,28 @@ class SectionPass {
     const size_t dataPos = in_.Pos();
     defNumber_ = k;
     stringFailed_ = false;
-    if (!Read(def)) {
+    BlockDefinitionFields fields;
+    const bool read = Read(fields);
+    StoredBlockDefinition* def = nullptr;
+    if constexpr (Fill) {
+      // Kept even when its name is cut short, as the definition read so far.
+      def = &definitions.Definitions.emplace_back();
+      definitionCount = k;
+      static_cast<EntityAttributes&>(*def) = fields;
+      def->Number = fields.Number;
+      def->Referenced = fields.Referenced;
+      def->Time = fields.Time;
+      def->NameStart = static_cast<uint32_t>(definitions.Names.size());
+      def->FirstRef = static_cast<uint32_t>(definitions.Entities.EntityCount);
+      if (read) {
+        def->NameSize = static_cast<uint32_t>(fields.Name.size());
+        definitions.Names += fields.Name;
+      }
+    } else {
+      (void)definitionCount;
+      census_.nameBytes += read ? fields.Name.size() : 0;
+    }
+    if (!read) {
       if (stringFailed_)
         return Fail("file ends inside the name of block definition " + std::to_string(k) + At(dataPos));
       return Fail("file ends inside block definition " + std::to_string(k) + At(dataPos));
@@ -326,13 +359,14 @@ class SectionPass {
       return Fail("file ends inside the entity count of block definition " + std::to_string(k) + At(countPos));
     if (!CheckCount(entCount, kMinEntityBytes, "block definition entity count", countPos)) return false;
     ++state_.NextIndex;  // the definition's own object number, before its entities
-    return ReadList(def, entCount, static_cast<size_t>(k));
+    if constexpr (Fill) return ReadList(definitions.Entities, entCount, def->FirstRef, &def->RefCount);
+    return ReadList(definitions.Entities, entCount, 0, nullptr);
   }
 
   ByteReader in_;
   int32_t version_;
   Census& census_;
-  std::vector<KindCounts>& counts_;
+  KindCounts* counting_ = nullptr;  // the counts the counting pass adds to
   std::string* error_;
   ArchiveState state_;
   ObjectTag tag_;
@@ -342,11 +376,10 @@ class SectionPass {
   bool stringFailed_ = false;  // the last failed read was of a string
   // Records reused by the counting pass (their strings keep their capacity).
   EntityRecords scratch_;
-  BlockDefinition scratchDef_;
 };
 
 template <bool WideAttr>
-bool ReadSection(ByteReader& in, int32_t version, EntityList& drawing, std::vector<BlockDefinition>& definitions,
+bool ReadSection(ByteReader& in, int32_t version, EntityList& drawing, BlockDefinitionList& definitions,
                  int32_t& definitionCount, std::string* error) {
   Census census;
   std::string firstError;
@@ -363,7 +396,7 @@ bool ReadSection(ByteReader& in, int32_t version, EntityList& drawing, std::vect
 
 }  // namespace
 
-bool ReadEntitySection(ByteReader& in, int32_t version, EntityList& drawing, std::vector<BlockDefinition>& definitions,
+bool ReadEntitySection(ByteReader& in, int32_t version, EntityList& drawing, BlockDefinitionList& definitions,
                        int32_t& definitionCount, std::string* error) {
   if (Attr::Wide(version)) return ReadSection<true>(in, version, drawing, definitions, definitionCount, error);
   return ReadSection<false>(in, version, drawing, definitions, definitionCount, error);

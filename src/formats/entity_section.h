@@ -24,7 +24,6 @@ namespace tenzu {
 // anything is reserved for it: a first pass counts the records the data
 // really holds, and the arrays are sized from that count only.
 [[nodiscard]] bool ReadEntitySection(ByteReader& in, int32_t version, EntityList& drawing,
-                                     std::vector<BlockDefinition>& definitions, int32_t& definitionCount,
-                                     std::string* error);
+                                     BlockDefinitionList& definitions, int32_t& definitionCount, std::string* error);
 
 }  // namespace tenzu

@@ -302,23 +302,20 @@ class BodyWriter {
 
   void List(const EntityList& list) {
     const KindSizes sizes(list);
-    Count(CountValid(list, sizes));
-    for (const EntityRef& r : list.Refs)
-      if (sizes.Valid(r)) Entity(list, r);
+    Entities(list, sizes);
   }
 
   void BlockDefinitions(const JwwDocument& jww) {
-    Count(static_cast<uint32_t>(jww.BlockDefinitions.size()));
-    for (const BlockDefinition& d : jww.BlockDefinitions) {
+    const BlockDefinitionList& defs = jww.BlockDefinitions;
+    Count(static_cast<uint32_t>(defs.Size()));
+    const KindSizes sizes(defs.Entities);
+    for (const StoredBlockDefinition& d : defs.Definitions) {
       Tag(BlockDefinitionClass::kKind, BlockDefinitionClass::kClassName);
       Cursor c{p_.Reserve(kMaxFixedRun)};
-      Put(c, d);
+      Put(c, defs.FieldsOf(d));
       p_.Commit(c.p);
-      const KindSizes sizes(d);
-      Count(CountValid(d, sizes));
       ++state_.NextIndex;  // the definition is numbered before its entities
-      for (const EntityRef& r : d.Refs)
-        if (sizes.Valid(r)) Entity(d, r);
+      Entities(defs.EntitiesOf(d), sizes);
     }
   }
 
@@ -354,10 +351,13 @@ class BodyWriter {
     }
   };
   static bool Fits(const EmbeddedImage& image) { return image.Bytes.size() <= static_cast<size_t>(INT32_MAX); }
-  static uint32_t CountValid(const EntityList& l, const KindSizes& sizes) {
+  // The count of a list's entries that name records, then those entities.
+  void Entities(EntityListView l, const KindSizes& sizes) {
     uint32_t count = 0;
     for (const EntityRef& r : l.Refs) count += sizes.Valid(r) ? 1 : 0;
-    return count;
+    Count(count);
+    for (const EntityRef& r : l.Refs)
+      if (sizes.Valid(r)) Entity(*l.Records, r);
   }
 
   void Count(uint32_t n) {
@@ -407,6 +407,20 @@ class BodyWriter {
   template <int Kind, class Rec, auto M>
   void PutPiece(Cursor& c, const Rec& r, Nested<M>) {
     Put(c, r.*M);
+  }
+  // A held part has no attribute block of its own: its pieces follow the record's.
+  template <int Kind, class Rec, auto M, auto Derive>
+  void PutPiece(Cursor& c, const Rec& r, Held<M, Derive>) {
+    const auto& held = r.*M;
+    if (held) {
+      PutHeld<Kind>(c, *held);
+    } else {
+      PutHeld<Kind>(c, Derive(r));
+    }
+  }
+  template <int Kind, class T>
+  void PutHeld(Cursor& c, const T& value) {
+    [&]<class... Pieces>(Record<Pieces...>) { PutPieces<Kind>(c, value, PieceList<Pieces...>{}); }(LayoutFor<T>{});
   }
   template <int Kind, class Rec, class Cond, class... Pieces>
   void PutPiece(Cursor& c, const Rec& r, When<Cond, Pieces...>) {

@@ -93,7 +93,7 @@ using EntityKinds = std::tuple<LineEntities, ArcEntities, PointEntities, TextEnt
                                BlockInsertEntities>;
 
 // The block definition's class, which is no entity kind: it heads a list of its own.
-struct BlockDefinitionClass : ArchiveClass<BlockDefinition, kKindBlockDefinition> {
+struct BlockDefinitionClass : ArchiveClass<BlockDefinitionFields, kKindBlockDefinition> {
   static constexpr const char* kClassName = "CDataList";
 };
 
@@ -154,7 +154,7 @@ constexpr auto FindClass(std::tuple<C, Rest...>*) {
 }  // namespace entity_kinds_detail
 
 // The class of a record type: ArchiveClassOf<Line> is LineEntities,
-// ArchiveClassOf<BlockDefinition> is BlockDefinitionClass.
+// ArchiveClassOf<BlockDefinitionFields> is BlockDefinitionClass.
 template <class Rec>
 using ArchiveClassOf = decltype(entity_kinds_detail::FindClass<Rec>(static_cast<ArchiveClasses*>(nullptr)));
 

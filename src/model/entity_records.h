@@ -1,16 +1,24 @@
 // Drawing records shared by the JWS and JWW documents.
 //
-// Every record is a plain value: copying a record copies its strings and
-// arrays. Texts are byte strings in code page 932 (Shift-JIS) and are never
-// converted. An entity is found through its kind and its index in that kind's
-// array; no record points to another. The kinds themselves, and which array
+// Every record is a plain value: copying a record copies its strings, its
+// arrays and a part it holds on the heap. Texts are byte strings in code
+// page 932 (Shift-JIS) and are never converted. An entity is found through
+// its kind and its index in that kind's array; no record points to another.
+// A record costs about what its bytes in a file cost: a part that only some
+// files carry is held only when carried, and the block definitions share
+// their arrays. The kinds themselves, and which array
 // of EntityList holds each, are listed in model/entity_kinds.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "model/heap_optional.h"
 
 namespace tenzu {
 
@@ -56,14 +64,27 @@ struct Text : EntityAttributes {
   bool operator==(const Text&) const = default;
 };
 
+// The SXF part of a dimension: its extension lines and points, which files
+// carry from version 4.20 on.
+struct DimensionSxf {
+  uint16_t Mode = 0;
+  Line Line1, Line2;
+  Point Point1, Point2, Point3, Point4;
+  bool operator==(const DimensionSxf&) const = default;
+};
+
 struct Dimension : EntityAttributes {
   Line MeasureLine;
   Text ValueText;
-  uint16_t SxfMode = 0;
-  Line SxfLine1, SxfLine2;
-  Point SxfPoint1, SxfPoint2, SxfPoint3, SxfPoint4;
+  // Held only when the file carried it; a dimension read from an older
+  // file is written with the part DerivedSxf gives.
+  HeapOptional<DimensionSxf> Sxf;
   bool operator==(const Dimension&) const = default;
 };
+
+// The SXF part written for a dimension that holds none: mode 0, its lines
+// with the dimension's own attributes, its points too with line type 0.
+DimensionSxf DerivedSxf(const Dimension& d);
 
 // A solid with PenColor 10 carries its own SolidColor; otherwise it is 0.
 constexpr uint16_t kSolidWithColor = 10;
@@ -103,13 +124,75 @@ struct EntityList {
   bool operator==(const EntityList&) const = default;
 };
 
-// A block definition ("CDataList"): attributes, its own fields and its own entities.
-struct BlockDefinition : EntityAttributes, EntityList {
+// A block definition's own fields ("CDataList"), which come before its
+// entities in a file.
+struct BlockDefinitionFields : EntityAttributes {
   uint32_t Number = 0;
   uint32_t Referenced = 0;
   uint32_t Time = 0;
   std::string Name;
+  bool operator==(const BlockDefinitionFields&) const = default;
+};
+
+// A block definition with its own entities, as one is built and added to a
+// BlockDefinitionList, or copied out of one.
+struct BlockDefinition : BlockDefinitionFields, EntityList {
   bool operator==(const BlockDefinition&) const = default;
+};
+
+// A block definition as a BlockDefinitionList stores it: its name and its
+// entities are runs of the list's shared arrays.
+struct StoredBlockDefinition : EntityAttributes {
+  uint32_t Number = 0;
+  uint32_t Referenced = 0;
+  uint32_t Time = 0;
+  uint32_t NameStart = 0, NameSize = 0;  // in BlockDefinitionList::Names
+  uint32_t FirstRef = 0, RefCount = 0;   // in BlockDefinitionList::Entities.Refs
+  bool operator==(const StoredBlockDefinition&) const = default;
+};
+
+// An ordered run of entities: entries of Refs, naming records of Records.
+// A document's drawing is one, and so is each block definition.
+struct EntityListView {
+  const EntityList* Records = nullptr;
+  std::span<const EntityRef> Refs;
+  EntityListView() = default;
+  // The whole of a list.
+  EntityListView(const EntityList& list) : Records(&list), Refs(list.Refs) {}
+  EntityListView(const EntityList& records, std::span<const EntityRef> refs) : Records(&records), Refs(refs) {}
+};
+
+// The block definitions of a document, in file order. Their entities lie in
+// one shared entity list, one definition's after the other, and their names
+// in one shared string, so that a definition costs its fields and no more.
+// The entries of Entities.Refs index the shared arrays.
+struct BlockDefinitionList {
+  std::vector<StoredBlockDefinition> Definitions;
+  EntityList Entities;
+  std::string Names;
+
+  BlockDefinitionList() = default;
+  // The definitions, each added as Add does.
+  BlockDefinitionList(std::initializer_list<BlockDefinition> definitions) {
+    for (const BlockDefinition& d : definitions) Add(d);
+  }
+
+  size_t Size() const { return Definitions.size(); }
+  bool Empty() const { return Definitions.empty(); }
+  const StoredBlockDefinition& operator[](size_t i) const { return Definitions[i]; }
+  std::string_view NameOf(const StoredBlockDefinition& d) const {
+    return std::string_view(Names).substr(d.NameStart, d.NameSize);
+  }
+  EntityListView EntitiesOf(const StoredBlockDefinition& d) const {
+    return {Entities, std::span<const EntityRef>(Entities.Refs).subspan(d.FirstRef, d.RefCount)};
+  }
+  // A definition's own fields, its name copied.
+  BlockDefinitionFields FieldsOf(const StoredBlockDefinition& d) const;
+  // Appends a definition with its entities, copied.
+  void Add(const BlockDefinition& d);
+  // Definition `i` with its own entities, copied out.
+  BlockDefinition Get(size_t i) const;
+  bool operator==(const BlockDefinitionList&) const = default;
 };
 
 struct LayerGroupEntry {

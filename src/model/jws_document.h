@@ -15,7 +15,7 @@ struct JwsDocument : EntityList {
   // 16 groups; of a JWS file only Scale is filled.
   std::vector<LayerGroupEntry> LayerGroups;
   int32_t BlockDefinitionCount = 0;
-  std::vector<BlockDefinition> BlockDefinitions;
+  BlockDefinitionList BlockDefinitions;
   bool operator==(const JwsDocument&) const = default;
 };
 

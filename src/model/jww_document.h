@@ -116,7 +116,7 @@ struct JwwDocument : EntityList {
   std::vector<ExtendedColorEntry> ExtendedColors;
   std::vector<ExtendedLineTypeEntry> ExtendedLineTypes;
   int32_t BlockDefinitionCount = 0;
-  std::vector<BlockDefinition> BlockDefinitions;
+  BlockDefinitionList BlockDefinitions;
   std::vector<EmbeddedImage> Images;
   bool operator==(const JwwDocument&) const = default;
 };

@@ -69,7 +69,7 @@ JwsDocument Generated(int32_t version, int lines, int texts, int blockDefs) {
     Line s;
     attrs(s);
     Append(def, s);
-    d.BlockDefinitions.push_back(def);
+    d.BlockDefinitions.Add(def);
   }
   d.BlockDefinitionCount = blockDefs;
   return d;

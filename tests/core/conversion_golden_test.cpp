@@ -107,20 +107,14 @@ JwsDocument Generated(int32_t version) {
       base(u.ValueText);
       u.ValueText.Content = std::to_string(100 + i);
       if (version >= 420) {
-        u.SxfMode = static_cast<uint16_t>(i % 3);
-        base(u.SxfLine1);
-        base(u.SxfLine2);
-        for (Point* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
+        DimensionSxf& sxf = u.Sxf.Emplace();
+        sxf.Mode = static_cast<uint16_t>(i % 3);
+        base(sxf.Line1);
+        base(sxf.Line2);
+        for (Point* p : {&sxf.Point1, &sxf.Point2, &sxf.Point3, &sxf.Point4}) {
           base(*p);
           p->PenStyle = i % 2 ? kPointWithCodeStyle : 1;
           p->Code = static_cast<uint32_t>(i);
-        }
-      } else {
-        static_cast<EntityAttributes&>(u.SxfLine1) = u;
-        static_cast<EntityAttributes&>(u.SxfLine2) = u;
-        for (Point* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
-          static_cast<EntityAttributes&>(*p) = u;
-          p->PenStyle = 0;
         }
       }
       Append(l, u);
@@ -146,7 +140,7 @@ JwsDocument Generated(int32_t version) {
     def.Time = k == 1 ? 0x80000000u : 0x7FFFFFFFu;
     def.Name = "block-" + std::to_string(k);
     fill(def, 1000 * k);
-    d.BlockDefinitions.push_back(def);
+    d.BlockDefinitions.Add(def);
   }
   d.BlockDefinitionCount = 2;
   return d;

@@ -76,15 +76,16 @@ JwsDocument SampleJws(int32_t version, double scaleBase = 10.0, double coordBase
     base(u.ValueText, 7);
     u.ValueText.Content = "100";
     if (version >= 420) {
-      u.SxfMode = 2;
-      base(u.SxfLine1, 8);
-      u.SxfLine1.EndX = 5;
-      base(u.SxfLine2, 8);
-      for (Point* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
+      DimensionSxf& sxf = u.Sxf.Emplace();
+      sxf.Mode = 2;
+      base(sxf.Line1, 8);
+      sxf.Line1.EndX = 5;
+      base(sxf.Line2, 8);
+      for (Point* p : {&sxf.Point1, &sxf.Point2, &sxf.Point3, &sxf.Point4}) {
         base(*p, 9);
         p->PenStyle = 1;
       }
-      u.SxfPoint3.X = 4;
+      sxf.Point3.X = 4;
     }
     Append(l, u);
     Solid so;
@@ -105,7 +106,7 @@ JwsDocument SampleJws(int32_t version, double scaleBase = 10.0, double coordBase
   def.Number = 1;
   def.Name = "block-1";
   fill(def, 1000);
-  d.BlockDefinitions.push_back(def);
+  d.BlockDefinitions.Add(def);
   d.BlockDefinitionCount = 1;
   return d;
 }
@@ -174,9 +175,9 @@ TEST(Convert, EntitiesAndBlockDefinitionsArriveUnchanged) {
 
   JwsDocument back = ReadJwwDrawing(f.out + "a.jww");
   ExpectSameDrawing(back, src);
-  ASSERT_EQ(back.BlockDefinitions.size(), 1u);
-  ExpectSameDrawing(back.BlockDefinitions[0], src.BlockDefinitions[0]);
-  EXPECT_EQ(back.BlockDefinitions[0].Name, "block-1");
+  ASSERT_EQ(back.BlockDefinitions.Size(), 1u);
+  ExpectSameDrawing(back.BlockDefinitions.Get(0), src.BlockDefinitions.Get(0));
+  EXPECT_EQ(back.BlockDefinitions.Get(0).Name, "block-1");
 }
 
 TEST(Convert, NewDrawingHeaderAndScaleModes) {
@@ -273,7 +274,7 @@ TEST(Convert, ReferenceHeaderIsTakenWithItsVersion) {
   }
 }
 
-TEST(Convert, ReferenceBelow420EmptiesSxfPartsEverywhere) {
+TEST(Convert, ReferenceBelow420DropsSxfPartsEverywhere) {
   ScratchDir dir;
   JwwDocument ref = testing::VariedJwwDrawing(351);
   const std::string refPath = dir.File("old.jww");
@@ -281,26 +282,24 @@ TEST(Convert, ReferenceBelow420EmptiesSxfPartsEverywhere) {
   ConvertSettings s;
   s.ReferenceFile = refPath;
   JwsDocument jd = SampleJws(420);
-  ASSERT_NE(jd.Dimensions[0].SxfLine1, Line{});
+  ASSERT_TRUE(jd.Dimensions[0].Sxf.HasValue());
   JwwDocument wd;
   auto r = BuildJwwDrawing(jd, s, wd);
   EXPECT_TRUE(r.ReferenceUsed);
   EXPECT_EQ(wd.Header.Version, 351);
   for (const EntityList* l :
-       {static_cast<const EntityList*>(&wd), static_cast<const EntityList*>(&wd.BlockDefinitions[0])}) {
+       {static_cast<const EntityList*>(&wd), static_cast<const EntityList*>(&wd.BlockDefinitions.Entities)}) {
     ASSERT_EQ(l->Dimensions.size(), 1u);
     const Dimension& d = l->Dimensions[0];
-    EXPECT_EQ(d.SxfLine1, Line{});
-    EXPECT_EQ(d.SxfLine2, Line{});
-    EXPECT_EQ(d.SxfPoint3, Point{});
-    EXPECT_EQ(d.SxfMode, 2);             // SxfMode is always carried
-    EXPECT_EQ(d.MeasureLine.EndX, 100);  // the rest of the dimension too
+    EXPECT_FALSE(d.Sxf.HasValue());
+    EXPECT_EQ(d.MeasureLine.EndX, 100);  // the rest of the dimension stays
   }
   // A 420 reference keeps them.
   JwsDocument jd2 = SampleJws(420);
   JwwDocument wd2;
   BuildJwwDrawing(jd2, {}, wd2);
-  EXPECT_EQ(wd2.Dimensions[0].SxfLine1.EndX, 5);
+  ASSERT_TRUE(wd2.Dimensions[0].Sxf.HasValue());
+  EXPECT_EQ(wd2.Dimensions[0].Sxf->Line1.EndX, 5);
 }
 
 TEST(Convert, UnreadableReferenceFallsBackToNewDrawing) {

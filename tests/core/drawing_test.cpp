@@ -71,8 +71,8 @@ BlockDefinition Definition(uint32_t number) {
 }
 
 void AddDefinition(JwwDocument& j, BlockDefinition d) {
-  j.BlockDefinitions.push_back(std::move(d));
-  j.BlockDefinitionCount = static_cast<int32_t>(j.BlockDefinitions.size());
+  j.BlockDefinitions.Add(std::move(d));
+  j.BlockDefinitionCount = static_cast<int32_t>(j.BlockDefinitions.Size());
 }
 
 TEST(Drawing, HiddenLayersAndGroupsAreNotDrawn) {
@@ -303,17 +303,18 @@ Dimension MakeDimension() {
   static_cast<EntityAttributes&>(u) = On(0, 0);
   u.MeasureLine = MakeLine(0, 0, 100, 0, On(0, 0, 1));
   u.ValueText = testing::MakeText("100", On(0, 0, 1));
-  u.SxfMode = 1;
-  u.SxfLine1 = MakeLine(0, -5, 0, 0, On(0, 0, 3));
-  u.SxfLine2 = MakeLine(100, -5, 100, 0, On(0, 0, 3));
-  for (Point* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
+  DimensionSxf& sxf = u.Sxf.Emplace();
+  sxf.Mode = 1;
+  sxf.Line1 = MakeLine(0, -5, 0, 0, On(0, 0, 3));
+  sxf.Line2 = MakeLine(100, -5, 100, 0, On(0, 0, 3));
+  for (Point* p : {&sxf.Point1, &sxf.Point2, &sxf.Point3, &sxf.Point4}) {
     static_cast<EntityAttributes&>(*p) = On(0, 0, 3, kPointWithCodeStyle);
     p->Code = 2;
     p->Scale = 1;
   }
-  u.SxfPoint2.X = 100;
-  u.SxfPoint3.Temporary = 1;
-  u.SxfPoint4.Temporary = 1;
+  sxf.Point2.X = 100;
+  sxf.Point3.Temporary = 1;
+  sxf.Point4.Temporary = 1;
   return u;
 }
 
@@ -322,16 +323,20 @@ Dimension MakeDimension() {
 TEST(Drawing, DimensionsWithTheirSxfPartFrom420) {
   struct Case {
     int32_t version;
-    uint16_t sxfMode;
+    int sxfMode;  // -1: no SXF part held
     size_t segments, points;
   };
-  const Case cases[] = {{420, 1, 3, 2}, {600, 2, 3, 2}, {420, 0, 1, 0}, {351, 1, 1, 0}};
+  const Case cases[] = {{420, 1, 3, 2}, {600, 2, 3, 2}, {420, 0, 1, 0}, {351, 1, 1, 0}, {600, -1, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.version) + " mode " + std::to_string(c.sxfMode));
     JwwDocument j = NewJwwDrawing();
     j.Header.Version = c.version;
     Dimension u = MakeDimension();
-    u.SxfMode = c.sxfMode;
+    if (c.sxfMode < 0) {
+      u.Sxf.Reset();
+    } else {
+      u.Sxf->Mode = static_cast<uint16_t>(c.sxfMode);
+    }
     Append(j, u);
     const Drawing d = BuildDrawing(j);
     ASSERT_EQ(d.segments.size(), c.segments);
@@ -674,7 +679,7 @@ TEST(Drawing, RealFiles) {
   ASSERT_EQ(d.arcs.size(), 2u);
   const BlockInsert& at = blocks.BlockInserts[1];
   ASSERT_EQ(at.BlockNumber, blocks.BlockDefinitions[1].Number);
-  const Arc& circle = blocks.BlockDefinitions[1].Arcs[0];
+  const Arc circle = blocks.BlockDefinitions.Get(1).Arcs[0];
   EXPECT_NEAR_POINT(d.arcs[0].center, at.X + circle.CenterX, at.Y + circle.CenterY);
   EXPECT_TRUE(d.arcs[0].fullCircle);
   EXPECT_EQ(d.texts.size(), 6u);

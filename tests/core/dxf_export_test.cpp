@@ -386,8 +386,9 @@ std::set<std::string> BlockNames(const std::string& text) {
 TEST(DxfExport, InsertionsCarryScaleAndRotationOfTheirGroup) {
   JwwDocument j = Drawing();
   j.LayerGroups[0].Scale = 20;
-  j.BlockDefinitions.push_back(Definition(7, {}));
-  j.BlockDefinitions.back().Name = "door";
+  BlockDefinition door = Definition(7, {});
+  door.Name = "door";
+  j.BlockDefinitions.Add(door);
   BlockInsert i;
   i.BlockNumber = 7, i.X = 1, i.Y = 2, i.ScaleX = 2, i.ScaleY = -1, i.Angle = std::numbers::pi / 2;
   Append(j, i);
@@ -425,7 +426,8 @@ TEST(DxfExport, DamagedBlockReferencesAreLeftOutAndTold) {
   };
   for (const Case& c : cases) {
     JwwDocument j = Drawing();
-    j.BlockDefinitions = c.definitions;
+    j.BlockDefinitions = {};
+    for (const BlockDefinition& d : c.definitions) j.BlockDefinitions.Add(d);
     BlockInsert i;
     i.BlockNumber = c.what == cases[0].what ? 99 : 1;
     i.ScaleX = i.ScaleY = 1;
@@ -459,8 +461,7 @@ TEST(DxfExport, HostileNestingIsWrittenOnceAndQuickly) {
   constexpr uint32_t kDepth = 20000;
   JwwDocument j = Drawing();
   for (uint32_t n = 1; n <= kDepth; ++n)
-    j.BlockDefinitions.push_back(
-        Definition(n, n < kDepth ? std::vector<uint32_t>{n + 1, n + 1} : std::vector<uint32_t>{}));
+    j.BlockDefinitions.Add(Definition(n, n < kDepth ? std::vector<uint32_t>{n + 1, n + 1} : std::vector<uint32_t>{}));
   BlockInsert i;
   i.BlockNumber = 1, i.ScaleX = i.ScaleY = 1;
   Append(j, i);
@@ -475,7 +476,7 @@ TEST(DxfExport, HostileNestingIsWrittenOnceAndQuickly) {
 
 TEST(DxfExport, HandlesAreUniqueAndBelowTheSeed) {
   JwwDocument j = Drawing();
-  j.BlockDefinitions.push_back(Definition(1, {}));
+  j.BlockDefinitions.Add(Definition(1, {}));
   Line l;
   l.EndX = 1;
   Append(j, l);

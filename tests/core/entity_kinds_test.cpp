@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "formats/jws.h"
@@ -27,6 +28,8 @@ typename K::Record Sample(int round) {
   r.PenColor = 2;
   r.Layer = static_cast<uint16_t>(K::kKind);
   r.Flag = static_cast<uint16_t>(round);
+  // The files here carry a dimension's SXF part: one held reads back the same.
+  if constexpr (std::is_same_v<typename K::Record, Dimension>) r.Sxf.Emplace();
   return r;
 }
 
@@ -46,7 +49,7 @@ TEST(EntityKinds, JwsReaderReadsEveryKindIntoItsOwnArray) {
   BlockDefinition def;
   def.Number = 1;
   AddEveryKindTwice(def);
-  d.BlockDefinitions.push_back(def);
+  d.BlockDefinitions.Add(def);
   d.BlockDefinitionCount = 1;
 
   JwsDocument read;
@@ -54,11 +57,12 @@ TEST(EntityKinds, JwsReaderReadsEveryKindIntoItsOwnArray) {
   ASSERT_TRUE(ParseJws(testing::WriteJws(d), read, &error)) << error;
   EXPECT_EQ(read.EntityCount, static_cast<int32_t>(2 * kEntityKindCount));
   EXPECT_EQ(read.Refs, d.Refs);
-  ASSERT_EQ(read.BlockDefinitions.size(), 1u);
-  EXPECT_EQ(read.BlockDefinitions[0].Refs, def.Refs);
+  ASSERT_EQ(read.BlockDefinitions.Size(), 1u);
+  const BlockDefinition readDef = read.BlockDefinitions.Get(0);
+  EXPECT_EQ(readDef.Refs, def.Refs);
   ForEachEntityKind([&]<class K>(K) {
     EXPECT_EQ(K::Records(read), K::Records(d)) << K::kClassName;
-    EXPECT_EQ(K::Records(read.BlockDefinitions[0]), K::Records(def)) << K::kClassName;
+    EXPECT_EQ(K::Records(readDef), K::Records(def)) << K::kClassName;
   });
 }
 

@@ -98,13 +98,14 @@ JwsDocument Doc(int32_t version) {
   dim.MeasureLine = MakeLine(8);
   dim.ValueText = MakeText(9, "1820");
   if (version >= kExtVersion) {
-    dim.SxfMode = 2;
-    dim.SxfLine1 = MakeLine(10);
-    dim.SxfLine2 = MakeLine(11);
-    dim.SxfPoint1 = MakePoint(12, kPointWithCodeStyle);
-    dim.SxfPoint2 = MakePoint(13, 1);
-    dim.SxfPoint3 = MakePoint(14, kPointWithCodeStyle);
-    dim.SxfPoint4 = MakePoint(15, 1);
+    DimensionSxf& sxf = dim.Sxf.Emplace();
+    sxf.Mode = 2;
+    sxf.Line1 = MakeLine(10);
+    sxf.Line2 = MakeLine(11);
+    sxf.Point1 = MakePoint(12, kPointWithCodeStyle);
+    sxf.Point2 = MakePoint(13, 1);
+    sxf.Point3 = MakePoint(14, kPointWithCodeStyle);
+    sxf.Point4 = MakePoint(15, 1);
   }
   Append(d, dim);
   for (uint16_t color : {kSolidWithColor, uint16_t{8}}) {
@@ -198,7 +199,7 @@ TEST(EntityLayouts, DerivedSizesMatchRecordsWrittenFieldByField) {
       {"dimension", bytes(Dimension{}), entlayout::kLeastSize<Dimension>},
       {"solid", bytes(Solid{}), entlayout::kLeastSize<Solid>},
       {"block insertion", bytes(BlockInsert{}), entlayout::kLeastSize<BlockInsert>},
-      {"block definition head", defHead(), entlayout::kLeastSize<BlockDefinition>},
+      {"block definition head", defHead(), entlayout::kLeastSize<BlockDefinitionFields>},
   };
   for (const Case& c : cases) EXPECT_EQ(c.written, c.derived) << c.what;
   EXPECT_EQ(entlayout::kLeastEntitySize, bytes(Point{}));

@@ -101,22 +101,15 @@ Dimension MakeDimension(uint32_t s, int32_t v) {
   r.MeasureLine = MakeLine(s + 1, v);
   r.ValueText = MakeText(s + 2, v, "1,820");
   if (v >= 420) {
-    r.SxfMode = 3;
-    r.SxfLine1 = MakeLine(s + 3, v);
-    r.SxfLine2 = MakeLine(s + 4, v);
-    r.SxfPoint1 = MakePoint(s + 5, v, kPointWithCodeStyle);
-    r.SxfPoint2 = MakePoint(s + 6, v, 1);
-    r.SxfPoint3 = MakePoint(s + 7, v, kPointWithCodeStyle);
-    r.SxfPoint4 = MakePoint(s + 8, v, 0);
-  } else {
-    // What a file without SXF parts reads as.
-    const EntityAttributes& b = r;
-    static_cast<EntityAttributes&>(r.SxfLine1) = b;
-    static_cast<EntityAttributes&>(r.SxfLine2) = b;
-    for (Point* p : {&r.SxfPoint1, &r.SxfPoint2, &r.SxfPoint3, &r.SxfPoint4}) {
-      static_cast<EntityAttributes&>(*p) = b;
-      p->PenStyle = 0;
-    }
+    // A file without SXF parts reads as a dimension without one.
+    DimensionSxf& sxf = r.Sxf.Emplace();
+    sxf.Mode = 3;
+    sxf.Line1 = MakeLine(s + 3, v);
+    sxf.Line2 = MakeLine(s + 4, v);
+    sxf.Point1 = MakePoint(s + 5, v, kPointWithCodeStyle);
+    sxf.Point2 = MakePoint(s + 6, v, 1);
+    sxf.Point3 = MakePoint(s + 7, v, kPointWithCodeStyle);
+    sxf.Point4 = MakePoint(s + 8, v, 0);
   }
   return r;
 }
@@ -224,9 +217,9 @@ void ExpectConsistent(const EntityList& l, const std::string& where) {
 
 void ExpectConsistent(const JwsDocument& d, const std::string& where) {
   ExpectConsistent(static_cast<const EntityList&>(d), where);
-  ASSERT_EQ(d.BlockDefinitions.size(), static_cast<size_t>(d.BlockDefinitionCount)) << where;
-  for (size_t i = 0; i < d.BlockDefinitions.size(); ++i)
-    ExpectConsistent(d.BlockDefinitions[i], where + " block " + std::to_string(i + 1));
+  ASSERT_EQ(d.BlockDefinitions.Size(), static_cast<size_t>(d.BlockDefinitionCount)) << where;
+  for (size_t i = 0; i < d.BlockDefinitions.Size(); ++i)
+    ExpectConsistent(d.BlockDefinitions.Get(i), where + " block " + std::to_string(i + 1));
   EXPECT_EQ(d.LayerGroups.size(), 16u) << where;
 }
 
@@ -262,7 +255,7 @@ TEST(JwsRead, MultiKindDocumentReadsBackExactly) {
 TEST(JwsRead, EmptyDocumentHasSixteenScales) {
   JwsDocument doc = EmptyDoc(600);
   JwsDocument got;
-  got.BlockDefinitions.resize(3);  // leftovers from an earlier read are dropped
+  got.BlockDefinitions = {BlockDefinition{}, BlockDefinition{}};  // leftovers from an earlier read are dropped
   got.Lines.resize(9);
   ASSERT_TRUE(Parse(WriteJws(doc), got));
   EXPECT_EQ(got, doc);
@@ -349,8 +342,8 @@ TEST(JwsLayout, AttributeBlockIs13BytesBefore351And15From351) {
     EXPECT_EQ(got.Lines[0].Flag, line.Flag);
     EXPECT_EQ(got.Lines[0].LayerGroup, line.LayerGroup);
     EXPECT_EQ(got.Lines[0].EndX, line.EndX);
-    EXPECT_EQ(got.BlockDefinitions.at(0).PenWidth, c.penWidth);
-    EXPECT_EQ(got.BlockDefinitions.at(0).Flag, def.Flag);
+    EXPECT_EQ(got.BlockDefinitions[0].PenWidth, c.penWidth);
+    EXPECT_EQ(got.BlockDefinitions[0].Flag, def.Flag);
   }
 }
 
@@ -372,13 +365,17 @@ TEST(JwsLayout, DimensionSxfPartFrom420) {
       EXPECT_EQ(s, full);
       continue;
     }
-    EXPECT_EQ(s.SxfMode, 0);
-    for (const Line* l : {&s.SxfLine1, &s.SxfLine2}) {
+    // An older file holds none; the part written for it in a newer file is
+    // derived from the dimension's attributes.
+    EXPECT_FALSE(s.Sxf.HasValue());
+    const DimensionSxf derived = DerivedSxf(s);
+    EXPECT_EQ(derived.Mode, 0);
+    for (const Line* l : {&derived.Line1, &derived.Line2}) {
       EXPECT_EQ(static_cast<const EntityAttributes&>(*l), static_cast<const EntityAttributes&>(s));
       EXPECT_EQ(l->StartX, 0.0);
       EXPECT_EQ(l->EndY, 0.0);
     }
-    for (const Point* p : {&s.SxfPoint1, &s.SxfPoint2, &s.SxfPoint3, &s.SxfPoint4}) {
+    for (const Point* p : {&derived.Point1, &derived.Point2, &derived.Point3, &derived.Point4}) {
       EXPECT_EQ(p->PenStyle, 0);
       EXPECT_EQ(p->Group, s.Group);
       EXPECT_EQ(p->PenColor, s.PenColor);
@@ -485,9 +482,10 @@ TEST(JwsLayout, BlockDefinitionTime) {
     ASSERT_EQ(got.BlockDefinitionCount, 2);
     EXPECT_EQ(got.BlockDefinitions[0].Time, 1u);
     EXPECT_EQ(got.BlockDefinitions[1].Time, c.want);
-    EXPECT_EQ(got.BlockDefinitions[1].Name, "second");
-    ASSERT_EQ(got.BlockDefinitions[1].Lines.size(), 1u);
-    EXPECT_EQ(got.BlockDefinitions[1].Lines[0], MakeLine(1, 420));
+    const BlockDefinition read = got.BlockDefinitions.Get(1);
+    EXPECT_EQ(read.Name, "second");
+    ASSERT_EQ(read.Lines.size(), 1u);
+    EXPECT_EQ(read.Lines[0], MakeLine(1, 420));
   }
 }
 
@@ -544,12 +542,13 @@ TEST(JwsClasses, NumbersAreSharedAcrossBothLists) {
   ASSERT_TRUE(Parse(s.Bytes(), got, &err)) << err;
   EXPECT_EQ(got.Refs, (std::vector<EntityRef>{{kKindLine, 0}, {kKindLine, 1}, {kKindText, 0}}));
   ASSERT_EQ(got.BlockDefinitionCount, 2);
-  const BlockDefinition& b1 = got.BlockDefinitions[0];
+  const BlockDefinition b1 = got.BlockDefinitions.Get(0);
   EXPECT_EQ(b1.Refs, (std::vector<EntityRef>{{kKindText, 0}, {kKindLine, 0}}));
   EXPECT_EQ(b1.Texts.at(0).Content, "in block");
   EXPECT_EQ(b1.Lines.at(0), MakeLine(5, 600));
-  EXPECT_EQ(got.BlockDefinitions[1].Name, "two");
-  EXPECT_EQ(got.BlockDefinitions[1].Points.at(0), MakePoint(6, 600, 1));
+  const BlockDefinition b2 = got.BlockDefinitions.Get(1);
+  EXPECT_EQ(b2.Name, "two");
+  EXPECT_EQ(b2.Points.at(0), MakePoint(6, 600, 1));
   EXPECT_EQ(got.Lines.size(), 2u);  // the definitions' entities stay in their own arrays
   ExpectConsistent(got, "shared numbers");
 }
@@ -748,7 +747,7 @@ TEST(JwsCounts, SignedAndOversizedCounts) {
     if (c.ok) {
       EXPECT_EQ(got.EntityCount, 1);
       EXPECT_EQ(got.BlockDefinitionCount, c.wantDefs);
-      EXPECT_TRUE(got.BlockDefinitions.empty());
+      EXPECT_TRUE(got.BlockDefinitions.Empty());
     } else {
       EXPECT_FALSE(err.empty());
     }
@@ -775,6 +774,37 @@ TEST(JwsCounts, BlockDefinitionEntityCountBeyondTheData) {
 // ---------------------------------------------------------------------------
 // Truncation
 
+// The block definitions a read kept before it failed: those before the last
+// as written, the last with the first of its entities (its name only when it
+// was read whole), all in the shared list one after the other.
+void ExpectDefinitionsReadUpTo(const BlockDefinitionList& got, const BlockDefinitionList& written, size_t cut) {
+  ASSERT_LE(got.Size(), written.Size()) << cut;
+  uint32_t ref = 0, name = 0;
+  for (size_t i = 0; i < got.Size(); ++i) {
+    const StoredBlockDefinition& d = got[i];
+    ASSERT_EQ(d.FirstRef, ref) << cut;
+    ASSERT_EQ(d.NameStart, name) << cut;
+    ref += d.RefCount;
+    name += d.NameSize;
+    const BlockDefinition read = got.Get(i);
+    const BlockDefinition whole = written.Get(i);
+    if (i + 1 < got.Size()) {
+      ASSERT_EQ(read, whole) << cut << " definition " << i;
+      continue;
+    }
+    ASSERT_LE(read.Refs.size(), whole.Refs.size()) << cut;
+    ASSERT_TRUE(read.Name.empty() || read.Name == whole.Name) << cut;
+    for (size_t e = 0; e < read.Refs.size(); ++e) {
+      ASSERT_EQ(read.Refs[e], whole.Refs[e]) << cut;
+      VisitEntity(read, read.Refs[e], [&]<class Rec>(const Rec& r) {
+        EXPECT_EQ(r, ArchiveClassOf<Rec>::Records(whole)[static_cast<size_t>(whole.Refs[e].Index)]) << cut;
+      });
+    }
+  }
+  EXPECT_EQ(ref, got.Entities.Refs.size()) << cut;
+  EXPECT_EQ(name, got.Names.size()) << cut;
+}
+
 TEST(JwsTruncation, EveryCutFails) {
   for (int32_t version : {350, 420}) {
     SCOPED_TRACE(version);
@@ -797,6 +827,7 @@ TEST(JwsTruncation, EveryCutFails) {
         // Failing inside the block definitions keeps the whole top-level list.
         ASSERT_EQ(static_cast<const EntityList&>(got), static_cast<const EntityList&>(doc)) << cut;
       }
+      ExpectDefinitionsReadUpTo(got.BlockDefinitions, doc.BlockDefinitions, cut);
     }
   }
 }

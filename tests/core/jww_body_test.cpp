@@ -48,7 +48,7 @@ TEST(JwwBody, ClassTagsAndNumberingOfLinesTextAndBlockDefinition) {
   def.Name = "blk";
   Append(def, MakeLine(0, 0, 1, 1));
   Append(def, MakeText("u"));
-  j.BlockDefinitions.push_back(def);
+  j.BlockDefinitions.Add(def);
   j.BlockDefinitionCount = 1;
 
   const auto b = BodyBytes(j, 420);
@@ -101,10 +101,10 @@ TEST(JwwBody, BlockDefinitionAfterTwoLinesAndATextIsClass6Object7) {
   BlockDefinition def;
   Append(def, MakeLine(0, 0, 1, 1));
   Append(def, MakeLine(0, 0, 2, 2));
-  j.BlockDefinitions.push_back(def);
+  j.BlockDefinitions.Add(def);
   BlockDefinition def2;
   Append(def2, MakeText("x"));
-  j.BlockDefinitions.push_back(def2);
+  j.BlockDefinitions.Add(def2);
   j.BlockDefinitionCount = 2;
   // Lines are class 1 and objects 2, 3; "CDataMoji" class 4, the text 5;
   // "CDataList" class 6, the definition 7, its lines 8 and 9.
@@ -206,15 +206,43 @@ Dimension MakeDimension() {
   static_cast<EntityAttributes&>(d) = Attr(1, 2);
   d.MeasureLine = MakeLine(0, 0, 10, 0, Attr(2, 3));
   d.ValueText = MakeText("10", Attr(1, 4));
-  d.SxfMode = 0x0102;
-  d.SxfLine1 = MakeLine(1, 1, 2, 2);
-  d.SxfLine2 = MakeLine(3, 3, 4, 4);
-  static_cast<EntityAttributes&>(d.SxfPoint1) = Attr(100, 1);
-  d.SxfPoint1.Code = 3;
-  static_cast<EntityAttributes&>(d.SxfPoint2) = Attr(1, 1);
-  static_cast<EntityAttributes&>(d.SxfPoint3) = Attr(1, 1);
-  static_cast<EntityAttributes&>(d.SxfPoint4) = Attr(7, 1);
+  DimensionSxf& sxf = d.Sxf.Emplace();
+  sxf.Mode = 0x0102;
+  sxf.Line1 = MakeLine(1, 1, 2, 2);
+  sxf.Line2 = MakeLine(3, 3, 4, 4);
+  static_cast<EntityAttributes&>(sxf.Point1) = Attr(100, 1);
+  sxf.Point1.Code = 3;
+  static_cast<EntityAttributes&>(sxf.Point2) = Attr(1, 1);
+  static_cast<EntityAttributes&>(sxf.Point3) = Attr(1, 1);
+  static_cast<EntityAttributes&>(sxf.Point4) = Attr(7, 1);
   return d;
+}
+
+// A dimension read from a file older than 4.20 holds no SXF part; a newer
+// file gets the one derived from the dimension's attributes, as if the
+// dimension had held it.
+TEST(JwwBody, DimensionWithoutSxfPartIsWrittenWithTheDerivedOne) {
+  Dimension without = MakeDimension();
+  static_cast<EntityAttributes&>(without) = Attr(100, 7);  // derived points take line type 0
+  without.Sxf.Reset();
+  Dimension with = without;
+  with.Sxf.Emplace(DerivedSxf(without));
+  ASSERT_EQ(with.Sxf->Point1.PenStyle, 0);
+  ASSERT_EQ(with.Sxf->Line1.PenColor, 7);
+  for (int32_t v : {351, 420, 600}) {
+    SCOPED_TRACE(v);
+    JwwDocument a = testing::EmptyJwwDrawing(v);
+    JwwDocument b = testing::EmptyJwwDrawing(v);
+    Append(a, without);
+    Append(b, with);
+    EXPECT_EQ(BodyBytes(a, v), BodyBytes(b, v));
+  }
+  // A part of its own is written as it is, not derived.
+  JwwDocument own = testing::EmptyJwwDrawing(600);
+  JwwDocument derived = testing::EmptyJwwDrawing(600);
+  Append(own, MakeDimension());
+  Append(derived, without);
+  EXPECT_NE(BodyBytes(own, 600), BodyBytes(derived, 600));
 }
 
 TEST(JwwBody, DimensionCarriesSxfPartFrom420) {
@@ -332,7 +360,7 @@ TEST(JwwBody, TextsAreCleaned) {
   Append(j, m);
   BlockDefinition def;
   def.Name = "^m";
-  j.BlockDefinitions.push_back(def);
+  j.BlockDefinitions.Add(def);
   j.BlockDefinitionCount = 1;
   const auto b = BodyBytes(j, 420);
   const size_t strings = 2 + 2 + 2 + 2 + 9 + 15 + 32 + 4 + 32;

@@ -47,30 +47,23 @@ void AsStoredIn(int32_t version, EntityList& l) {
     AsStoredIn(version, d);
     AsStoredIn(version, d.MeasureLine);
     AsStoredIn(version, d.ValueText);
-    for (Line* s : {&d.SxfLine1, &d.SxfLine2}) {
-      if (version < kExtVersion) {
-        *s = Line{};
-        static_cast<EntityAttributes&>(*s) = d;
-      }
-      AsStoredIn(version, *s);
+    // Older versions store no SXF part; newer ones store the one derived
+    // from the dimension when it holds none.
+    if (version < kExtVersion) {
+      d.Sxf.Reset();
+      continue;
     }
-    for (Point* p : {&d.SxfPoint1, &d.SxfPoint2, &d.SxfPoint3, &d.SxfPoint4}) {
-      if (version < kExtVersion) {
-        *p = Point{};
-        static_cast<EntityAttributes&>(*p) = d;
-        p->PenStyle = 0;
-      }
-      AsStoredIn(version, *p);
-    }
-    if (version < kExtVersion) d.SxfMode = 0;
+    if (!d.Sxf) d.Sxf.Emplace(DerivedSxf(d));
+    AsStoredIn(version, d.Sxf->Line1);
+    AsStoredIn(version, d.Sxf->Line2);
+    for (Point* p : {&d.Sxf->Point1, &d.Sxf->Point2, &d.Sxf->Point3, &d.Sxf->Point4}) AsStoredIn(version, *p);
   }
 }
 JwwDocument DrawingAsStoredIn(JwwDocument j, int32_t version) {
   AsStoredIn(version, j);
-  for (BlockDefinition& d : j.BlockDefinitions) {
+  for (StoredBlockDefinition& d : j.BlockDefinitions.Definitions)
     AsStoredIn(version, static_cast<EntityAttributes&>(d));
-    AsStoredIn(version, static_cast<EntityList&>(d));
-  }
+  AsStoredIn(version, j.BlockDefinitions.Entities);
   if (version < kJwwImageVersion) j.Images.clear();
   return testing::WithRowsOfVersion(std::move(j), version);
 }
@@ -200,12 +193,13 @@ TEST(JwwDrawingRead, RealDrawingsReadToTheirEnd) {
     EXPECT_EQ(read.Texts.size(), s.texts);
     EXPECT_EQ(read.BlockInserts.size(), s.inserts);
     EXPECT_EQ(read.Refs.size(), static_cast<size_t>(read.EntityCount));
-    ASSERT_EQ(read.BlockDefinitions.size(), s.definitions);
+    ASSERT_EQ(read.BlockDefinitions.Size(), s.definitions);
     EXPECT_TRUE(read.Images.empty());
     // Every insertion names a definition of the file.
     for (const BlockInsert& b : read.BlockInserts) {
       bool found = false;
-      for (const BlockDefinition& d : read.BlockDefinitions) found = found || d.Number == b.BlockNumber;
+      for (const StoredBlockDefinition& d : read.BlockDefinitions.Definitions)
+        found = found || d.Number == b.BlockNumber;
       EXPECT_TRUE(found) << b.BlockNumber;
     }
 
@@ -219,10 +213,11 @@ TEST(JwwDrawingRead, RealDrawingsReadToTheirEnd) {
   // The definitions of 2blocks.jww: two lines, two circles.
   JwwDocument blocks;
   ASSERT_TRUE(ReadJwwFile(std::string(TENZU_TEST_DATA) + "/samples/jww/2blocks.jww", blocks));
-  ASSERT_EQ(blocks.BlockDefinitions.size(), 2u);
-  EXPECT_EQ(blocks.BlockDefinitions[0].Lines.size(), 2u);
-  EXPECT_EQ(blocks.BlockDefinitions[1].Arcs.size(), 2u);
-  EXPECT_EQ(blocks.BlockDefinitions[1].Arcs[0].FullCircle, 1u);
+  ASSERT_EQ(blocks.BlockDefinitions.Size(), 2u);
+  EXPECT_EQ(blocks.BlockDefinitions.Get(0).Lines.size(), 2u);
+  const BlockDefinition circles = blocks.BlockDefinitions.Get(1);
+  EXPECT_EQ(circles.Arcs.size(), 2u);
+  EXPECT_EQ(circles.Arcs[0].FullCircle, 1u);
 }
 
 // A small drawing of version 700: a line, a text, a block definition holding

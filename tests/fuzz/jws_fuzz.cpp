@@ -10,13 +10,8 @@
 namespace {
 
 using tenzu::fuzz::Check;
-
-void CheckList(const tenzu::EntityList& l) {
-  Check(l.Refs.size() == static_cast<size_t>(l.EntityCount));
-  Check(l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() + l.Dimensions.size() + l.Solids.size() +
-            l.BlockInserts.size() ==
-        static_cast<size_t>(l.EntityCount));
-}
+using tenzu::fuzz::CheckDefinitions;
+using tenzu::fuzz::CheckList;
 
 }  // namespace
 
@@ -28,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(jws.LayerGroups.size() == 16);
   if (ok) {
     CheckList(jws);
-    Check(jws.BlockDefinitions.size() == static_cast<size_t>(jws.BlockDefinitionCount));
-    for (const auto& d : jws.BlockDefinitions) CheckList(d);
+    CheckDefinitions(jws.BlockDefinitions, jws.BlockDefinitionCount);
   }
   return 0;
 }

@@ -18,13 +18,8 @@
 namespace {
 
 using tenzu::fuzz::Check;
-
-void CheckList(const tenzu::EntityList& l) {
-  Check(l.Refs.size() == static_cast<size_t>(l.EntityCount));
-  Check(l.Lines.size() + l.Arcs.size() + l.Points.size() + l.Texts.size() + l.Dimensions.size() + l.Solids.size() +
-            l.BlockInserts.size() ==
-        static_cast<size_t>(l.EntityCount));
-}
+using tenzu::fuzz::CheckDefinitions;
+using tenzu::fuzz::CheckList;
 
 std::vector<uint8_t> Body(const tenzu::JwwDocument& j) {
   tenzu::ByteWriter w;
@@ -88,13 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(end <= size);
   CheckList(j);
-  Check(j.BlockDefinitions.size() == static_cast<size_t>(j.BlockDefinitionCount));
-  for (const auto& d : j.BlockDefinitions) CheckList(d);
+  CheckDefinitions(j.BlockDefinitions, j.BlockDefinitionCount);
   CheckDrawing(j);
 
   const tenzu::JwwDocument again = ReadBack(Write(j));
   Check(again.Refs == j.Refs);
-  Check(again.BlockDefinitions.size() == j.BlockDefinitions.size());
+  Check(again.BlockDefinitions.Size() == j.BlockDefinitions.Size());
   Check(again.Images == j.Images);
   Check(Body(again) == Body(j));
   const std::vector<uint8_t> twice = Write(again);

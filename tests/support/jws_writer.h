@@ -128,10 +128,11 @@ class JwsWriter {
     Data(e.MeasureLine);
     Data(e.ValueText);
     if (version_ >= 420) {
-      out_.U16(e.SxfMode);
-      Data(e.SxfLine1);
-      Data(e.SxfLine2);
-      for (const Point* p : {&e.SxfPoint1, &e.SxfPoint2, &e.SxfPoint3, &e.SxfPoint4}) Data(*p);
+      const DimensionSxf sxf = e.Sxf ? *e.Sxf : DerivedSxf(e);
+      out_.U16(sxf.Mode);
+      Data(sxf.Line1);
+      Data(sxf.Line2);
+      for (const Point* p : {&sxf.Point1, &sxf.Point2, &sxf.Point3, &sxf.Point4}) Data(*p);
     }
   }
   void Data(const Solid& e) {
@@ -203,8 +204,8 @@ class JwsWriter {
   void Document(const JwsDocument& d) {
     Header(d);
     List(d);
-    Count(static_cast<uint32_t>(d.BlockDefinitions.size()));
-    for (const BlockDefinition& b : d.BlockDefinitions) BlockDef(b);
+    Count(static_cast<uint32_t>(d.BlockDefinitions.Size()));
+    for (size_t i = 0; i < d.BlockDefinitions.Size(); ++i) BlockDef(d.BlockDefinitions.Get(i));
   }
 
  private:

@@ -334,13 +334,14 @@ inline JwwDocument WithEntitiesOfEveryKind(JwwDocument j) {
     static_cast<EntityAttributes&>(d) = attrs(1, 2);
     d.MeasureLine = line(5);
     d.ValueText = text("1,820");
-    d.SxfMode = 3;
-    d.SxfLine1 = line(6);
-    d.SxfLine2 = line(7);
-    d.SxfPoint1 = point(true);
-    d.SxfPoint2 = point(false);
-    d.SxfPoint3 = point(true);
-    d.SxfPoint4 = point(false);
+    DimensionSxf& sxf = d.Sxf.Emplace();
+    sxf.Mode = 3;
+    sxf.Line1 = line(6);
+    sxf.Line2 = line(7);
+    sxf.Point1 = point(true);
+    sxf.Point2 = point(false);
+    sxf.Point3 = point(true);
+    sxf.Point4 = point(false);
     Append(l, d);
     for (uint16_t color : {kSolidWithColor, uint16_t{8}}) {
       Solid s;
@@ -374,7 +375,7 @@ inline JwwDocument WithEntitiesOfEveryKind(JwwDocument j) {
     def.Name = "block-" + std::to_string(number);
     fill(def);
     if (number == 2) Append(def, insert(1));
-    j.BlockDefinitions.push_back(std::move(def));
+    j.BlockDefinitions.Add(std::move(def));
   }
   j.BlockDefinitionCount = 2;
   j.Images = {EmbeddedImage{"image\x89\xe6.bmp", {0x42, 0x4D, 0, 1, 2, 3}},

@@ -94,17 +94,18 @@ inline JwsDocument NestedDrawing(NestedLeaf leaf) {
           attrs(u);
           u.MeasureLine = line(0, 0, 100, 0);
           u.ValueText = text("100", 45, 1, 8, 8);
-          u.SxfMode = 1;
-          u.SxfLine1 = line(0, -10, 0, 0);
-          u.SxfLine2 = line(100, -10, 100, 0);
-          for (Point* p : {&u.SxfPoint1, &u.SxfPoint2, &u.SxfPoint3, &u.SxfPoint4}) {
+          DimensionSxf& sxf = u.Sxf.Emplace();
+          sxf.Mode = 1;
+          sxf.Line1 = line(0, -10, 0, 0);
+          sxf.Line2 = line(100, -10, 100, 0);
+          for (Point* p : {&sxf.Point1, &sxf.Point2, &sxf.Point3, &sxf.Point4}) {
             attrs(*p, 100);
             p->Code = 2;
             p->Scale = 1;
           }
-          u.SxfPoint2.X = 100;
-          u.SxfPoint3.Y = -10;
-          u.SxfPoint4.X = 100, u.SxfPoint4.Y = -10;
+          sxf.Point2.X = 100;
+          sxf.Point3.Y = -10;
+          sxf.Point4.X = 100, sxf.Point4.Y = -10;
           Append(def, u);
           break;
         }
@@ -118,7 +119,7 @@ inline JwsDocument NestedDrawing(NestedLeaf leaf) {
         }
       }
     }
-    d.BlockDefinitions.push_back(std::move(def));
+    d.BlockDefinitions.Add(std::move(def));
   }
   d.BlockDefinitionCount = kNestedDepth;
   BlockInsert top;
