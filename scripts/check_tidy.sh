@@ -43,8 +43,9 @@ else
 fi
 # Only findings (file:line:col: warning/error) count; clang-tidy also counts
 # aloud the warnings of headers it does not check.
-if sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -qE '^[^ ]+:[0-9]+:[0-9]+: (warning|error):'; then
-  sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' | sort -u
+sed -i 's/\x1b\[[0-9;]*m//g' "$log"
+if grep -qE '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' "$log"; then
+  grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' "$log" | sort -u
   status=1
 elif [ "$status" -ne 0 ]; then
   cat "$log"
