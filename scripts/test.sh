@@ -2,8 +2,9 @@
 # Installs what is missing, builds tenzu and runs every test, each build from
 # its preset (CMakePresets.json) with warnings as errors:
 #  1. the layout: every C++ file as clang-format lays it out (.clang-format);
-#  2. the normal build (gcc): unit, command-line and window tests, and every
-#     fuzz target's corpus replayed once;
+#  2. the normal build (gcc); clang-tidy over its sources under src/
+#     (scripts/check_tidy.sh, .clang-tidy); unit, command-line and window
+#     tests, and every fuzz target's corpus replayed once;
 #  3. the Windows build (scripts/windows.sh): Qt for Windows from Debian's
 #     sources (cached outside the tree), tenzu.exe and tenzu-cli.exe, the
 #     unit, window, painter and SVG writer tests under Wine in a prefix of
@@ -28,6 +29,10 @@ echo "test.sh: the layout checked after $SECONDS s"
 
 cmake --preset dev "$WERROR" >/dev/null
 cmake --build --preset dev -j "$JOBS"
+# After the build: the window code's compile commands name its generated
+# (moc) include folder.
+bash scripts/check_tidy.sh build
+echo "test.sh: clang-tidy done after $SECONDS s"
 ctest --preset dev -j "$JOBS"
 echo "test.sh: the native build and its tests done after $SECONDS s"
 

@@ -9,12 +9,16 @@
 #include "cli/console.h"
 #include "io/running_mark.h"
 
-// Exit status: 0 when every file was handled, 1 when one failed, 2 for a usage error.
-int main(int argc, char** argv) {
+namespace {
+
+// The program but for the last resort against exceptions. Exit status: 0
+// when every file was handled, 1 when one failed, 2 for a usage error.
+int Run(int argc, char** argv) {
   tenzu::cli::PrepareConsole();
   tenzu::MarkProgramRunning();
   std::vector<std::string> args = tenzu::cli::ProgramArguments(argc, argv);
   std::vector<char*> argp;
+  argp.reserve(args.size() + 1);
   for (std::string& a : args) argp.push_back(a.data());
   argp.push_back(nullptr);
   CLI::App app{"tenzu-cli: converts Jw_cad JWS figure files into JWW drawings and shows what JW files hold"};
@@ -34,6 +38,15 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);  // prints help, or the usage error to stderr
     return code == 0 ? 0 : 2;
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
   } catch (const std::bad_alloc&) {
     // The commands fail a file that does not fit in memory and go on; this
     // is the last resort when memory runs out around them. No allocation.
@@ -43,5 +56,4 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tenzu-cli: %s\n", e.what());
     return 1;
   }
-  return exitCode;
 }

@@ -27,7 +27,8 @@ std::array<Rgb, 256> MakeAciTable() {
   t[9] = {192, 192, 192};
   constexpr std::array<double, 5> kLevels = {255, 204, 153, 127, 76};
   for (int i = 10; i < 250; ++i) {
-    const double hue = ((i - 10) / 10) * 15.0;
+    const int hueStep = (i - 10) / 10;  // ten indices (five shades, full and pale) per hue
+    const double hue = hueStep * 15.0;
     const int shade = (i % 10) / 2;
     const bool pale = (i % 2) == 1;
     const double value = kLevels[static_cast<size_t>(shade)];
@@ -54,9 +55,7 @@ std::array<Rgb, 256> MakeAciTable() {
                                  static_cast<int>(std::lround(b + m))};
   }
   constexpr std::array<int, 6> kGreys = {51, 91, 132, 173, 214, 255};
-  for (int i = 0; i < 6; ++i)
-    t[static_cast<size_t>(250 + i)] = {kGreys[static_cast<size_t>(i)], kGreys[static_cast<size_t>(i)],
-                                       kGreys[static_cast<size_t>(i)]};
+  for (size_t i = 0; i < kGreys.size(); ++i) t[250 + i] = {kGreys[i], kGreys[i], kGreys[i]};
   return t;
 }
 
@@ -70,10 +69,12 @@ int NearestAci(uint32_t bgr) {
   const int r = static_cast<int>(bgr & 0xFF), g = static_cast<int>((bgr >> 8) & 0xFF),
             b = static_cast<int>((bgr >> 16) & 0xFF);
   int best = 7;
-  long bestDistance = std::numeric_limits<long>::max();
+  // Squared distances: at most 3 * 255 * 255, well within an int.
+  int bestDistance = std::numeric_limits<int>::max();
   for (int i = 1; i < 256; ++i) {
     const Rgb& c = table[static_cast<size_t>(i)];
-    const long d = long(c.r - r) * (c.r - r) + long(c.g - g) * (c.g - g) + long(c.b - b) * (c.b - b);
+    const int dr = c.r - r, dg = c.g - g, db = c.b - b;
+    const int d = dr * dr + dg * dg + db * db;
     if (d < bestDistance) {
       bestDistance = d;
       best = i;

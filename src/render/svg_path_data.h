@@ -25,8 +25,8 @@ void AppendExactSvgNumber(QByteArray& out, double v);
 // repeated is written once ("M1 2 3 4" for a move and a line).
 class SvgPathData {
  public:
-  bool empty() const { return text_.isEmpty(); }
-  const QByteArray& text() const { return text_; }
+  bool Empty() const { return text_.isEmpty(); }
+  const QByteArray& Text() const { return text_; }
 
   void MoveTo(QPointF p);
   void LineTo(QPointF p);

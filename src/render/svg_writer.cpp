@@ -112,7 +112,7 @@ struct Outlines {
     AddFillCutToGuard(fill, points, guard);
     AddStrokeCutToGuard(stroke, points, closed, guard);
   }
-  bool Cut() const { return !fill.empty() || !stroke.empty(); }
+  bool Cut() const { return !fill.Empty() || !stroke.Empty(); }
 };
 
 // The pen and brush of one primitive as attributes.
@@ -179,7 +179,7 @@ class SvgPaintEngine : public QPaintEngine {
   void EnterClip();
 
   SvgWriter& writer_;
-  QByteArray& out() { return writer_.document_; }
+  QByteArray& Out() { return writer_.document_; }
 
   QPen pen_;
   QBrush brush_;
@@ -222,7 +222,7 @@ bool SvgPaintEngine::begin(QPaintDevice*) {
   clipId_ = writtenClipId_ = clipCount_ = groupClipId_ = 0;
   runOpen_ = false;
 
-  QByteArray& o = out();
+  QByteArray& o = Out();
   o.clear();
   o += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"";
@@ -236,9 +236,9 @@ bool SvgPaintEngine::begin(QPaintDevice*) {
 
 bool SvgPaintEngine::end() {
   CloseRun();
-  if (groupClipId_ != 0) out() += "</g>\n";
+  if (groupClipId_ != 0) Out() += "</g>\n";
   groupClipId_ = 0;
-  out() += "</svg>\n";
+  Out() += "</svg>\n";
   return true;
 }
 
@@ -372,7 +372,7 @@ bool SvgPaintEngine::AddPath(Outlines& outlines, const QPainterPath& path, const
 
 void SvgPaintEngine::OpenRun(const QByteArray& attributes, Sharing sharing) {
   CloseRun();
-  out() += sharing == Sharing::OneGroup ? "<g " + attributes + ">\n" : "<path " + attributes + " d=\"";
+  Out() += sharing == Sharing::OneGroup ? "<g " + attributes + ">\n" : "<path " + attributes + " d=\"";
   runOpen_ = true;
   runSharing_ = sharing;
   runAttributes_ = attributes;
@@ -381,7 +381,7 @@ void SvgPaintEngine::OpenRun(const QByteArray& attributes, Sharing sharing) {
 
 void SvgPaintEngine::CloseRun() {
   if (!runOpen_) return;
-  out() += runSharing_ == Sharing::OneGroup ? "</g>\n" : "\"/>\n";
+  Out() += runSharing_ == Sharing::OneGroup ? "</g>\n" : "\"/>\n";
   runOpen_ = false;
 }
 
@@ -393,7 +393,7 @@ void SvgPaintEngine::WritePath(const QByteArray& attributes, const QByteArray& d
   // darken twice): those of one pen go on in the open path or group.
   if (sharing == Sharing::Alone || !runOpen_ || sharing != runSharing_ || attributes != runAttributes_)
     OpenRun(attributes, sharing);
-  QByteArray& o = out();
+  QByteArray& o = Out();
   // Subpath by subpath, each beginning with its move.
   for (qsizetype from = 0; from < data.size();) {
     qsizetype to = data.indexOf('M', from + 1);
@@ -427,15 +427,15 @@ void SvgPaintEngine::Write(const Paint& paint, const Outlines& outlines) {
   // subpath either way.
   const Sharing strokes = !paint.opaqueStroke ? Sharing::Alone : paint.dashed ? Sharing::OneGroup : Sharing::OnePath;
   if (!outlines.Cut()) {
-    WritePath(paint.fill + ' ' + paint.stroke, outlines.whole.text(), paint.fills ? Sharing::Alone : strokes);
+    WritePath(paint.fill + ' ' + paint.stroke, outlines.whole.Text(), paint.fills ? Sharing::Alone : strokes);
     return;
   }
   // Cut to the guard, a fill's outline and a stroke's differ: one path each,
   // the fill first as SVG paints it.
   if (paint.fills)
-    WritePath(paint.fill + " stroke=\"none\"", outlines.whole.text() + outlines.fill.text(), Sharing::Alone);
+    WritePath(paint.fill + " stroke=\"none\"", outlines.whole.Text() + outlines.fill.Text(), Sharing::Alone);
   if (paint.strokes)
-    WritePath("fill=\"none\" " + paint.stroke, outlines.whole.text() + outlines.stroke.text(), strokes);
+    WritePath("fill=\"none\" " + paint.stroke, outlines.whole.Text() + outlines.stroke.Text(), strokes);
 }
 
 void SvgPaintEngine::drawRects(const QRectF* rects, int count) {
@@ -539,7 +539,7 @@ void SvgPaintEngine::drawImage(const QRectF& rect, const QImage& image, const QR
     return;
   EnterClip();
   CloseRun();
-  QByteArray& o = out();
+  QByteArray& o = Out();
   o += "<image";
   const char* names[] = {" x=\"", "\" y=\"", "\" width=\"", "\" height=\""};
   for (int i = 0; i < 4; ++i) {
@@ -614,16 +614,16 @@ int SvgPaintEngine::CurrentClipId() {
   if (!clipIdKnown_) {
     if (writtenClipId_ == 0 || !(clip_ == writtenClip_)) {
       CloseRun();
-      if (groupClipId_ != 0) out() += "</g>\n";
+      if (groupClipId_ != 0) Out() += "</g>\n";
       groupClipId_ = 0;
       Outlines outlines;
       AddPath(outlines, clip_, Guard(0));
       writtenClip_ = clip_;
       writtenClipId_ = ++clipCount_;
-      QByteArray& o = out();
+      QByteArray& o = Out();
       o += "<clipPath id=\"clip" + QByteArray::number(writtenClipId_) + "\"><path";
       if (clip_.fillRule() == Qt::OddEvenFill) o += " clip-rule=\"evenodd\"";
-      o += " d=\"" + outlines.whole.text() + outlines.fill.text() + "\"/></clipPath>\n";
+      o += " d=\"" + outlines.whole.Text() + outlines.fill.Text() + "\"/></clipPath>\n";
     }
     clipId_ = writtenClipId_;
     clipIdKnown_ = true;
@@ -635,7 +635,7 @@ void SvgPaintEngine::EnterClip() {
   const int wanted = CurrentClipId();
   if (wanted == groupClipId_) return;
   CloseRun();
-  QByteArray& o = out();
+  QByteArray& o = Out();
   if (groupClipId_ != 0) o += "</g>\n";
   if (wanted != 0) o += "<g clip-path=\"url(#clip" + QByteArray::number(wanted) + ")\">\n";
   groupClipId_ = wanted;

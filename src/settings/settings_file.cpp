@@ -38,7 +38,10 @@ void WriteSettings(IniDocument& ini, const std::function<std::string(size_t key)
   const auto& keys = SettingsKeys();
   for (size_t k = 0; k < keys.size(); ++k) {
     std::string value = valueOf(k);
-    if (keys[k].Kind == SettingsValueKind::Text) value = '"' + value + '"';
+    if (keys[k].Kind == SettingsValueKind::Text) {
+      value.insert(value.begin(), '"');
+      value += '"';
+    }
     ini.Write(keys[k].Section, keys[k].Key, value);
   }
 }

@@ -58,7 +58,7 @@ void BatchController::Start(const std::vector<BatchItem>& items, const ConvertSe
   };
   // Reports posted by the workers reach this thread before the result: the
   // result is posted after them.
-  jobs_.Start<BatchResult>(std::move(work), [this](BatchResult result) { emit finished(result); });
+  jobs_.Start<BatchResult>(std::move(work), [this](const BatchResult& result) { emit finished(result); });
   // Sent before any report of the workers, which arrive through this
   // thread's event loop.
   emit progress(0, total, statusOf(0));

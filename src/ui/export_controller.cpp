@@ -50,7 +50,7 @@ void ExportController::Start(const std::vector<BatchItem>& items, const ExportFo
     return result;
   };
   // The progress posted by the worker reaches this thread before the result.
-  jobs_.Start<ExportBatchResult>(std::move(work), [this](ExportBatchResult result) { emit finished(result); });
+  jobs_.Start<ExportBatchResult>(std::move(work), [this](const ExportBatchResult& result) { emit finished(result); });
   emit progress(0, total, ExportingStatusText(items.front(), format));
 }
 

@@ -134,7 +134,7 @@ std::string ExportStatusText(const ExportTally& t, const ExportFormat& format) {
       "（書き出し " + Count(t.Written) + " 件、失敗 " + Count(t.Failed) + " 件、スキップ " + Count(t.Skipped) + " 件";
   if (t.NotStarted > 0)
     return Name(format) + " への書き出しをキャンセルしました。" + counts + "、未処理 " + Count(t.NotStarted) + " 件）";
-  const std::string done = Name(format) + " への書き出しを完了しました。";
+  std::string done = Name(format) + " への書き出しを完了しました。";
   if (t.Written > 0 && t.Failed == 0 && t.Skipped == 0) return done;
   return done + counts + "）";
 }

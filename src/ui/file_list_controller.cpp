@@ -19,7 +19,7 @@ void FileListController::List(const std::string& folder, FileFilter filter, cons
     });
     return listing;
   };
-  jobs_.Start<Listing>(std::move(work), [this, folder, keep](Listing listing) {
+  jobs_.Start<Listing>(std::move(work), [this, folder, keep](const Listing& listing) {
     model_.SetRows(listing.Rows, sizeDigits_);
     // The sort chosen last holds for every folder listed after it.
     Resort();

@@ -80,7 +80,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const Qt::Alignment side = index.column() == ColSize ? Qt::AlignRight : Qt::AlignLeft;
     return QVariant::fromValue(Qt::Alignment(side | Qt::AlignVCenter));
   }
-  if (role == ThumbnailRole && index.column() == ColName && HasThumbnail(index.row())) return At(index.row()).thumbnail;
+  if (role == kThumbnailRole && index.column() == ColName && HasThumbnail(index.row()))
+    return At(index.row()).thumbnail;
   return {};
 }
 
@@ -173,7 +174,7 @@ bool FileListModel::SetThumbnail(const std::string& name, const QImage& picture)
   if (found == byName_.end()) return false;
   rows_[found->second].thumbnail = picture;
   const QModelIndex cell = index(shownAt_[found->second], ColName);
-  emit dataChanged(cell, cell, {ThumbnailRole});
+  emit dataChanged(cell, cell, {kThumbnailRole});
   return true;
 }
 

@@ -39,7 +39,7 @@ class FileListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   // The file's thumbnail (a QImage) in the name column; none until one is set.
-  static constexpr int ThumbnailRole = Qt::UserRole + 1;
+  static constexpr int kThumbnailRole = Qt::UserRole + 1;
 
   explicit FileListModel(QObject* parent = nullptr);
 

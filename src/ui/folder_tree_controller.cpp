@@ -37,7 +37,7 @@ void FolderTreeController::Scan(const std::string& root) {
     };
     return ScanFolderTree(root, hooks);
   };
-  jobs_.Start<FolderTree>(std::move(work), [this](FolderTree tree) { emit scanned(tree); });
+  jobs_.Start<FolderTree>(std::move(work), [this](const FolderTree& tree) { emit scanned(tree); });
 }
 
 void FolderTreeController::Stop() { jobs_.Stop(); }

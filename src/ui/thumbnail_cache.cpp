@@ -76,7 +76,7 @@ bool WritePicture(const QString& path, const ThumbnailStamp& file, const QImage&
 
 }  // namespace
 
-ThumbnailCache::ThumbnailCache(QString root) : root_(QDir::cleanPath(root)) {}
+ThumbnailCache::ThumbnailCache(const QString& root) : root_(QDir::cleanPath(root)) {}
 
 QString ThumbnailCache::PicturePath(const std::string& uri, ThumbnailSize size) const {
   return PathText(ThumbnailPath(PathBytes(root_), size, uri));

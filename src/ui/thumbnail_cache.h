@@ -19,7 +19,7 @@ class ThumbnailCache {
  public:
   // `root` is the "thumbnails" folder; it and its folders are made when first
   // written to, readable by their owner only.
-  explicit ThumbnailCache(QString root = DefaultThumbnailRoot());
+  explicit ThumbnailCache(const QString& root = DefaultThumbnailRoot());
 
   const QString& Root() const { return root_; }
   // Where the picture of a file of this URI is kept.

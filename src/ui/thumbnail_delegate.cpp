@@ -28,7 +28,7 @@ void ThumbnailDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
   ElidedTextDelegate::initStyleOption(option, index);
   if (option->text.isEmpty()) return;  // the empty row of an empty list
   option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
-  const QVariant picture = index.data(FileListModel::ThumbnailRole);
+  const QVariant picture = index.data(FileListModel::kThumbnailRole);
   option->features |= QStyleOptionViewItem::HasDecoration;
   if (picture.isValid()) {
     const QImage image = picture.value<QImage>();
@@ -46,7 +46,7 @@ void ThumbnailDelegate::initStyleOption(QStyleOptionViewItem* option, const QMod
 
 void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   ElidedTextDelegate::paint(painter, option, index);
-  if (!index.data(FileListModel::ThumbnailRole).isValid()) return;
+  if (!index.data(FileListModel::kThumbnailRole).isValid()) return;
   QStyleOptionViewItem tile = option;
   initStyleOption(&tile, index);
   const QWidget* widget = tile.widget;

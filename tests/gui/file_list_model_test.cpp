@@ -249,7 +249,7 @@ class FileGridModelTest : public QObject {
     FileListModel m;
     m.SetRows({Row("c.jws", 3), Row("a.jws", 1), Row("b.jww", 2)}, 8);
     const auto colourAt = [&](int row) {
-      const QVariant picture = m.data(m.index(row, ColName), FileListModel::ThumbnailRole);
+      const QVariant picture = m.data(m.index(row, ColName), FileListModel::kThumbnailRole);
       return picture.isValid() ? picture.value<QImage>().pixel(0, 0) : QRgb(0);
     };
     const auto solid = [](QRgb colour) {
@@ -263,7 +263,7 @@ class FileGridModelTest : public QObject {
     QVERIFY(m.SetThumbnail("b.jww", solid(0xFF0000FF)));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed[0][0].toModelIndex(), m.index(1, ColName));
-    QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{FileListModel::ThumbnailRole});
+    QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{FileListModel::kThumbnailRole});
     QVERIFY(m.SetThumbnail("c.jws", solid(0xFF00FF00)));
     QVERIFY(!m.SetThumbnail("missing.jws", solid(0xFFFFFFFF)));
     QCOMPARE(changed.size(), 2);
@@ -277,7 +277,7 @@ class FileGridModelTest : public QObject {
     QVERIFY(m.SetThumbnail("a.jws", solid(0xFFFF0000)));
     QCOMPARE(changed.last()[0].toModelIndex(), m.index(2, ColName));
     // Only the name column has one; the other columns and the display text stay as they were.
-    QVERIFY(!m.data(m.index(0, ColSize), FileListModel::ThumbnailRole).isValid());
+    QVERIFY(!m.data(m.index(0, ColSize), FileListModel::kThumbnailRole).isValid());
     QVERIFY(!m.data(m.index(0, ColName), Qt::DecorationRole).isValid());
     QCOMPARE(m.data(m.index(0, ColName)).toString(), QStringLiteral("c.jws"));
     // A new list starts without pictures.

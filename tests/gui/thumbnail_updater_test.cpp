@@ -110,7 +110,7 @@ int PictureCount(const FileListModel& model) {
 }
 
 QImage PictureAt(const FileListModel& model, int row) {
-  return model.data(model.index(row, ColName), FileListModel::ThumbnailRole).value<QImage>();
+  return model.data(model.index(row, ColName), FileListModel::kThumbnailRole).value<QImage>();
 }
 
 bool IsPlaceholder(const QImage& picture) {

@@ -73,7 +73,10 @@ bool AllPicturesArrived(const QWidget& form) {
 
 QImage PictureOf(const QWidget& form, const QString& name) {
   const QModelIndex cell = FileList(form)->index(RowOf(form, name), ColName);
-  return FileList(form)->data(cell, FileListModel::ThumbnailRole).value<QImage>().convertToFormat(QImage::Format_RGB32);
+  return FileList(form)
+      ->data(cell, FileListModel::kThumbnailRole)
+      .value<QImage>()
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 bool IsPlaceholder(const QImage& picture) {

@@ -90,7 +90,9 @@ void AdviseHugePages(void* begin, size_t bytes) {
   const auto start = reinterpret_cast<uintptr_t>(begin);
   const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t last = (start + bytes) & ~(kHugePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  // The aligned start as an offset into the block, so the pointer keeps the
+  // block's provenance.
+  if (last > first) ::madvise(static_cast<char*>(begin) + (first - start), last - first, MADV_HUGEPAGE);
 #else
   (void)begin;
   (void)bytes;

@@ -152,7 +152,7 @@ std::vector<std::string> CommandLinePaths(int argc, char** argv) {
         char buffer[PATH_MAX];
         if (getcwd(buffer, sizeof buffer)) current = buffer;
       }
-      path = current + '/' + path;
+      path.insert(0, current + '/');
     }
     paths.push_back(CleanAbsolute(path));
   }

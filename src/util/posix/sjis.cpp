@@ -43,12 +43,13 @@ std::string_view WindowsOnlyToUtf8(const char* at, size_t left, size_t& consumed
 // The output goes through a buffer of at most kChunk bytes, so a long text
 // costs its result and not a multiple of its input; `reserve` (when not 0) is
 // an upper bound of the result's length, reserved at once.
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kChunk = size_t{64} * 1024;
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
                     size_t skipUnit, Substitute substitute, size_t reserve = 0) {
   std::string result;
   if (in.empty()) return result;
   iconv_t cd = iconv_open(to, from);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure value
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   if (reserve) result.reserve(reserve);
   std::vector<char> buf(in.size() < kChunk / 4 ? in.size() * 4 + 16 : kChunk);
