@@ -24,7 +24,9 @@ inline std::string FormatNumber(double v) {
 
 // What `info` shows for one file: the JSON object (always with "path" and
 // "ok", and "error" when ok is false) and the same as plain text lines.
-struct InfoReport {
+// (bugprone-exception-escape: nlohmann::json's destructor may allocate for
+// deep values, and a report's are shallow.)
+struct InfoReport {  // NOLINT(bugprone-exception-escape)
   // Only the JSON object is shown (--json); otherwise only the text. A
   // reporter of long lists makes just the one that is shown.
   bool wantJson = false;

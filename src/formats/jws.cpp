@@ -59,7 +59,8 @@ bool ParseJws(std::span<const uint8_t> data, JwsDocument& jws, std::string* erro
   for (int32_t& v : jws.HeaderInts) ok = ok && in.I32(v);
   for (double& v : jws.HeaderReals2) ok = ok && in.F64(v);
   if (!ok) return fail("file ends inside the header");
-  static_assert(kHeaderSize == kVersionOffset + 4 + 2 * 8 + 16 * 8 + 6 * 4 + 10 * 8);
+  static_assert(kHeaderSize == kVersionOffset + 4 + 2 * sizeof(double) + 16 * sizeof(double) + 6 * sizeof(int32_t) +
+                                   10 * sizeof(double));
 
   // Anything after the last block definition is not read.
   return ReadEntitySection(in, jws.Version, jws, jws.BlockDefinitions, jws.BlockDefinitionCount, error);

@@ -32,8 +32,8 @@ bool ReadHeaderFromPrefix(const std::string& path, size_t firstBytes, JwwDocumen
 }
 
 // The list read needs rows 1 to 28 only, about 4 KB with a short memo.
-constexpr size_t kListInfoPrefix = 8 * 1024;
-constexpr size_t kHeaderPrefix = 64 * 1024;
+constexpr size_t kListInfoPrefix = size_t{8} * 1024;
+constexpr size_t kHeaderPrefix = size_t{64} * 1024;
 constexpr char kJwwSignature[] = "JwwData.";
 
 }  // namespace

@@ -191,7 +191,7 @@ class WriterSink final : public BlockSink {
   }
 
  private:
-  static constexpr size_t kSize = 64 * 1024;
+  static constexpr size_t kSize = size_t{64} * 1024;
   ByteWriter& out_;
   std::unique_ptr<uint8_t[]> buf_;
 };
