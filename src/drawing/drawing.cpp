@@ -184,7 +184,7 @@ class Builder {
   }
   size_t PartsOf(const Dimension& r) const {
     size_t n = PartsOf(r.MeasureLine) + PartsOf(r.ValueText);
-    const DimensionSxf* sxf = DrawnSxf(r);
+    const DimensionSxf* sxf = entlayout::ShownSxf(r, version_);
     if (!sxf) return n;
     n += PartsOf(sxf->Line1) + PartsOf(sxf->Line2);
     for (const Point* p : {&sxf->Point1, &sxf->Point2, &sxf->Point3, &sxf->Point4}) n += PartsOf(*p);
@@ -375,16 +375,11 @@ class Builder {
   void Add(const Dimension& r, const Placement& m, int depth) {
     Add(r.MeasureLine, m, depth);
     Add(r.ValueText, m, depth);
-    const DimensionSxf* sxf = DrawnSxf(r);
+    const DimensionSxf* sxf = entlayout::ShownSxf(r, version_);
     if (!sxf) return;
     Add(sxf->Line1, m, depth);
     Add(sxf->Line2, m, depth);
     for (const Point* p : {&sxf->Point1, &sxf->Point2, &sxf->Point3, &sxf->Point4}) Add(*p, m, depth);
-  }
-
-  // The SXF part drawn with a dimension: one in SXF mode, in a file that carries it.
-  const DimensionSxf* DrawnSxf(const Dimension& r) const {
-    return version_ >= kExtVersion && r.Sxf && r.Sxf->Mode != 0 ? &*r.Sxf : nullptr;
   }
 
   void Add(const Solid& r, const Placement& m, int) {

@@ -362,11 +362,10 @@ class Exporter {
     double length = 0;
     const bool hasText = TextOf(r.ValueText, s, text, length);
     if (hasText) Write(inside, look(r.ValueText), text, {});
-    if (version_ >= kExtVersion && r.Sxf && r.Sxf->Mode != 0) {
-      const DimensionSxf& sxf = *r.Sxf;
-      line(sxf.Line1);
-      line(sxf.Line2);
-      for (const Point* p : {&sxf.Point1, &sxf.Point2, &sxf.Point3, &sxf.Point4})
+    if (const DimensionSxf* sxf = entlayout::ShownSxf(r, version_)) {
+      line(sxf->Line1);
+      line(sxf->Line2);
+      for (const Point* p : {&sxf->Point1, &sxf->Point2, &sxf->Point3, &sxf->Point4})
         if (p->Temporary == 0 && Finite({p->X * s, p->Y * s}))
           Write(inside, look(*p), DxfPointEntity{{p->X * s, p->Y * s}}, {});
     }

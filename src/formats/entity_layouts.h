@@ -127,6 +127,12 @@ struct DimensionHasSxf {
   static bool Holds(const Dimension&, int32_t version) { return version >= kExtVersion; }
 };
 
+// The SXF part that is drawn with a dimension: one it holds in SXF mode
+// (Mode not 0), of a version that carries it; null otherwise.
+inline const DimensionSxf* ShownSxf(const Dimension& d, int32_t version) {
+  return DimensionHasSxf::Holds(d, version) && d.Sxf && d.Sxf->Mode != 0 ? &*d.Sxf : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // The layouts.
 

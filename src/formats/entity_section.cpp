@@ -332,18 +332,9 @@ class SectionPass {
     StoredBlockDefinition* def = nullptr;
     if constexpr (Fill) {
       // Kept even when its name is cut short, as the definition read so far.
-      def = &definitions.Definitions.emplace_back();
+      if (!read) fields.Name.clear();
+      def = &definitions.AddFields(fields);
       definitionCount = k;
-      static_cast<EntityAttributes&>(*def) = fields;
-      def->Number = fields.Number;
-      def->Referenced = fields.Referenced;
-      def->Time = fields.Time;
-      def->NameStart = static_cast<uint32_t>(definitions.Names.size());
-      def->FirstRef = static_cast<uint32_t>(definitions.Entities.EntityCount);
-      if (read) {
-        def->NameSize = static_cast<uint32_t>(fields.Name.size());
-        definitions.Names += fields.Name;
-      }
     } else {
       (void)definitionCount;
       census_.nameBytes += read ? fields.Name.size() : 0;

@@ -10,13 +10,9 @@ namespace {
 // one that names none.
 void AppendEntities(EntityListView from, EntityList& to) {
   for (const EntityRef& ref : from.Refs) {
-    EntityRef copied{ref.Kind, -1};
-    VisitEntity(*from.Records, ref, [&]<class Rec>(const Rec& r) {
-      auto& records = ArchiveClassOf<Rec>::Records(to);
-      records.push_back(r);
-      copied.Index = static_cast<int32_t>(records.size() - 1);
-    });
-    to.Refs.push_back(copied);
+    const int32_t position = static_cast<int32_t>(to.Refs.size());
+    to.Refs.push_back(EntityRef{ref.Kind, -1});
+    VisitEntity(*from.Records, ref, [&](const auto& r) { AddEntity(to, position, r); });
   }
   to.EntityCount = static_cast<int32_t>(to.Refs.size());
 }
@@ -43,16 +39,21 @@ DimensionSxf DerivedSxf(const Dimension& d) {
 
 void ClearJwsDocument(JwsDocument& jws) { jws = JwsDocument{}; }
 
-void BlockDefinitionList::Add(const BlockDefinition& d) {
+StoredBlockDefinition& BlockDefinitionList::AddFields(const BlockDefinitionFields& f) {
   StoredBlockDefinition& s = Definitions.emplace_back();
-  static_cast<EntityAttributes&>(s) = d;
-  s.Number = d.Number;
-  s.Referenced = d.Referenced;
-  s.Time = d.Time;
+  static_cast<EntityAttributes&>(s) = f;
+  s.Number = f.Number;
+  s.Referenced = f.Referenced;
+  s.Time = f.Time;
   s.NameStart = ToU32(Names.size());
-  s.NameSize = ToU32(d.Name.size());
-  Names += d.Name;
-  s.FirstRef = ToU32(Entities.Refs.size());
+  s.NameSize = ToU32(f.Name.size());
+  Names += f.Name;
+  s.FirstRef = ToU32(static_cast<size_t>(Entities.EntityCount));
+  return s;
+}
+
+void BlockDefinitionList::Add(const BlockDefinition& d) {
+  StoredBlockDefinition& s = AddFields(d);
   s.RefCount = ToU32(d.Refs.size());
   AppendEntities(d, Entities);
 }

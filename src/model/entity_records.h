@@ -188,6 +188,9 @@ struct BlockDefinitionList {
   }
   // A definition's own fields, its name copied.
   BlockDefinitionFields FieldsOf(const StoredBlockDefinition& d) const;
+  // Appends a definition's own fields; the entities appended to Entities
+  // from here on are its own as RefCount counts them.
+  StoredBlockDefinition& AddFields(const BlockDefinitionFields& f);
   // Appends a definition with its entities, copied.
   void Add(const BlockDefinition& d);
   // Definition `i` with its own entities, copied out.
