@@ -18,7 +18,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "io/file_read.h"
 #include "render/drawing_picture.h"
 #include "support/nested_drawings.h"

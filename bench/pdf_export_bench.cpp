@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "io/file_read.h"
 #include "io/staged_file.h"
 #include "parts_folder.h"

@@ -16,7 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "io/file_read.h"
 #include "jww_drawing_input.h"
 #include "render/drawing_painter.h"

@@ -118,16 +118,10 @@ bool ExportOne(const ExportFormat& format, const ExportOptions& options, const B
   const ExportResult result = format.Export(item.Source, item.Target, options);
   if (!quiet) {
     for (const std::string& w : result.Warnings) Say(Shown(item.Source) + ": " + EscapeControls(w));
-    if (result.DrawnInPart)
-      Say(Shown(item.Source) + ": drawn in part: the drawing is larger than can be drawn; the page shows what fits");
+    if (result.DrawnInPart) Say(Shown(item.Source) + ": " + DrawnInPartLine("page"));
   }
   if (result.Written) return true;
-  if (result.FailedAt == ExportStep::Write)
-    Say("failed, cannot write " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " + Shown(result.Reason));
-  else if (result.FailedAt == ExportStep::Draw)
-    Say("failed, cannot draw " + Shown(item.Source) + ": " + Shown(result.Reason));
-  else
-    Say("failed, cannot read " + Shown(item.Source) + ": " + Shown(result.Reason));
+  Say("failed, " + Shown(ExportFailureLine(result, item.Source, item.Target)));
   return false;
 }
 

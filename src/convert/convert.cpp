@@ -1,8 +1,8 @@
 #include "convert/convert.h"
 
-#include "convert/defaults.h"
 #include "formats/jws.h"
 #include "formats/jww.h"
+#include "formats/jww_defaults.h"
 #include "io/path_info.h"
 
 namespace tenzu {

@@ -7,6 +7,7 @@
 #include "io/staged_file.h"
 #include "model/jws_document.h"
 #include "model/jww_document.h"
+#include "util/out_of_memory.h"
 #include "util/path_text.h"
 
 namespace tenzu {
@@ -20,9 +21,6 @@ enum class ConvertResult {
   OutOfMemory,    // memory ran out while the source was read or the drawing made;
                   // nothing was touched
 };
-
-// The reason given for OutOfMemory, the same words on every system.
-inline constexpr char kOutOfMemoryText[] = "Cannot allocate memory";
 
 struct ConvertOutcome {
   ConvertResult Result = ConvertResult::JwsUnreadable;

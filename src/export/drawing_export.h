@@ -32,9 +32,17 @@ struct ExportResult {
   bool DrawnInPart = false;
 };
 
-// The step and reason of a failed export in one line for the command line:
-// "cannot read the drawing: ...", "cannot write the DXF: ...".
-std::string ExportFailureLine(const ExportResult& result, const char* formatName);
+// A failed export's result: where it stopped and why.
+ExportResult ExportFailed(ExportStep step, std::string reason);
+
+// A failed export of `source` as `target` in one line for the command line:
+// "cannot read SOURCE: ...", "cannot draw SOURCE: ...", "cannot write TARGET
+// (from SOURCE): ...".
+std::string ExportFailureLine(const ExportResult& result, const std::string& source, const std::string& target);
+
+// What the command line says of a drawing drawn in part, after its name:
+// "drawn in part: ...; the `shownAs` shows what fits" ("picture", "page").
+std::string DrawnInPartLine(const char* shownAs);
 
 struct ExportOptions {
   bool Monochrome = false;  // PDF: black lines and texts on white

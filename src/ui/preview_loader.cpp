@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "browse/drawing_file.h"
 #include "convert/convert.h"
 #include "convert/failure_text.h"
+#include "drawing/drawing_file.h"
 #include "ui/path_names.h"
 
 namespace tenzu {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unordered_set>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "render/drawing_painter.h"
 #include "thumbnail/thumbnail_queue.h"
 

@@ -116,16 +116,7 @@ page_points "$tmp/h/nested-line.pdf" >/dev/null || fail "drawn in part: not one 
 # failure in the system's words, an untouched, empty folder.
 . "$(dirname "$0")/lib/tmpfs_mount.sh"
 if can_mount; then
-  for case in "ro|Read-only file system" "size=4k|No space left on device"; do
-    options=${case%%|*}
-    reason=${case#*|}
-    in_mount "$options" render --format pdf -o "$tmp/m" "$SAMPLES/jww/サンプル.jww" >/dev/null 2>"$tmp/err"
-    status=$?
-    [ $status = 1 ] || fail "$options output folder: exit status $status: $(cat "$tmp/err")"
-    grep -qx "tenzu-cli: failed, $tmp/m/サンプル.pdf (from $SAMPLES/jww/サンプル.jww): cannot write the PDF: $reason" \
-      "$tmp/err" || fail "$options output folder: $(cat "$tmp/err")"
-    [ ! -s "$tmp/left" ] || fail "$options output folder holds: $(cat "$tmp/left")"
-  done
+  failing_folders サンプル.pdf render --format pdf -o "$tmp/m" "$SAMPLES/jww/サンプル.jww"
 else
   skip "read-only and full output folders (no tmpfs mount)"
 fi
@@ -135,7 +126,7 @@ mkdir -p "$tmp/n"
 printf 'not a drawing' >"$tmp/n/notes.jww"
 "$CLI" render --format pdf -o "$tmp/n" "$tmp/n/notes.jww" >/dev/null 2>"$tmp/err"
 [ $? = 1 ] || fail "not a drawing: want exit 1"
-[ "$(cat "$tmp/err")" = "tenzu-cli: failed, $tmp/n/notes.pdf (from $tmp/n/notes.jww): cannot read the drawing: not a JWW or JWS drawing" ] ||
+[ "$(cat "$tmp/err")" = "tenzu-cli: failed, cannot read $tmp/n/notes.jww: not a JWW or JWS drawing" ] ||
   fail "not a drawing: $(cat "$tmp/err")"
 [ "$(ls -A "$tmp/n")" = notes.jww ] || fail "left after a failure: $(ls -A "$tmp/n")"
 echo "render_pdf: ok"

@@ -19,12 +19,12 @@
 #include <functional>
 #include <optional>
 
-#include "browse/drawing_file.h"
 #include "convert/batch_plan.h"
 #include "convert/batch_report.h"
 #include "convert/batch_run.h"
 #include "convert/convert.h"
 #include "convert/failure_text.h"
+#include "drawing/drawing_file.h"
 #include "io/system_error.h"
 #include "support/append.h"
 #include "support/jws_writer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "drawing/text_layout.h"
 
 namespace tenzu {

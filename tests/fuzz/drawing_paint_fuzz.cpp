@@ -17,10 +17,10 @@
 #include <memory>
 #include <span>
 
-#include "convert/defaults.h"
 #include "drawing/drawing.h"
 #include "formats/jws.h"
 #include "formats/jww.h"
+#include "formats/jww_defaults.h"
 #include "fuzz/fuzz_check.h"
 #include "render/drawing_painter.h"
 #include "render/drawing_picture.h"

@@ -22,7 +22,7 @@
 #include <numbers>
 #include <vector>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "drawing/text_layout.h"
 #include "render/drawing_painter.h"
 #include "render/drawing_picture.h"

@@ -18,7 +18,7 @@
 #include <numbers>
 #include <optional>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "drawing/text_layout.h"
 #include "render/drawing_pdf.h"
 #include "render/pdf_export.h"
@@ -370,15 +370,16 @@ class DrawingPdfTest : public QObject {
     };
     const Case cases[] = {
         {out.filePath(QStringLiteral("missing.jww")).toStdString(), out.filePath(QStringLiteral("a.pdf")).toStdString(),
-         "cannot read the drawing: "},
+         "cannot read " + out.filePath(QStringLiteral("missing.jww")).toStdString() + ": "},
         {notDrawing.toStdString(), out.filePath(QStringLiteral("b.pdf")).toStdString(),
-         "cannot read the drawing: not a JWW or JWS drawing"},
-        {sample, out.filePath(QStringLiteral("none/c.pdf")).toStdString(), "cannot write the PDF: "},
+         "cannot read " + notDrawing.toStdString() + ": not a JWW or JWS drawing"},
+        {sample, out.filePath(QStringLiteral("none/c.pdf")).toStdString(),
+         "cannot write " + out.filePath(QStringLiteral("none/c.pdf")).toStdString() + " (from " + sample + "): "},
     };
     for (const Case& c : cases) {
       const ExportResult failed = ExportPdfFile(c.source, c.target, {});
       QVERIFY(!failed.Written);
-      const std::string reason = ExportFailureLine(failed, "PDF");
+      const std::string reason = ExportFailureLine(failed, c.source, c.target);
       // The step, then the cause.
       QVERIFY2(reason.starts_with(c.reasonStart) && reason.find(": ") + 2 < reason.size(), reason.c_str());
       QVERIFY(!QFile::exists(QString::fromStdString(c.target)));

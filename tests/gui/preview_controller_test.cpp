@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "support/scratchdir.h"
 #include "ui/path_names.h"
 #include "ui/preview_controller.h"

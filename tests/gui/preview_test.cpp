@@ -21,7 +21,7 @@
 #include <new>
 #include <utility>
 
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "render/drawing_painter.h"

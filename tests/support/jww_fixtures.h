@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "convert/defaults.h"
 #include "formats/jww.h"
+#include "formats/jww_defaults.h"
 #include "model/jww_document.h"
 #include "support/append.h"
 #include "support/jww_file_write.h"

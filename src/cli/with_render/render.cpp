@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "browse/drawing_file.h"
 #include "cli/commands.h"
 #include "cli/with_render/qt_start.h"
 #include "convert/batch_plan.h"
 #include "convert/convert.h"
+#include "drawing/drawing_file.h"
+#include "export/output_file.h"
 #include "io/path_info.h"
-#include "io/staged_file.h"
 #include "render/drawing_picture.h"
 #include "render/pdf_export.h"
 #include "util/display_text.h"
@@ -49,17 +49,6 @@ struct RenderOptions {
 std::string Shown(const std::string& path) { return EscapeControls(path); }
 
 void Say(const std::string& line) { std::cerr << "tenzu-cli: " << line << "\n"; }
-
-// Writes `bytes` as `target`, replacing an earlier file of that name: the
-// picture is written and synced under no name (or a temporary one) and then
-// named in one step, so `target` is never a half-written picture.
-bool WritePicture(const std::string& target, const QByteArray& bytes, std::string& error) {
-  StagedFile file;
-  bool backedUp = false;
-  return file.Create(FolderOf(target), error) &&
-         file.Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error) &&
-         file.Sync(error) && file.Commit(target, "", backedUp, error);
-}
 
 // The drawings and their pictures, in the order given; false (after saying
 // why) when the options do not name where the pictures go.
@@ -102,12 +91,6 @@ size_t TellRefusals(const BatchPlan& plan) {
   return refused;
 }
 
-void SayDrawnInPart(const std::string& source) {
-  Say(Shown(source) + ": drawn in part: the drawing is larger than can be drawn (its blocks expand to " + "more than " +
-      std::to_string(DrawingLimits::kDefaultParts) +
-      " lines, arc pieces, characters and dimension parts); the picture shows what fits");
-}
-
 // Reads, paints and writes one PDF document through the export's own
 // routine; false after saying why it failed.
 bool RenderPdf(const RenderOptions& o, const BatchItem& item) {
@@ -115,10 +98,8 @@ bool RenderPdf(const RenderOptions& o, const BatchItem& item) {
   options.Monochrome = o.Monochrome;
   const ExportResult result = ExportPdfFile(item.Source, item.Target, options);
   // Drawn in part is no failure: the page shows what fits.
-  if (result.DrawnInPart && !o.Quiet) SayDrawnInPart(item.Source);
-  if (!result.Written)
-    Say("failed, " + Shown(item.Target) + " (from " + Shown(item.Source) +
-        "): " + Shown(ExportFailureLine(result, kPdfFormat.DisplayName)));
+  if (result.DrawnInPart && !o.Quiet) Say(Shown(item.Source) + ": " + DrawnInPartLine("page"));
+  if (!result.Written) Say("failed, " + Shown(ExportFailureLine(result, item.Source, item.Target)));
   return result.Written;
 }
 
@@ -132,7 +113,7 @@ bool RenderOne(const RenderOptions& o, const BatchItem& item) {
     return false;
   }
   // Drawn in part is no failure: the picture shows what fits.
-  if (drawing.shownInPart && !o.Quiet) SayDrawnInPart(item.Source);
+  if (drawing.shownInPart && !o.Quiet) Say(Shown(item.Source) + ": " + DrawnInPartLine("picture"));
   PaintOptions paint;
   paint.monochrome = o.Monochrome;
   QByteArray picture;
@@ -142,7 +123,10 @@ bool RenderOne(const RenderOptions& o, const BatchItem& item) {
     Say("failed, cannot draw " + Shown(item.Source) + ": " + Shown(reason));
     return false;
   }
-  if (!WritePicture(item.Target, picture, reason)) {
+  // Written whole under its name, replacing an earlier picture: never a
+  // half-written one.
+  if (!WriteOutputFile(item.Target, std::string_view(picture.constData(), static_cast<size_t>(picture.size())),
+                       reason)) {
     Say("failed, cannot write " + Shown(item.Target) + " (from " + Shown(item.Source) + "): " + Shown(reason));
     return false;
   }

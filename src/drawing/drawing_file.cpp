@@ -1,12 +1,12 @@
-#include "browse/drawing_file.h"
+#include "drawing/drawing_file.h"
 
 #include <cstdint>
 #include <cstring>
 #include <span>
 
-#include "convert/defaults.h"
 #include "formats/jws.h"
 #include "formats/jww.h"
+#include "formats/jww_defaults.h"
 #include "io/file_read.h"
 
 namespace tenzu {

@@ -1,4 +1,4 @@
-#include "convert/defaults.h"
+#include "formats/jww_defaults.h"
 
 #include "formats/jww.h"
 
