@@ -178,16 +178,7 @@ cp "$SAMPLES/jww/Test2.jww" "$tmp/c/b/X.jww"
 # of their own): the failure in the system's words and an empty folder.
 . "$(dirname "$0")/lib/tmpfs_mount.sh"
 if can_mount; then
-  for case in "ro|Read-only file system" "size=4k|No space left on device"; do
-    options=${case%%|*}
-    reason=${case#*|}
-    in_mount "$options" export --format dxf -o "$tmp/m" "$SAMPLES/jww/サンプル.jww" >/dev/null 2>"$tmp/err"
-    status=$?
-    [ $status = 1 ] || fail "$options output folder: exit status $status: $(cat "$tmp/err")"
-    grep -qx "tenzu-cli: failed, cannot write $tmp/m/サンプル.dxf (from $SAMPLES/jww/サンプル.jww): $reason" "$tmp/err" ||
-      fail "$options output folder: $(cat "$tmp/err")"
-    [ ! -s "$tmp/left" ] || fail "$options output folder holds: $(cat "$tmp/left")"
-  done
+  failing_folders サンプル.dxf export --format dxf -o "$tmp/m" "$SAMPLES/jww/サンプル.jww"
 else
   skip "read-only and full output folders (no tmpfs mount)"
 fi

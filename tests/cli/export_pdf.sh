@@ -69,16 +69,7 @@ tenzu-cli: failed, cannot read $tmp/f/notes.jww: not a JWW or JWS drawing"
 
 . "$(dirname "$0")/lib/tmpfs_mount.sh"
 if can_mount; then
-  for case in "ro|Read-only file system" "size=4k|No space left on device"; do
-    options=${case%%|*}
-    reason=${case#*|}
-    in_mount "$options" export --format pdf -o "$tmp/m" "$SAMPLES/jww/サンプル.jww" >/dev/null 2>"$tmp/err"
-    status=$?
-    [ $status = 1 ] || fail "$options output folder: exit status $status: $(cat "$tmp/err")"
-    grep -qx "tenzu-cli: failed, cannot write $tmp/m/サンプル.pdf (from $SAMPLES/jww/サンプル.jww): $reason" \
-      "$tmp/err" || fail "$options output folder: $(cat "$tmp/err")"
-    [ ! -s "$tmp/left" ] || fail "$options output folder holds: $(cat "$tmp/left")"
-  done
+  failing_folders サンプル.pdf export --format pdf -o "$tmp/m" "$SAMPLES/jww/サンプル.jww"
 else
   skip "read-only and full output folders (no tmpfs mount)"
 fi

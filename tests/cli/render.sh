@@ -179,21 +179,9 @@ grep -qx "tenzu-cli: failed, cannot write $tmp/none/thumb.png (from $SAMPLES/jws
 # A read-only output folder and a full one (tmpfs mounts in a mount namespace
 # of their own, gone with the command): the failure in the system's words
 # and an untouched, empty folder.
-# in_mount OPTIONS ARGUMENTS...: tenzu-cli with ARGUMENTS, with a tmpfs of
-# OPTIONS on $tmp/m; what the tmpfs holds afterwards goes to $tmp/left.
 . "$(dirname "$0")/lib/tmpfs_mount.sh"
 if can_mount; then
-  for case in "ro|Read-only file system" "size=4k|No space left on device"; do
-    options=${case%%|*}
-    reason=${case#*|}
-    in_mount "$options" render -o "$tmp/m" "$SAMPLES/jww/サンプル.jww" >/dev/null 2>"$tmp/err"
-    status=$?
-    [ $status = 1 ] || fail "$options output folder: exit status $status: $(cat "$tmp/err")"
-    grep -qx "tenzu-cli: failed, cannot write $tmp/m/サンプル.png (from $SAMPLES/jww/サンプル.jww): $reason" "$tmp/err" ||
-      fail "$options output folder: $(cat "$tmp/err")"
-    [ ! -s "$tmp/left" ] || fail "$options output folder holds: $(cat "$tmp/left")"
-  done
-  [ -z "$(ls -A "$tmp/m")" ] || fail "a mount reached the folder outside its namespace"
+  failing_folders サンプル.png render -o "$tmp/m" "$SAMPLES/jww/サンプル.jww"
 else
   skip "read-only and full output folders (no tmpfs mount)"
 fi

@@ -21,3 +21,24 @@ in_mount() {
     ls -A "$folder" >"$left"
     exit $status' sh "$options" "$tmp/m" "$tmp/left" "$CLI" "$@"
 }
+
+# failing_folders NAME ARGUMENTS...: tenzu-cli with ARGUMENTS, whose last is
+# the drawing and which write NAME into $tmp/m, on a read-only tmpfs and on a
+# full one: exit status 1, the failure in the system's words, nothing left in
+# the folder, and nothing in $tmp/m outside the mount.
+failing_folders() {
+  local name=$1 case options reason status
+  shift
+  local source=${*: -1}
+  for case in "ro|Read-only file system" "size=4k|No space left on device"; do
+    options=${case%%|*}
+    reason=${case#*|}
+    in_mount "$options" "$@" >/dev/null 2>"$tmp/err"
+    status=$?
+    [ $status = 1 ] || fail "$options output folder: exit status $status: $(cat "$tmp/err")"
+    grep -qxF "tenzu-cli: failed, cannot write $tmp/m/$name (from $source): $reason" "$tmp/err" ||
+      fail "$options output folder: $(cat "$tmp/err")"
+    [ ! -s "$tmp/left" ] || fail "$options output folder holds: $(cat "$tmp/left")"
+  done
+  [ -z "$(ls -A "$tmp/m")" ] || fail "a mount reached the folder outside its namespace"
+}
