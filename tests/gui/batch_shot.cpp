@@ -21,15 +21,14 @@
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "gui/shot_desktop.h"
+#include "gui/shot_start.h"
 #include "ui/conversion_settings_dialog.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
-#include "ui/ui_fonts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("tenzu"));
-  tenzu::UseJapaneseApplicationFont();
+  tenzu::testing::StartShotApplication();
   if (argc < 2) {
     std::fprintf(stderr, "usage: batch_shot JWS_FOLDER [OUTPUT_PREFIX]\n");
     return 2;

@@ -18,13 +18,13 @@
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
 #include "gui/screen_shot.h"
+#include "gui/shot_start.h"
 #include "support/jww_fixtures.h"
 #include "ui/conversion_settings_dialog.h"
 #include "ui/drawing_view.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
 #include "ui/translations.h"
-#include "ui/ui_fonts.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ bool Screen(const QString& path) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("tenzu"));
-  tenzu::UseJapaneseApplicationFont();
+  tenzu::testing::StartShotApplication();
   tenzu::InstallJapaneseTranslations(app);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
   QDir().mkpath(out);

@@ -16,40 +16,32 @@
 
 #include "gui/form_parts.h"
 #include "gui/shot_desktop.h"
+#include "gui/shot_start.h"
 #include "gui/step_gate.h"
 #include "ui/main_window.h"
-#include "ui/ui_fonts.h"
 
 using tenzu::testing::Part;
 using tenzu::testing::SaveScreen;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("tenzu"));
-  tenzu::UseJapaneseApplicationFont();
+  tenzu::testing::StartShotApplication();
   const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tenzu-export");
 
   QTemporaryDir temp;
-  qputenv("XDG_CACHE_HOME", QFile::encodeName(temp.path() + QStringLiteral("/cache")));
-  const QString root = temp.path() + QStringLiteral("/図面");
-  const QString list = root + QStringLiteral("/2024年 計画");
+  const tenzu::testing::ShotFolders folders = tenzu::testing::MakeShotFolders(temp);
   const QString out = temp.path() + QStringLiteral("/書き出し先");
-  QDir().mkpath(list);
   QDir().mkpath(out);
-  const QString samples = QStringLiteral(TENZU_TEST_DATA "/samples/");
-  for (const char* name : {"jww/Test2.jww", "jww/サンプル.jww", "jws/31一本引.jws", "jws/女性-001.jws"})
-    QFile::copy(samples + QString::fromUtf8(name), list + "/" + QFileInfo(QString::fromUtf8(name)).fileName());
-  QFile fake(list + QStringLiteral("/壊れた図面.jww"));
+  tenzu::testing::CopySamples(folders.list,
+                              {"jww/Test2.jww", "jww/サンプル.jww", "jws/31一本引.jws", "jws/女性-001.jws"});
+  QFile fake(folders.list + QStringLiteral("/壊れた図面.jww"));
   if (fake.open(QIODevice::WriteOnly)) fake.write("not a drawing");
   fake.close();
 
   tenzu::testing::ShotDesktop desktop;
-  desktop.folderAnswer = root;
   tenzu::MainWindow form(desktop);
   form.move(0, 0);
-  form.show();
-  tenzu::testing::Choose(form, "chooseSearchFolderAction");
-  tenzu::testing::ClickNode(form, QStringLiteral("2024年 計画"));
+  tenzu::testing::ShowListed(form, desktop, folders);
   auto* table = Part<QTableView>(form, "fileTable");
   table->selectAll();
   QApplication::processEvents();

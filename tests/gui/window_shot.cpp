@@ -20,11 +20,11 @@
 
 #include "gui/fake_desktop.h"
 #include "gui/form_parts.h"
+#include "gui/shot_start.h"
 #include "support/jww_fixtures.h"
 #include "ui/folder_tree_controller.h"
 #include "ui/main_window.h"
 #include "ui/path_names.h"
-#include "ui/ui_fonts.h"
 
 namespace {
 
@@ -45,22 +45,15 @@ std::string OldHeader(size_t size, const std::string& id, const std::string& mem
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("tenzu"));
-  tenzu::UseJapaneseApplicationFont();
+  tenzu::testing::StartShotApplication();
   const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/tenzu-window.png");
 
   QTemporaryDir temp;
-  // The thumbnails go to a cache of the shot's own.
-  qputenv("XDG_CACHE_HOME", QFile::encodeName(temp.path() + QStringLiteral("/cache")));
-  const QString root = temp.path() + QStringLiteral("/図面");
-  const QString list = root + QStringLiteral("/2024年 計画");
+  const tenzu::testing::ShotFolders folders = tenzu::testing::MakeShotFolders(temp);
+  const QString& list = folders.list;
   for (const char* sub : {"2024年 計画/詳細", "archive/old", "buildings", ".cache"})
-    QDir().mkpath(root + "/" + QString::fromUtf8(sub));
-  const QDir samples(QStringLiteral(TENZU_TEST_DATA "/samples"));
-  for (const QString& kind : samples.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    const QDir folder(samples.filePath(kind));
-    for (const QString& name : folder.entryList(QDir::Files)) QFile::copy(folder.filePath(name), list + "/" + name);
-  }
+    QDir().mkpath(folders.root + "/" + QString::fromUtf8(sub));
+  tenzu::testing::CopyAllSamples(list);
   tenzu::JwwDocument jww = tenzu::testing::NewJwwDrawing();
   jww.Header.Memo = "\x88\xea\x8a\x4b\x95\xbd\x96\xca\x90\x7d";  // 一階平面図
   tenzu::WriteJwwFile(tenzu::PathBytes(list + "/plan1F.jww"), 420, jww);
@@ -69,11 +62,8 @@ int main(int argc, char** argv) {
   WriteBytes(list + "/notes.txt", std::string(12345, 'n'));
 
   tenzu::testing::FakeDesktop desktop;
-  desktop.folderAnswer = root;
   tenzu::MainWindow form(desktop);
-  form.show();
-  tenzu::testing::Choose(form, "chooseSearchFolderAction");
-  tenzu::testing::ClickNode(form, QStringLiteral("2024年 計画"));
+  tenzu::testing::ShowListed(form, desktop, folders);
   tenzu::testing::ClickRow(form, 1);
   QApplication::processEvents();
   if (!form.grab().save(output)) {
