@@ -3,7 +3,9 @@
 // that reach the output are the ones Jw_cad itself would have.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/archive.h"
@@ -57,6 +59,33 @@ TEST(Cp932, OtherTextConvertsAsBefore) {
   EXPECT_EQ(Utf16LeToCp932(odd), "ab");
   EXPECT_EQ(Cp932ToUtf8("\x90\x7D\x96\xCA"), "図面");
   EXPECT_EQ(Cp932ToUtf8("a\x81"), "a\xEF\xBF\xBD");  // a lead byte without its trail
+}
+
+// Each thread keeps its converters between calls: what one conversion met
+// (a cut character, a character without a form) never reaches the next, and
+// threads converting at once get what one thread alone gets.
+TEST(Cp932, ConversionsAreIndependentOfEachOtherAndOfThreads) {
+  const struct {
+    std::string cp932, utf8;
+  } kCases[] = {
+      {"a\x81", "a\xEF\xBF\xBD"},  // cut after a lead byte
+      {"\x90\x7D\x96\xCA", "図面"}, {"\x82", "\xEF\xBF\xBD"}, {"\xA0x", "\xEF\xA3\xB0x"}, {"plain", "plain"},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : kCases) EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.cp932;
+
+  std::vector<std::string> wrong(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < wrong.size(); ++t)
+    threads.emplace_back([&kCases, &wrong, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const auto& c = kCases[(i + t) % std::size(kCases)];
+        if (Cp932ToUtf8(c.cp932) != c.utf8) wrong[t] = c.cp932;
+        if (Utf16LeToCp932(Utf16Le(u"\u56F3\u9762x")) != "\x90\x7D\x96\xCAx") wrong[t] = "wide";
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (const std::string& w : wrong) EXPECT_EQ(w, "");
 }
 
 TEST(Cp932, WideArchiveStringsGoThroughTheWindowsTable) {

@@ -44,13 +44,34 @@ std::string_view WindowsOnlyToUtf8(const char* at, size_t left, size_t& consumed
 // costs its result and not a multiple of its input; `reserve` (when not 0) is
 // an upper bound of the result's length, reserved at once.
 constexpr size_t kChunk = size_t{64} * 1024;
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    size_t skipUnit, Substitute substitute, size_t reserve = 0) {
+
+// A conversion's descriptor, opened once per direction and thread: opening
+// one costs more than converting a name, and names come by the thousand.
+class Descriptor {
+ public:
+  Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Descriptor() {
+    if (Opened()) iconv_close(cd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure value
+  bool Opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+std::string Convert(const Descriptor& descriptor, std::string_view in, std::string_view replacement, size_t skipUnit,
+                    Substitute substitute, size_t reserve = 0) {
   std::string result;
   if (in.empty()) return result;
-  iconv_t cd = iconv_open(to, from);
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure value
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  if (!descriptor.Opened()) return std::string(in);
+  iconv_t cd = descriptor.Get();
+  // From the initial state, whatever an earlier conversion left.
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   if (reserve) result.reserve(reserve);
   std::vector<char> buf(in.size() < kChunk / 4 ? in.size() * 4 + 16 : kChunk);
   char* src = const_cast<char*>(in.data());
@@ -84,7 +105,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
   size_t dstLeft = buf.size();
   iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   result.append(buf.data(), static_cast<size_t>(dst - buf.data()));
-  iconv_close(cd);
   return result;
 }
 
@@ -93,11 +113,13 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
 std::string Utf16LeToCp932(std::span<const uint8_t> utf16le) {
   std::string_view in(reinterpret_cast<const char*>(utf16le.data()), utf16le.size() & ~size_t{1});
   // Every UTF-16 unit (two bytes) becomes at most two bytes of CP932.
-  return Convert("CP932", "UTF-16LE", in, "?", 2, WideToWindowsOnly, in.size());
+  thread_local const Descriptor toCp932("CP932", "UTF-16LE");
+  return Convert(toCp932, in, "?", 2, WideToWindowsOnly, in.size());
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-  return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", 1, WindowsOnlyToUtf8);
+  thread_local const Descriptor toUtf8("UTF-8", "CP932");
+  return Convert(toUtf8, cp932, "\xEF\xBF\xBD", 1, WindowsOnlyToUtf8);
 }
 
 }  // namespace tenzu
