@@ -4,10 +4,11 @@
 # Wine, so the log goes to a file (QtTest's -o FILE,txt), read back here.
 #   run_under_wine.sh WINE PROGRAM LOG EXIT_HANG -- ARGS...
 # EXIT_HANG says what a program that never ends after its log is complete
-# is: "fail" (every test but one), or "tolerated". Wine 8 now and then
-# leaves a process hanging in its own exit, its every other thread gone and
-# its last thread waiting on the Wine server (seen with the thumbnail
-# generator's test, one run in four; Windows itself ends such a process).
+# is: "fail" (the unit tests), or "tolerated" (the window tests). Wine 8 now
+# and then leaves a process hanging in its own exit, its every other thread
+# gone and its last thread waiting on the Wine server (seen with the
+# thumbnail generator's test, one run in four, and the main window's on a
+# loaded machine; Windows itself ends such a process).
 # Such a program is stopped EXIT_SECONDS after its log's last line, and,
 # when tolerated and its log reports no failure, passes with a note.
 set -u

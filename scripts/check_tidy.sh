@@ -31,9 +31,27 @@ if [ ${#files[@]} -eq 0 ]; then
   exit 2
 fi
 log="${TMPDIR:-/tmp}/tenzu-tidy.$$"
+keys="${TMPDIR:-/tmp}/tenzu-tidy-keys.$$"
 status=0
 runner=$(command -v run-clang-tidy-14 || command -v run-clang-tidy || true)
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
+# Sources found clean before, unchanged with every header they include and
+# checked by the same rules (scripts/tidy_cache.py), are not read again.
+# TENZU_TIDY_CACHE=off checks every one.
+all=${#files[@]}
+cache="${TENZU_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tenzu}/tidy"
+if [ "${TENZU_TIDY_CACHE:-on}" != off ]; then
+  if ! python3 scripts/tidy_cache.py pending "$commands" "$root" "$cache" "$tidy" "$keys" "${files[@]}" >"$log"; then
+    echo "check_tidy: cannot tell which sources were found clean before (scripts/tidy_cache.py)" >&2
+    exit 2
+  fi
+  mapfile -t files <"$log"
+fi
+if [ ${#files[@]} -eq 0 ]; then
+  rm -f "$keys"
+  echo "check_tidy: $all files clean, all unchanged since found clean, in $((SECONDS - started)) s"
+  exit 0
+fi
 if [ -n "$runner" ]; then
   # run-clang-tidy takes patterns: each file, anchored, with its dots escaped.
   mapfile -t patterns < <(printf '%s\n' "${files[@]}" | sed 's/[.]/\\./g; s/^/^/; s/$/$/')
@@ -53,7 +71,9 @@ fi
 rm -f "$log"
 took=$((SECONDS - started))
 if [ "$status" -ne 0 ]; then
-  echo "check_tidy: findings above (${#files[@]} files, $took s)" >&2
+  rm -f "$keys"
+  echo "check_tidy: findings above (${#files[@]} of $all files checked, $took s)" >&2
   exit 1
 fi
-echo "check_tidy: ${#files[@]} files clean in $took s"
+[ -f "$keys" ] && python3 scripts/tidy_cache.py remember "$cache" "$keys"
+echo "check_tidy: $all files clean ($((all - ${#files[@]})) unchanged since found clean) in $took s"

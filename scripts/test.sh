@@ -2,9 +2,10 @@
 # Installs what is missing, builds tenzu and runs every test, each build from
 # its preset (CMakePresets.json) with warnings as errors:
 #  1. the layout: every C++ file as clang-format lays it out (.clang-format);
-#  2. the normal build (gcc); clang-tidy over its sources under src/
-#     (scripts/check_tidy.sh, .clang-tidy); unit, command-line and window
-#     tests, and every fuzz target's corpus replayed once;
+#  2. the normal build (gcc, the ci preset); clang-tidy over its sources
+#     under src/ (scripts/check_tidy.sh, .clang-tidy; sources found clean
+#     before and unchanged are not read again); unit, command-line and
+#     window tests, and every fuzz target's corpus replayed once;
 #  3. the Windows build (scripts/windows.sh): Qt for Windows from Debian's
 #     sources (cached outside the tree), tenzu.exe and tenzu-cli.exe, the
 #     unit, window, painter and SVG writer tests under Wine in a prefix of
@@ -27,13 +28,16 @@ WERROR=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 bash scripts/check_format.sh
 echo "test.sh: the layout checked after $SECONDS s"
 
-cmake --preset dev "$WERROR" >/dev/null
-cmake --build --preset dev -j "$JOBS"
+# The dev build's options without its debug information (the ci preset),
+# which nobody reads here and which costs a third of the compile time.
+cmake --preset ci "$WERROR" >/dev/null
+cmake --build --preset ci -j "$JOBS"
+echo "test.sh: the native build done after $SECONDS s"
 # After the build: the window code's compile commands name its generated
 # (moc) include folder.
-bash scripts/check_tidy.sh build
+bash scripts/check_tidy.sh build-ci
 echo "test.sh: clang-tidy done after $SECONDS s"
-ctest --preset dev -j "$JOBS"
+ctest --preset ci -j "$JOBS"
 echo "test.sh: the native build and its tests done after $SECONDS s"
 
 # Everything on Windows: Qt for Windows (built once, then cached outside the
